@@ -1,0 +1,185 @@
+#include "Archivio.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int SchedePerBlocco = 256; // about 1.1 MB per read during a scan
+
+bool leggiTutto(int fd, void *dati, std::size_t quanti, off_t offset)
+{
+    auto *p = static_cast<char *>(dati);
+    while (quanti > 0) {
+        const ssize_t n = ::pread(fd, p, quanti, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            errno = EIO; // the file ends before the card does
+        if (n <= 0)
+            return false;
+        p += n;
+        quanti -= std::size_t(n);
+        offset += n;
+    }
+    return true;
+}
+
+bool scriviTutto(int fd, const void *dati, std::size_t quanti, off_t offset)
+{
+    const auto *p = static_cast<const char *>(dati);
+    while (quanti > 0) {
+        const ssize_t n = ::pwrite(fd, p, quanti, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            errno = EIO;
+        if (n <= 0)
+            return false;
+        p += n;
+        quanti -= std::size_t(n);
+        offset += n;
+    }
+    return true;
+}
+
+off_t inizioDi(int indice) { return off_t(indice) * DimensioneScheda; }
+
+} // namespace
+
+TArchivio::TArchivio(QString percorso) : m_percorso(std::move(percorso)) {}
+
+TArchivio::~TArchivio()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void TArchivio::fallisci(const char *operazione)
+{
+    const std::string motivo = std::strerror(errno);
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    throw ErroreArchivio(std::string(operazione) + " " + QFile::encodeName(m_percorso).toStdString()
+                         + ": " + motivo);
+}
+
+void TArchivio::richiediAperto(const char *operazione)
+{
+    if (m_fd < 0) {
+        errno = EBADF;
+        fallisci(operazione);
+    }
+}
+
+void TArchivio::Apri()
+{
+    Chiudi();
+    const QByteArray nome = QFile::encodeName(m_percorso);
+    m_fd = ::open(nome.constData(), O_RDWR | O_CLOEXEC);
+    // Only a missing file is created; O_EXCL makes sure an existing one is never replaced.
+    if (m_fd < 0 && errno == ENOENT)
+        m_fd = ::open(nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (m_fd < 0)
+        fallisci("open");
+    m_posizione = 0;
+    m_lettiNelBlocco = 0;
+    NumeroSchede();
+}
+
+void TArchivio::Chiudi()
+{
+    m_blocco.clear();
+    m_blocco.shrink_to_fit();
+    m_lettiNelBlocco = 0;
+    if (m_fd < 0)
+        return;
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        fallisci("close");
+}
+
+int TArchivio::NumeroSchede()
+{
+    richiediAperto("count");
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        fallisci("stat");
+    m_schede = int(st.st_size / DimensioneScheda);
+    return m_schede;
+}
+
+TScheda TArchivio::LeggiScheda(int numero)
+{
+    richiediAperto("read");
+    TScheda scheda;
+    if (numero < 1) {
+        errno = EINVAL;
+        fallisci("read");
+    }
+    if (!leggiTutto(m_fd, &scheda, sizeof scheda, inizioDi(numero - 1)))
+        fallisci("read");
+    m_posizione = numero;
+    m_lettiNelBlocco = 0;
+    return scheda;
+}
+
+void TArchivio::scrivi(int indice, const TScheda &scheda)
+{
+    // Flushed before returning, so that a success reported afterwards is true.
+    if (!scriviTutto(m_fd, &scheda, sizeof scheda, inizioDi(indice)) || ::fdatasync(m_fd) != 0)
+        fallisci("write");
+    m_posizione = indice + 1;
+    m_lettiNelBlocco = 0;
+}
+
+void TArchivio::ScriviScheda(int numero, const TScheda &scheda)
+{
+    richiediAperto("write");
+    // Writing past the last card would leave a hole of empty cards in the file.
+    if (numero < 1 || numero > NumeroSchede()) {
+        errno = EINVAL;
+        fallisci("write");
+    }
+    scrivi(numero - 1, scheda);
+}
+
+int TArchivio::AccodaScheda(const TScheda &scheda)
+{
+    richiediAperto("append");
+    const int nuovo = NumeroSchede();
+    scrivi(nuovo, scheda); // over a trailing fragment, if a damaged file has one
+    m_schede = nuovo + 1;
+    return nuovo + 1;
+}
+
+bool TArchivio::Fine() const { return m_fd < 0 || m_posizione >= m_schede; }
+
+const TScheda &TArchivio::LeggiSuccessiva(int &numero)
+{
+    richiediAperto("read");
+    const int indiceNelBlocco = m_posizione - m_primoDelBlocco;
+    if (m_lettiNelBlocco == 0 || indiceNelBlocco < 0 || indiceNelBlocco >= m_lettiNelBlocco) {
+        const int quante = std::min(SchedePerBlocco, m_schede - m_posizione);
+        if (quante <= 0) {
+            errno = EIO;
+            fallisci("read");
+        }
+        m_blocco.resize(std::size_t(SchedePerBlocco));
+        if (!leggiTutto(m_fd, m_blocco.data(), std::size_t(quante) * DimensioneScheda, inizioDi(m_posizione)))
+            fallisci("read");
+        m_primoDelBlocco = m_posizione;
+        m_lettiNelBlocco = quante;
+    }
+    const TScheda &scheda = m_blocco[std::size_t(m_posizione - m_primoDelBlocco)];
+    numero = ++m_posizione;
+    return scheda;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Scheda.h"
+
+#include <QString>
+
+#include <stdexcept>
+#include <vector>
+
+// Raised by every failure to create, open, position, read, write or close the card file.
+class ErroreArchivio : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The card file "Database.pro": a bare sequence of 4442-byte cards, numbered from 1.
+// One handle at a time; each operation opens, works and closes within one user action.
+class TArchivio {
+public:
+    explicit TArchivio(QString percorso);
+    ~TArchivio();
+    TArchivio(const TArchivio &) = delete;
+    TArchivio &operator=(const TArchivio &) = delete;
+
+    // Opens for reading and writing, creating an empty file only when none exists.
+    void Apri();
+    void Chiudi();
+
+    int NumeroSchede();
+    TScheda LeggiScheda(int numero);
+    void ScriviScheda(int numero, const TScheda &scheda);
+    int AccodaScheda(const TScheda &scheda);
+
+    // Sequential scan: cards come in file order, read in large blocks.
+    bool Fine() const;
+    // The card stays valid until the next call or Chiudi; numero is its number.
+    const TScheda &LeggiSuccessiva(int &numero);
+
+private:
+    [[noreturn]] void fallisci(const char *operazione);
+    void richiediAperto(const char *operazione);
+    void scrivi(int indice, const TScheda &scheda);
+
+    QString m_percorso;
+    int m_fd = -1;
+    int m_schede = 0;    // whole cards in the file, as last counted
+    int m_posizione = 0; // 0-based index of the next card
+    std::vector<TScheda> m_blocco;
+    int m_primoDelBlocco = 0;
+    int m_lettiNelBlocco = 0;
+};

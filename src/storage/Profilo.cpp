@@ -1,0 +1,213 @@
+#include "Profilo.h"
+
+#include "Testo.h"
+#include "Windows1252.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+
+const QByteArray kBomUtf8("\xEF\xBB\xBF", 3);
+const QByteArray kBomUtf16LE("\xFF\xFE", 2);
+const QByteArray kBomUtf16BE("\xFE\xFF", 2);
+
+std::optional<QString> nomeSezione(const QString &riga)
+{
+    const QString t = Testo::Rifila(riga);
+    if (!t.startsWith(u'['))
+        return std::nullopt;
+    const qsizetype chiusa = t.indexOf(u']');
+    return Testo::Rifila(t.mid(1, chiusa < 0 ? -1 : chiusa - 1));
+}
+
+struct Voce {
+    QString chiave;
+    QString valore;
+};
+
+std::optional<Voce> voce(const QString &riga)
+{
+    const qsizetype uguale = riga.indexOf(u'=');
+    if (uguale < 0)
+        return std::nullopt;
+    return Voce{Testo::Rifila(riga.left(uguale)), Testo::Rifila(riga.mid(uguale + 1))};
+}
+
+QString senzaVirgolette(const QString &valore)
+{
+    if (valore.size() >= 2) {
+        const QChar primo = valore.front();
+        if ((primo == u'"' || primo == u'\'') && valore.back() == primo)
+            return valore.mid(1, valore.size() - 2);
+    }
+    return valore;
+}
+
+} // namespace
+
+ErroreProfilo::ErroreProfilo(const QString &percorso)
+    : std::runtime_error(QStringLiteral("Unable to write to %1").arg(percorso).toStdString())
+{
+}
+
+FileProfilo::FileProfilo(QString percorso) : m_percorso(std::move(percorso)) {}
+
+void FileProfilo::carica()
+{
+    if (m_caricato)
+        return;
+    m_caricato = true;
+    m_righe.clear();
+    m_codifica = Codifica::Windows1252;
+
+    QFile file(m_percorso);
+    if (!file.open(QIODevice::ReadOnly))
+        return; // a missing or unreadable file reads as empty
+    QByteArray dati = file.readAll();
+
+    QString testo;
+    if (dati.startsWith(kBomUtf8)) {
+        m_codifica = Codifica::Utf8;
+        testo = QStringDecoder(QStringDecoder::Utf8)(dati.mid(3));
+    } else if (dati.startsWith(kBomUtf16LE)) {
+        m_codifica = Codifica::Utf16LE;
+        testo = QStringDecoder(QStringDecoder::Utf16LE)(dati.mid(2));
+    } else if (dati.startsWith(kBomUtf16BE)) {
+        m_codifica = Codifica::Utf16BE;
+        testo = QStringDecoder(QStringDecoder::Utf16BE)(dati.mid(2));
+    } else {
+        testo = Windows1252::decodifica(dati);
+    }
+
+    qsizetype inizio = 0;
+    while (inizio < testo.size()) {
+        const qsizetype lf = testo.indexOf(u'\n', inizio);
+        if (lf < 0) {
+            m_righe.push_back({testo.mid(inizio), QString()});
+            break;
+        }
+        const bool cr = lf > inizio && testo.at(lf - 1) == u'\r';
+        const qsizetype fineTesto = cr ? lf - 1 : lf;
+        m_righe.push_back({testo.mid(inizio, fineTesto - inizio), cr ? QStringLiteral("\r\n") : QStringLiteral("\n")});
+        inizio = lf + 1;
+    }
+}
+
+std::optional<int> FileProfilo::rigaSezione(const QString &sezione) const
+{
+    for (int i = 0; i < int(m_righe.size()); ++i) {
+        const auto nome = nomeSezione(m_righe[std::size_t(i)].testo);
+        if (nome && Testo::UgualiSenzaMaiuscoleAZ(*nome, sezione))
+            return i;
+    }
+    return std::nullopt;
+}
+
+int FileProfilo::fineSezione(int sezione) const
+{
+    int i = sezione + 1;
+    while (i < int(m_righe.size()) && !nomeSezione(m_righe[std::size_t(i)].testo))
+        ++i;
+    return i;
+}
+
+std::optional<int> FileProfilo::rigaChiave(int sezione, const QString &chiave) const
+{
+    const int fine = fineSezione(sezione);
+    for (int i = sezione + 1; i < fine; ++i) {
+        const auto v = voce(m_righe[std::size_t(i)].testo);
+        if (v && Testo::UgualiSenzaMaiuscoleAZ(v->chiave, chiave))
+            return i;
+    }
+    return std::nullopt;
+}
+
+QString FileProfilo::leggi(const QString &sezione, const QString &chiave)
+{
+    carica();
+    const auto s = rigaSezione(sezione);
+    if (!s)
+        return QString();
+    const auto r = rigaChiave(*s, chiave);
+    if (!r)
+        return QString();
+    return senzaVirgolette(voce(m_righe[std::size_t(*r)].testo)->valore).left(LunghezzaMassimaLettura);
+}
+
+QString FileProfilo::fineRigaPredefinita() const
+{
+    for (const Riga &r : m_righe)
+        if (!r.fine.isEmpty())
+            return r.fine;
+    return QStringLiteral("\r\n");
+}
+
+void FileProfilo::scrivi(const QString &sezione, const QString &chiave, const QString &valore)
+{
+    carica();
+    const QString fine = fineRigaPredefinita();
+    const QString nuova = Testo::Rifila(chiave) + u'=' + Testo::Rifila(valore);
+    // A new line may follow a last line that has no ending yet.
+    auto terminaUltima = [&] {
+        if (!m_righe.empty() && m_righe.back().fine.isEmpty())
+            m_righe.back().fine = fine;
+    };
+
+    if (const auto s = rigaSezione(sezione)) {
+        if (const auto r = rigaChiave(*s, chiave)) {
+            Riga &riga = m_righe[std::size_t(*r)];
+            riga.testo = voce(riga.testo)->chiave + u'=' + Testo::Rifila(valore);
+        } else {
+            // After the section's last non-blank line.
+            int dopo = fineSezione(*s);
+            while (dopo - 1 > *s && Testo::Rifila(m_righe[std::size_t(dopo - 1)].testo).isEmpty())
+                --dopo;
+            if (dopo == int(m_righe.size()))
+                terminaUltima();
+            m_righe.insert(m_righe.begin() + dopo, Riga{nuova, fine});
+        }
+    } else {
+        terminaUltima();
+        if (!m_righe.empty() && !Testo::Rifila(m_righe.back().testo).isEmpty())
+            m_righe.push_back({QString(), fine});
+        m_righe.push_back({u'[' + Testo::Rifila(sezione) + u']', fine});
+        m_righe.push_back({nuova, fine});
+    }
+    // Later reads see what the file holds, whether the write succeeded or not.
+    m_caricato = false;
+    salva();
+}
+
+void FileProfilo::salva() const
+{
+    QString testo;
+    for (const Riga &r : m_righe)
+        testo += r.testo + r.fine;
+
+    QByteArray dati;
+    switch (m_codifica) {
+    case Codifica::Windows1252:
+        dati = Windows1252::codifica(testo);
+        break;
+    case Codifica::Utf8:
+        dati = kBomUtf8 + QStringEncoder(QStringEncoder::Utf8)(testo);
+        break;
+    case Codifica::Utf16LE:
+        dati = kBomUtf16LE + QStringEncoder(QStringEncoder::Utf16LE)(testo);
+        break;
+    case Codifica::Utf16BE:
+        dati = kBomUtf16BE + QStringEncoder(QStringEncoder::Utf16BE)(testo);
+        break;
+    }
+
+    // A file the user may not write stays untouched, as the system would refuse it.
+    if (QFile::exists(m_percorso) && !QFileInfo(m_percorso).isWritable())
+        throw ErroreProfilo(m_percorso);
+    QSaveFile file(m_percorso);
+    if (!file.open(QIODevice::WriteOnly) || file.write(dati) != dati.size() || !file.commit())
+        throw ErroreProfilo(m_percorso);
+}

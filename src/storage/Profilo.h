@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+// Raised when a write to a profile file is refused; the text names the full path.
+class ErroreProfilo : public std::runtime_error {
+public:
+    explicit ErroreProfilo(const QString &percorso);
+};
+
+// A profile (INI) file with the Windows rules: section and key names match without
+// regard to the case of A to Z; anything missing reads as the empty text; values are
+// trimmed when written; a read gives at most 2047 characters; a value enclosed whole
+// in double or single quotes comes back without them.
+//
+// One object is one access to the file: it reads the file once, at the first read,
+// and every write reaches the disk at once (atomically, so a failed write leaves the
+// old file whole), keeping every other line as it was.
+class FileProfilo {
+public:
+    explicit FileProfilo(QString percorso);
+
+    QString leggi(const QString &sezione, const QString &chiave);
+    void scrivi(const QString &sezione, const QString &chiave, const QString &valore);
+
+    static constexpr int LunghezzaMassimaLettura = 2047;
+
+private:
+    enum class Codifica { Windows1252, Utf8, Utf16LE, Utf16BE };
+    struct Riga {
+        QString testo;
+        QString fine; // the line's own ending, empty for a last line without one
+    };
+
+    void carica();
+    void salva() const;
+    std::optional<int> rigaSezione(const QString &sezione) const;
+    std::optional<int> rigaChiave(int sezione, const QString &chiave) const;
+    int fineSezione(int sezione) const;
+    QString fineRigaPredefinita() const;
+
+    QString m_percorso;
+    bool m_caricato = false;
+    Codifica m_codifica = Codifica::Windows1252;
+    std::vector<Riga> m_righe;
+};

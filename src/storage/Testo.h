@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Text rules shared by every layer.
+namespace Testo {
+
+// Removes leading and trailing characters whose code is 32 or less.
+QString Rifila(const QString &testo);
+
+// Case folding of the letters A to Z only; every other character stays as it is.
+QString MaiuscoleAZ(QString testo);
+QString MinuscoleAZ(QString testo);
+bool UgualiSenzaMaiuscoleAZ(const QString &a, const QString &b);
+
+} // namespace Testo

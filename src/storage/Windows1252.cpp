@@ -1,0 +1,68 @@
+#include "Windows1252.h"
+
+#include <array>
+
+namespace {
+
+// 0x80..0x9F; the undefined bytes map to the C1 control with the same number.
+constexpr std::array<char16_t, 32> kAlti = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+constexpr std::array<char16_t, 256> creaTabella()
+{
+    std::array<char16_t, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        t[b] = (b >= 0x80 && b < 0xA0) ? kAlti[b - 0x80] : char16_t(b);
+    return t;
+}
+
+constexpr std::array<char16_t, 256> kTabella = creaTabella();
+
+int byteDi(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return int(c);
+    for (int i = 0; i < 32; ++i)
+        if (kAlti[i] == c)
+            return 0x80 + i;
+    return -1;
+}
+
+} // namespace
+
+namespace Windows1252 {
+
+QString decodifica(const char *dati, int lunghezza)
+{
+    QString testo(lunghezza, Qt::Uninitialized);
+    QChar *d = testo.data();
+    for (int i = 0; i < lunghezza; ++i)
+        d[i] = QChar(kTabella[static_cast<unsigned char>(dati[i])]);
+    return testo;
+}
+
+QByteArray codifica(const QString &testo)
+{
+    QByteArray risultato;
+    risultato.reserve(testo.size());
+    const int n = int(testo.size());
+    for (int i = 0; i < n; ++i) {
+        char32_t c = testo.at(i).unicode();
+        // A surrogate pair is one character: it becomes one default character.
+        if (QChar::isHighSurrogate(c) && i + 1 < n && testo.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(testo.at(i), testo.at(i + 1));
+            ++i;
+        }
+        const int b = byteDi(c);
+        risultato.append(b < 0 ? CarattereMancante : char(b));
+    }
+    return risultato;
+}
+
+bool rappresentabile(char32_t carattere) { return byteDi(carattere) >= 0; }
+
+} // namespace Windows1252

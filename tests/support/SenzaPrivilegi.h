@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Tests of refused writes need the system to refuse them. Root ignores file
+// permissions, so while this guard lives a root test process acts as "nobody".
+class SenzaPrivilegi {
+public:
+    SenzaPrivilegi();
+    ~SenzaPrivilegi();
+    SenzaPrivilegi(const SenzaPrivilegi &) = delete;
+    SenzaPrivilegi &operator=(const SenzaPrivilegi &) = delete;
+
+    // Lets the unprivileged user reach a folder (tests create them private).
+    static void apriCartella(const QString &cartella);
+
+private:
+    bool m_eraRoot = false;
+};

@@ -1,0 +1,205 @@
+// The card file: counting, reading, overwriting, appending, scanning and failing.
+#include "Archivio.h"
+#include "SenzaPrivilegi.h"
+
+#include <QtTest>
+
+class TestArchivio : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void fileMancanteCreatoVuoto();
+    void accodaELeggi();
+    void frammentoFinale();
+    void sovrascritturaLasciaIntatteLeAltre();
+    void scansioneSequenziale_data();
+    void scansioneSequenziale();
+    void numeroFuoriIntervallo();
+    void fileSolaLetturaFallisceSempre();
+    void cartellaSolaLetturaSenzaFile();
+
+private:
+    QString percorso() const { return m_cartella->filePath(QStringLiteral("Database.pro")); }
+    QByteArray contenuto() const;
+    void scriviFile(const QByteArray &dati);
+    std::unique_ptr<QTemporaryDir> m_cartella;
+};
+
+static TScheda scheda(const QString &primo, bool segnalato = false)
+{
+    TScheda s{};
+    CampoDaTesto(s, Campo::Campo01, primo);
+    CampoDaTesto(s, Campo::Codice, QStringLiteral("CL"));
+    ScriviSegnalato(s, segnalato);
+    return s;
+}
+
+static QByteArray byteDi(const TScheda &s) { return QByteArray(reinterpret_cast<const char *>(&s), sizeof s); }
+
+void TestArchivio::init() { m_cartella = std::make_unique<QTemporaryDir>(); }
+
+QByteArray TestArchivio::contenuto() const
+{
+    QFile f(percorso());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void TestArchivio::scriviFile(const QByteArray &dati)
+{
+    QFile f(percorso());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(dati);
+}
+
+void TestArchivio::fileMancanteCreatoVuoto()
+{
+    QVERIFY(!QFile::exists(percorso()));
+    TArchivio a(percorso());
+    a.Apri();
+    QCOMPARE(a.NumeroSchede(), 0);
+    QVERIFY(a.Fine());
+    a.Chiudi();
+    QVERIFY(QFile::exists(percorso()));
+    QCOMPARE(QFileInfo(percorso()).size(), 0);
+}
+
+void TestArchivio::accodaELeggi()
+{
+    TArchivio a(percorso());
+    a.Apri();
+    QCOMPARE(a.AccodaScheda(scheda(QStringLiteral("Rossi"), true)), 1);
+    QCOMPARE(a.AccodaScheda(scheda(QStringLiteral("Bianchi"))), 2);
+    a.Chiudi();
+
+    // A fresh object sees what reached the disk.
+    TArchivio b(percorso());
+    b.Apri();
+    QCOMPARE(b.NumeroSchede(), 2);
+    const TScheda seconda = b.LeggiScheda(2);
+    QCOMPARE(TestoDaCampo(seconda, Campo::Campo01), QStringLiteral("Bianchi"));
+    QCOMPARE(LeggiSegnalato(seconda), std::optional<bool>(false));
+    QVERIFY(b.Fine()); // position is 2 after reading card 2
+    QCOMPARE(LeggiSegnalato(b.LeggiScheda(1)), std::optional<bool>(true));
+    QVERIFY(!b.Fine());
+    b.Chiudi();
+    QCOMPARE(contenuto().size(), 2 * DimensioneScheda);
+}
+
+void TestArchivio::frammentoFinale()
+{
+    scriviFile(byteDi(scheda(QStringLiteral("uno"))) + byteDi(scheda(QStringLiteral("due"))) + QByteArray(100, 'z'));
+    TArchivio a(percorso());
+    a.Apri();
+    QCOMPARE(a.NumeroSchede(), 2);
+    int letti = 0, numero = 0;
+    while (!a.Fine()) {
+        a.LeggiSuccessiva(numero);
+        ++letti;
+    }
+    QCOMPARE(letti, 2);
+    QCOMPARE(numero, 2);
+    QCOMPARE(a.AccodaScheda(scheda(QStringLiteral("tre"))), 3);
+    a.Chiudi();
+    QCOMPARE(contenuto().size(), 3 * DimensioneScheda);
+    QCOMPARE(contenuto().mid(2 * DimensioneScheda), byteDi(scheda(QStringLiteral("tre"))));
+}
+
+void TestArchivio::sovrascritturaLasciaIntatteLeAltre()
+{
+    QByteArray prima;
+    for (int i = 1; i <= 5; ++i) {
+        TScheda s = scheda(QStringLiteral("scheda %1").arg(i));
+        // Meaningless bytes after each length must survive untouched in the other cards.
+        s.Campo20.Caratteri[200] = char(i);
+        prima += byteDi(s);
+    }
+    scriviFile(prima);
+    TArchivio a(percorso());
+    a.Apri();
+    a.ScriviScheda(3, scheda(QStringLiteral("nuova")));
+    a.Chiudi();
+    const QByteArray dopo = contenuto();
+    QCOMPARE(dopo.size(), prima.size());
+    QCOMPARE(dopo.left(2 * DimensioneScheda), prima.left(2 * DimensioneScheda));
+    QCOMPARE(dopo.mid(2 * DimensioneScheda, DimensioneScheda), byteDi(scheda(QStringLiteral("nuova"))));
+    QCOMPARE(dopo.mid(3 * DimensioneScheda), prima.mid(3 * DimensioneScheda));
+}
+
+void TestArchivio::scansioneSequenziale_data()
+{
+    QTest::addColumn<int>("schede");
+    QTest::newRow("nessuna") << 0;
+    QTest::newRow("una") << 1;
+    QTest::newRow("oltre un blocco di lettura") << 600;
+}
+
+void TestArchivio::scansioneSequenziale()
+{
+    QFETCH(int, schede);
+    QByteArray dati;
+    for (int i = 1; i <= schede; ++i)
+        dati += byteDi(scheda(QString::number(i)));
+    scriviFile(dati);
+    TArchivio a(percorso());
+    a.Apri();
+    int attesa = 0;
+    while (!a.Fine()) {
+        int numero = 0;
+        const TScheda &s = a.LeggiSuccessiva(numero);
+        ++attesa;
+        QCOMPARE(numero, attesa);
+        QCOMPARE(TestoDaCampo(s, Campo::Campo01), QString::number(attesa));
+    }
+    QCOMPARE(attesa, schede);
+    a.Chiudi();
+}
+
+void TestArchivio::numeroFuoriIntervallo()
+{
+    scriviFile(byteDi(scheda(QStringLiteral("uno"))));
+    TArchivio a(percorso());
+    a.Apri();
+    QVERIFY_THROWS_EXCEPTION(ErroreArchivio, a.LeggiScheda(0));
+    a.Apri();
+    QVERIFY_THROWS_EXCEPTION(ErroreArchivio, a.LeggiScheda(2));
+    a.Apri();
+    // Writing past the end would leave empty cards in between.
+    QVERIFY_THROWS_EXCEPTION(ErroreArchivio, a.ScriviScheda(3, scheda(QStringLiteral("x"))));
+    a.Apri();
+    QVERIFY_THROWS_EXCEPTION(ErroreArchivio, a.ScriviScheda(0, scheda(QStringLiteral("x"))));
+    QCOMPARE(contenuto(), byteDi(scheda(QStringLiteral("uno"))));
+}
+
+void TestArchivio::fileSolaLetturaFallisceSempre()
+{
+    const QByteArray dati = byteDi(scheda(QStringLiteral("uno"))) + byteDi(scheda(QStringLiteral("due")));
+    scriviFile(dati);
+    SenzaPrivilegi::apriCartella(m_cartella->path());
+    QFile::setPermissions(percorso(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    {
+        SenzaPrivilegi guardia;
+        TArchivio a(percorso());
+        QVERIFY_THROWS_EXCEPTION(ErroreArchivio, a.Apri());
+        QVERIFY_THROWS_EXCEPTION(ErroreArchivio, a.NumeroSchede());
+        QVERIFY_THROWS_EXCEPTION(ErroreArchivio, a.LeggiScheda(1));
+        QVERIFY_THROWS_EXCEPTION(ErroreArchivio, a.ScriviScheda(1, scheda(QStringLiteral("x"))));
+        QVERIFY_THROWS_EXCEPTION(ErroreArchivio, a.AccodaScheda(scheda(QStringLiteral("x"))));
+        a.Chiudi();
+    }
+    QCOMPARE(contenuto(), dati);
+}
+
+void TestArchivio::cartellaSolaLetturaSenzaFile()
+{
+    QFile::setPermissions(m_cartella->path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    {
+        SenzaPrivilegi guardia;
+        TArchivio a(percorso());
+        QVERIFY_THROWS_EXCEPTION(ErroreArchivio, a.Apri());
+    }
+    QVERIFY(!QFile::exists(percorso()));
+}
+
+QTEST_GUILESS_MAIN(TestArchivio)
+#include "tst_archivio.moc"

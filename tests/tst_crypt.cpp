@@ -1,0 +1,197 @@
+// The scrambling routines and the password store.
+#include "ArchivioPassword.h"
+#include "Crypt.h"
+#include "Profilo.h"
+#include "SenzaPrivilegi.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+using Esito = ArchivioPassword::Esito;
+
+class TestCrypt : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void andataERitorno();
+    void formaDelTesto();
+    void decodificaTollerante();
+    void decodificaNonEsadecimale_data();
+    void decodificaNonEsadecimale();
+    void verificaFormaCodificata_data();
+    void verificaFormaCodificata();
+    void aggiornamentoAHash();
+    void impostaScriveUnHash();
+    void archivioMancanteOIlleggibile_data();
+    void archivioMancanteOIlleggibile();
+    void aggiornamentoFallitoNonRifiuta();
+    void scritturaRifiutataLasciaIlVecchio();
+
+private:
+    QString store() const { return m_cartella->filePath(QStringLiteral("unins000.dll")); }
+    QString valore() const { return FileProfilo(store()).leggi(QStringLiteral("Accesso"), QStringLiteral("Valore")); }
+    void scriviValore(const QString &v) { FileProfilo(store()).scrivi(QStringLiteral("Accesso"), QStringLiteral("Valore"), v); }
+    std::unique_ptr<QTemporaryDir> m_cartella;
+};
+
+void TestCrypt::init() { m_cartella = std::make_unique<QTemporaryDir>(); }
+
+void TestCrypt::andataERitorno()
+{
+    auto *caso = QRandomGenerator::global();
+    for (int lunghezza = 1; lunghezza <= 255; ++lunghezza) {
+        QString testo;
+        for (int i = 0; i < lunghezza; ++i)
+            testo += QChar(char16_t(caso->bounded(1, 256)));
+        QCOMPARE(Crypt::DecodificaPassword(Crypt::CodificaPassword(testo)), testo);
+    }
+    QString tutti;
+    for (char16_t c = 1; c <= 0xFF; ++c)
+        tutti += QChar(c);
+    QCOMPARE(Crypt::DecodificaPassword(Crypt::CodificaPassword(tutti)), tutti);
+}
+
+void TestCrypt::formaDelTesto()
+{
+    const QString codificata = Crypt::CodificaPassword(QStringLiteral("VARNELIO"));
+    QCOMPARE(codificata.size(), 16);
+    QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]{16}$")).match(codificata).hasMatch());
+    // The state runs on: equal characters do not give equal bytes.
+    const QString ripetuta = Crypt::CodificaPassword(QStringLiteral("AAAA"));
+    QVERIFY(ripetuta.mid(0, 2) != ripetuta.mid(2, 2) || ripetuta.mid(2, 2) != ripetuta.mid(4, 2));
+    QCOMPARE(Crypt::CodificaPassword(QString()), QString());
+    QCOMPARE(Crypt::CodificaPassword(QStringLiteral("X")).size(), 2);
+}
+
+void TestCrypt::decodificaTollerante()
+{
+    const QString codificata = Crypt::CodificaPassword(QStringLiteral("Segreto9"));
+    QCOMPARE(Crypt::DecodificaPassword(codificata.toLower()), QStringLiteral("Segreto9"));
+    QCOMPARE(Crypt::DecodificaPassword(codificata + u'F'), QStringLiteral("Segreto9"));
+    QCOMPARE(Crypt::DecodificaPassword(QStringLiteral("7")), QString());
+}
+
+void TestCrypt::decodificaNonEsadecimale_data()
+{
+    QTest::addColumn<QString>("valore");
+    QTest::newRow("lettera") << "4G";
+    QTest::newRow("spazio in mezzo") << "41 42";
+    QTest::newRow("segno") << "-1";
+    QTest::newRow("cifra non latina") << "٣٣";
+}
+
+void TestCrypt::decodificaNonEsadecimale()
+{
+    QFETCH(QString, valore);
+    QVERIFY_THROWS_EXCEPTION(Crypt::ErroreDecodifica, Crypt::DecodificaPassword(valore));
+}
+
+void TestCrypt::verificaFormaCodificata_data()
+{
+    QTest::addColumn<QString>("memorizzata");
+    QTest::addColumn<QString>("digitata");
+    QTest::addColumn<bool>("accettata");
+    QTest::newRow("uguale") << "VARNELIO" << "VARNELIO" << true;
+    QTest::newRow("minuscole e spazi") << "VARNELIO" << "  varNelio \t" << true;
+    QTest::newRow("diversa") << "VARNELIO" << "VARNELI" << false;
+    QTest::newRow("accento minuscolo non piegato") << "CAFFè" << "CAFFÈ" << false;
+    QTest::newRow("accento uguale") << "CAFFè" << "caffè" << true;
+    QTest::newRow("spazi nel valore memorizzato") << "  ROSSI " << "rossi" << true;
+}
+
+void TestCrypt::verificaFormaCodificata()
+{
+    QFETCH(QString, memorizzata);
+    QFETCH(QString, digitata);
+    QFETCH(bool, accettata);
+    scriviValore(Crypt::CodificaPassword(memorizzata));
+    QCOMPARE(ArchivioPassword(store()).verifica(digitata), accettata ? Esito::Accettata : Esito::Errata);
+}
+
+void TestCrypt::aggiornamentoAHash()
+{
+    scriviValore(Crypt::CodificaPassword(QStringLiteral("VARNELIO")));
+    ArchivioPassword archivio(store());
+    QCOMPARE(archivio.verifica(QStringLiteral("varnelio")), Esito::Accettata);
+    QVERIFY(valore().startsWith(QLatin1String("$argon2id$")));
+    QVERIFY(!valore().contains(Crypt::CodificaPassword(QStringLiteral("VARNELIO"))));
+    QCOMPARE(archivio.verifica(QStringLiteral("Varnelio ")), Esito::Accettata);
+    QCOMPARE(archivio.verifica(QStringLiteral("altro")), Esito::Errata);
+
+    // A wrong password leaves the scrambled form as it is.
+    const QString codificata = Crypt::CodificaPassword(QStringLiteral("ROSSI"));
+    scriviValore(codificata);
+    QCOMPARE(archivio.verifica(QStringLiteral("bianchi")), Esito::Errata);
+    QCOMPARE(valore(), codificata);
+}
+
+void TestCrypt::impostaScriveUnHash()
+{
+    ArchivioPassword archivio(store());
+    archivio.imposta(QStringLiteral("  Nuova Più "));
+    QVERIFY(valore().startsWith(QLatin1String("$argon2id$")));
+    QCOMPARE(archivio.verifica(QStringLiteral("NUOVA PIù")), Esito::Accettata);
+    QCOMPARE(archivio.verifica(QStringLiteral("nuova più")), Esito::Accettata);
+    QCOMPARE(archivio.verifica(QStringLiteral("NUOVA PIÙ")), Esito::Errata);
+    // Hashing has none of the old scheme's limits.
+    const QString lunga = QString(300, u'ж');
+    archivio.imposta(lunga);
+    QCOMPARE(archivio.verifica(lunga), Esito::Accettata);
+}
+
+void TestCrypt::archivioMancanteOIlleggibile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("digitata");
+    QTest::addColumn<int>("esito");
+    QTest::newRow("file mancante") << QByteArray() << "x" << int(Esito::Errata);
+    QTest::newRow("chiave mancante") << QByteArray("[Accesso]\r\n") << "x" << int(Esito::Errata);
+    QTest::newRow("vuoto non ammette il vuoto") << QByteArray("[Accesso]\r\nValore=\r\n") << "  " << int(Esito::Errata);
+    QTest::newRow("non esadecimale") << QByteArray("[Accesso]\r\nValore=ZZ12\r\n") << "x"
+                                     << int(Esito::ArchivioIlleggibile);
+    QTest::newRow("hash rovinato") << QByteArray("[Accesso]\r\nValore=$argon2id$v=19$rotto\r\n") << "x"
+                                   << int(Esito::ArchivioIlleggibile);
+}
+
+void TestCrypt::archivioMancanteOIlleggibile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, digitata);
+    QFETCH(int, esito);
+    if (!file.isEmpty()) {
+        QFile f(store());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file);
+    }
+    QCOMPARE(int(ArchivioPassword(store()).verifica(digitata)), esito);
+}
+
+void TestCrypt::aggiornamentoFallitoNonRifiuta()
+{
+    const QString codificata = Crypt::CodificaPassword(QStringLiteral("VARNELIO"));
+    scriviValore(codificata);
+    QFile::setPermissions(m_cartella->path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(store(), QFile::ReadOwner | QFile::ReadOther);
+    {
+        SenzaPrivilegi guardia;
+        QCOMPARE(ArchivioPassword(store()).verifica(QStringLiteral("varnelio")), Esito::Accettata);
+    }
+    QCOMPARE(valore(), codificata);
+}
+
+void TestCrypt::scritturaRifiutataLasciaIlVecchio()
+{
+    const QString codificata = Crypt::CodificaPassword(QStringLiteral("VARNELIO"));
+    scriviValore(codificata);
+    QFile::setPermissions(m_cartella->path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(store(), QFile::ReadOwner | QFile::ReadOther);
+    {
+        SenzaPrivilegi guardia;
+        QVERIFY_THROWS_EXCEPTION(ErroreProfilo, ArchivioPassword(store()).imposta(QStringLiteral("nuova")));
+    }
+    QCOMPARE(valore(), codificata);
+}
+
+QTEST_GUILESS_MAIN(TestCrypt)
+#include "tst_crypt.moc"
