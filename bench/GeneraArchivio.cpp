@@ -13,65 +13,101 @@ namespace {
 // Own generator, so that the archive is the same on every machine and library.
 class Caso {
 public:
-    std::uint32_t prossimo()
-    {
+    std::uint32_t prossimo() {
         m_stato ^= m_stato << 13;
         m_stato ^= m_stato >> 7;
         m_stato ^= m_stato << 17;
         return std::uint32_t(m_stato >> 16);
     }
     int fino(int n) { return int(prossimo() % std::uint32_t(n)); }
-    template <typename L>
-    const QString &tra(const L &lista) { return lista[fino(int(lista.size()))]; }
+    template <typename L> const QString &tra(const L &lista) { return lista[fino(int(lista.size()))]; }
 
 private:
     std::uint64_t m_stato = 0x9E3779B97F4A7C15ull;
 };
 
-const QStringList Cognomi = {
-    QStringLiteral("Rossi"), QStringLiteral("Bianchi"), QStringLiteral("Esposito"), QStringLiteral("Romano"),
-    QStringLiteral("Colombo"), QStringLiteral("Ricci"), QStringLiteral("Marino"), QStringLiteral("Greco"),
-    QStringLiteral("Bruno"), QStringLiteral("Gallo"), QStringLiteral("Conti"), QStringLiteral("De Luca"),
-    QStringLiteral("Mancini"), QStringLiteral("Costa"), QStringLiteral("Giordano"), QStringLiteral("Rizzo"),
-    QStringLiteral("Lombardi"), QStringLiteral("Moretti"), QStringLiteral("Barbieri"), QStringLiteral("Fontana"),
-    QStringLiteral("Santoro"), QStringLiteral("Mariani"), QStringLiteral("Rinaldi"), QStringLiteral("Caruso"),
-    QStringLiteral("Ferrara"), QStringLiteral("Galli"), QStringLiteral("Martini"), QStringLiteral("Leone"),
-    QStringLiteral("Longo"), QStringLiteral("Gentile"), QStringLiteral("Martinelli"), QStringLiteral("Vitale"),
-    QStringLiteral("Lombardo"), QStringLiteral("Serra"), QStringLiteral("Coppola"), QStringLiteral("De Santis"),
-    QStringLiteral("D'Angelo"), QStringLiteral("Marchetti"), QStringLiteral("Parisi"), QStringLiteral("Villa"),
-    QStringLiteral("Cattaneo"), QStringLiteral("Fabbri"), QStringLiteral("Bellini"), QStringLiteral("Pellegrini"),
-    QStringLiteral("Nicolò"), QStringLiteral("Sanfilippo"), QStringLiteral("Dell'Acqua"), QStringLiteral("Amato")};
-const QStringList Nomi = {
-    QStringLiteral("Giuseppe"), QStringLiteral("Maria"), QStringLiteral("Giovanni"), QStringLiteral("Anna"),
-    QStringLiteral("Antonio"), QStringLiteral("Francesca"), QStringLiteral("Mario"), QStringLiteral("Lucia"),
-    QStringLiteral("Luigi"), QStringLiteral("Giulia"), QStringLiteral("Francesco"), QStringLiteral("Chiara"),
-    QStringLiteral("Angelo"), QStringLiteral("Sara"), QStringLiteral("Vincenzo"), QStringLiteral("Elena"),
-    QStringLiteral("Pietro"), QStringLiteral("Alessandra"), QStringLiteral("Salvatore"), QStringLiteral("Paola"),
-    QStringLiteral("Carlo"), QStringLiteral("Federica"), QStringLiteral("Niccolò"), QStringLiteral("Béatrice"),
-    QStringLiteral("Gian Marco"), QStringLiteral("Maria Teresa"), QStringLiteral("Andrea"), QStringLiteral("Ilaria")};
-const QStringList Citta = {
-    QStringLiteral("Roma"), QStringLiteral("Milano"), QStringLiteral("Napoli"), QStringLiteral("Torino"),
-    QStringLiteral("Palermo"), QStringLiteral("Genova"), QStringLiteral("Bologna"), QStringLiteral("Firenze"),
-    QStringLiteral("Bari"), QStringLiteral("Catania"), QStringLiteral("Venezia"), QStringLiteral("Verona"),
-    QStringLiteral("Messina"), QStringLiteral("Padova"), QStringLiteral("Trieste"), QStringLiteral("Brescia"),
-    QStringLiteral("Reggio nell'Emilia"), QStringLiteral("Forlì"), QStringLiteral("Cantù"), QStringLiteral("Aosta")};
+const QStringList Cognomi = {QStringLiteral("Rossi"),      QStringLiteral("Bianchi"),    QStringLiteral("Esposito"),
+                             QStringLiteral("Romano"),     QStringLiteral("Colombo"),    QStringLiteral("Ricci"),
+                             QStringLiteral("Marino"),     QStringLiteral("Greco"),      QStringLiteral("Bruno"),
+                             QStringLiteral("Gallo"),      QStringLiteral("Conti"),      QStringLiteral("De Luca"),
+                             QStringLiteral("Mancini"),    QStringLiteral("Costa"),      QStringLiteral("Giordano"),
+                             QStringLiteral("Rizzo"),      QStringLiteral("Lombardi"),   QStringLiteral("Moretti"),
+                             QStringLiteral("Barbieri"),   QStringLiteral("Fontana"),    QStringLiteral("Santoro"),
+                             QStringLiteral("Mariani"),    QStringLiteral("Rinaldi"),    QStringLiteral("Caruso"),
+                             QStringLiteral("Ferrara"),    QStringLiteral("Galli"),      QStringLiteral("Martini"),
+                             QStringLiteral("Leone"),      QStringLiteral("Longo"),      QStringLiteral("Gentile"),
+                             QStringLiteral("Martinelli"), QStringLiteral("Vitale"),     QStringLiteral("Lombardo"),
+                             QStringLiteral("Serra"),      QStringLiteral("Coppola"),    QStringLiteral("De Santis"),
+                             QStringLiteral("D'Angelo"),   QStringLiteral("Marchetti"),  QStringLiteral("Parisi"),
+                             QStringLiteral("Villa"),      QStringLiteral("Cattaneo"),   QStringLiteral("Fabbri"),
+                             QStringLiteral("Bellini"),    QStringLiteral("Pellegrini"), QStringLiteral("Nicolò"),
+                             QStringLiteral("Sanfilippo"), QStringLiteral("Dell'Acqua"), QStringLiteral("Amato")};
+const QStringList Nomi = {QStringLiteral("Giuseppe"),   QStringLiteral("Maria"),        QStringLiteral("Giovanni"),
+                          QStringLiteral("Anna"),       QStringLiteral("Antonio"),      QStringLiteral("Francesca"),
+                          QStringLiteral("Mario"),      QStringLiteral("Lucia"),        QStringLiteral("Luigi"),
+                          QStringLiteral("Giulia"),     QStringLiteral("Francesco"),    QStringLiteral("Chiara"),
+                          QStringLiteral("Angelo"),     QStringLiteral("Sara"),         QStringLiteral("Vincenzo"),
+                          QStringLiteral("Elena"),      QStringLiteral("Pietro"),       QStringLiteral("Alessandra"),
+                          QStringLiteral("Salvatore"),  QStringLiteral("Paola"),        QStringLiteral("Carlo"),
+                          QStringLiteral("Federica"),   QStringLiteral("Niccolò"),      QStringLiteral("Béatrice"),
+                          QStringLiteral("Gian Marco"), QStringLiteral("Maria Teresa"), QStringLiteral("Andrea"),
+                          QStringLiteral("Ilaria")};
+const QStringList Citta = {QStringLiteral("Roma"),
+                           QStringLiteral("Milano"),
+                           QStringLiteral("Napoli"),
+                           QStringLiteral("Torino"),
+                           QStringLiteral("Palermo"),
+                           QStringLiteral("Genova"),
+                           QStringLiteral("Bologna"),
+                           QStringLiteral("Firenze"),
+                           QStringLiteral("Bari"),
+                           QStringLiteral("Catania"),
+                           QStringLiteral("Venezia"),
+                           QStringLiteral("Verona"),
+                           QStringLiteral("Messina"),
+                           QStringLiteral("Padova"),
+                           QStringLiteral("Trieste"),
+                           QStringLiteral("Brescia"),
+                           QStringLiteral("Reggio nell'Emilia"),
+                           QStringLiteral("Forlì"),
+                           QStringLiteral("Cantù"),
+                           QStringLiteral("Aosta")};
 const QStringList Province = {QStringLiteral("RM"), QStringLiteral("MI"), QStringLiteral("NA"), QStringLiteral("TO"),
                               QStringLiteral("PA"), QStringLiteral("GE"), QStringLiteral("BO"), QStringLiteral("FI"),
                               QStringLiteral("BA"), QStringLiteral("CT"), QStringLiteral("VE"), QStringLiteral("VR")};
-const QStringList Vie = {
-    QStringLiteral("Via Roma"), QStringLiteral("Via Garibaldi"), QStringLiteral("Corso Vittorio Emanuele II"),
-    QStringLiteral("Via Mazzini"), QStringLiteral("Piazza della Repubblica"), QStringLiteral("Viale dei Mille"),
-    QStringLiteral("Via Dante Alighieri"), QStringLiteral("Largo Augusto"), QStringLiteral("Via San Francesco d'Assisi"),
-    QStringLiteral("Via della Libertà"), QStringLiteral("Vicolo Stretto"), QStringLiteral("Via XX Settembre")};
-const QStringList Aziende = {
-    QStringLiteral("Studio Associato Ferri & Partners"), QStringLiteral("Comune di Bologna"),
-    QStringLiteral("Officine Meccaniche Lario S.r.l."), QStringLiteral("Liceo Scientifico Galilei"),
-    QStringLiteral("Farmacia Centrale"), QStringLiteral("Banca Popolare del Nord"), QStringLiteral("Libero professionista"),
-    QStringLiteral("Ospedale San Raffaele"), QStringLiteral("Cooperativa Il Girasole"), QString()};
-const QStringList Professioni = {
-    QStringLiteral("Insegnante"), QStringLiteral("Ingegnere"), QStringLiteral("Medico"), QStringLiteral("Avvocato"),
-    QStringLiteral("Commerciante"), QStringLiteral("Architetta"), QStringLiteral("Infermiere"),
-    QStringLiteral("Impiegata"), QStringLiteral("Pensionato"), QStringLiteral("Studentessa"), QString()};
+const QStringList Vie = {QStringLiteral("Via Roma"),
+                         QStringLiteral("Via Garibaldi"),
+                         QStringLiteral("Corso Vittorio Emanuele II"),
+                         QStringLiteral("Via Mazzini"),
+                         QStringLiteral("Piazza della Repubblica"),
+                         QStringLiteral("Viale dei Mille"),
+                         QStringLiteral("Via Dante Alighieri"),
+                         QStringLiteral("Largo Augusto"),
+                         QStringLiteral("Via San Francesco d'Assisi"),
+                         QStringLiteral("Via della Libertà"),
+                         QStringLiteral("Vicolo Stretto"),
+                         QStringLiteral("Via XX Settembre")};
+const QStringList Aziende = {QStringLiteral("Studio Associato Ferri & Partners"),
+                             QStringLiteral("Comune di Bologna"),
+                             QStringLiteral("Officine Meccaniche Lario S.r.l."),
+                             QStringLiteral("Liceo Scientifico Galilei"),
+                             QStringLiteral("Farmacia Centrale"),
+                             QStringLiteral("Banca Popolare del Nord"),
+                             QStringLiteral("Libero professionista"),
+                             QStringLiteral("Ospedale San Raffaele"),
+                             QStringLiteral("Cooperativa Il Girasole"),
+                             QString()};
+const QStringList Professioni = {QStringLiteral("Insegnante"),
+                                 QStringLiteral("Ingegnere"),
+                                 QStringLiteral("Medico"),
+                                 QStringLiteral("Avvocato"),
+                                 QStringLiteral("Commerciante"),
+                                 QStringLiteral("Architetta"),
+                                 QStringLiteral("Infermiere"),
+                                 QStringLiteral("Impiegata"),
+                                 QStringLiteral("Pensionato"),
+                                 QStringLiteral("Studentessa"),
+                                 QString()};
 const QStringList Frasi = {
     QStringLiteral("Conosciuto al corso di fotografia del 2019."),
     QStringLiteral("Preferisce essere chiamato dopo le 18:00, mai la domenica."),
@@ -81,14 +117,18 @@ const QStringList Frasi = {
     QStringLiteral("Ha prestato il libro «Il nome della rosa», da restituire."),
     QStringLiteral("Allergica alle arachidi – ricordarlo per le cene."),
     QStringLiteral("Compleanno festeggiato sempre al ristorante «Da Gino»; ama le sorprese ma non i regali costosi."),
-    QStringLiteral("Referente per il condominio di via Mazzini."), QString(), QString()};
-const QStringList Interessi = {
-    QStringLiteral("lettura, cinema d'autore"), QStringLiteral("calcio, pesca sportiva"),
-    QStringLiteral("cucina regionale, viaggi in bicicletta"), QStringLiteral("musica classica, pianoforte"),
-    QStringLiteral("giardinaggio"), QStringLiteral("fotografia, escursionismo, astronomia"), QString()};
+    QStringLiteral("Referente per il condominio di via Mazzini."),
+    QString(),
+    QString()};
+const QStringList Interessi = {QStringLiteral("lettura, cinema d'autore"),
+                               QStringLiteral("calcio, pesca sportiva"),
+                               QStringLiteral("cucina regionale, viaggi in bicicletta"),
+                               QStringLiteral("musica classica, pianoforte"),
+                               QStringLiteral("giardinaggio"),
+                               QStringLiteral("fotografia, escursionismo, astronomia"),
+                               QString()};
 
-QString ripeti(Caso &caso, const QStringList &lista, int volte)
-{
+QString ripeti(Caso &caso, const QStringList &lista, int volte) {
     QStringList parti;
     for (int i = 0; i < volte; ++i) {
         const QString &f = caso.tra(lista);
@@ -98,21 +138,18 @@ QString ripeti(Caso &caso, const QStringList &lista, int volte)
     return parti.join(u' ');
 }
 
-QString telefono(Caso &caso, const char *prefisso)
-{
+QString telefono(Caso &caso, const char *prefisso) {
     return QString::fromLatin1(prefisso) + QString::number(1000000 + caso.fino(8999999));
 }
 
-QString data(Caso &caso, int primoAnno, int anni)
-{
+QString data(Caso &caso, int primoAnno, int anni) {
     return QStringLiteral("%1/%2/%3")
         .arg(1 + caso.fino(28), 2, 10, QLatin1Char('0'))
         .arg(1 + caso.fino(12), 2, 10, QLatin1Char('0'))
         .arg(primoAnno + caso.fino(anni));
 }
 
-TScheda scheda(Caso &caso, const QStringList &codici)
-{
+TScheda scheda(Caso &caso, const QStringList &codici) {
     TScheda s{};
     const QString cognome = caso.tra(Cognomi);
     const QString nome = caso.tra(Nomi);
@@ -154,8 +191,7 @@ TScheda scheda(Caso &caso, const QStringList &codici)
 
 } // namespace
 
-bool GeneraArchivio(const QString &percorso, int schede)
-{
+bool GeneraArchivio(const QString &percorso, int schede) {
     QStringList codici;
     const char *gruppi[] = {"AMICI", "FAMIGLIA", "LAVORO", "CLIENTI", "FORNITORI", "SCUOLA"};
     for (const char *g : gruppi)

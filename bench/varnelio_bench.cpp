@@ -19,8 +19,7 @@ constexpr int SchedeBench = 100000;
 constexpr int Ripetizioni = 5;
 
 // Best of several runs: the figure least disturbed by the rest of the machine.
-double migliore(const std::function<void()> &lavoro, int ripetizioni = Ripetizioni)
-{
+double migliore(const std::function<void()> &lavoro, int ripetizioni = Ripetizioni) {
     lavoro(); // warm-up: page cache and allocator
     double meglio = 1e100;
     for (int i = 0; i < ripetizioni; ++i) {
@@ -32,16 +31,14 @@ double migliore(const std::function<void()> &lavoro, int ripetizioni = Ripetizio
     return meglio;
 }
 
-void letturaSemplice(const QString &percorso)
-{
+void letturaSemplice(const QString &percorso) {
     QProcess cat;
     cat.setStandardOutputFile(QProcess::nullDevice());
     cat.start(QStringLiteral("cat"), {percorso});
     cat.waitForFinished(-1);
 }
 
-qint64 scansioneCompleta(const QString &percorso)
-{
+qint64 scansioneCompleta(const QString &percorso) {
     qint64 caratteri = 0;
     TArchivio archivio(percorso);
     archivio.Apri();
@@ -57,8 +54,7 @@ qint64 scansioneCompleta(const QString &percorso)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QString percorso = app.arguments().value(1);
     if (percorso.isEmpty()) {

@@ -26,8 +26,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_cartella;
 };
 
-static TScheda scheda(const QString &primo, bool segnalato = false)
-{
+static TScheda scheda(const QString &primo, bool segnalato = false) {
     TScheda s{};
     CampoDaTesto(s, Campo::Campo01, primo);
     CampoDaTesto(s, Campo::Codice, QStringLiteral("CL"));
@@ -39,21 +38,18 @@ static QByteArray byteDi(const TScheda &s) { return QByteArray(reinterpret_cast<
 
 void TestArchivio::init() { m_cartella = std::make_unique<QTemporaryDir>(); }
 
-QByteArray TestArchivio::contenuto() const
-{
+QByteArray TestArchivio::contenuto() const {
     QFile f(percorso());
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void TestArchivio::scriviFile(const QByteArray &dati)
-{
+void TestArchivio::scriviFile(const QByteArray &dati) {
     QFile f(percorso());
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(dati);
 }
 
-void TestArchivio::fileMancanteCreatoVuoto()
-{
+void TestArchivio::fileMancanteCreatoVuoto() {
     QVERIFY(!QFile::exists(percorso()));
     TArchivio a(percorso());
     a.Apri();
@@ -64,8 +60,7 @@ void TestArchivio::fileMancanteCreatoVuoto()
     QCOMPARE(QFileInfo(percorso()).size(), 0);
 }
 
-void TestArchivio::accodaELeggi()
-{
+void TestArchivio::accodaELeggi() {
     TArchivio a(percorso());
     a.Apri();
     QCOMPARE(a.AccodaScheda(scheda(QStringLiteral("Rossi"), true)), 1);
@@ -86,8 +81,7 @@ void TestArchivio::accodaELeggi()
     QCOMPARE(contenuto().size(), 2 * DimensioneScheda);
 }
 
-void TestArchivio::frammentoFinale()
-{
+void TestArchivio::frammentoFinale() {
     scriviFile(byteDi(scheda(QStringLiteral("uno"))) + byteDi(scheda(QStringLiteral("due"))) + QByteArray(100, 'z'));
     TArchivio a(percorso());
     a.Apri();
@@ -105,8 +99,7 @@ void TestArchivio::frammentoFinale()
     QCOMPARE(contenuto().mid(2 * DimensioneScheda), byteDi(scheda(QStringLiteral("tre"))));
 }
 
-void TestArchivio::sovrascritturaLasciaIntatteLeAltre()
-{
+void TestArchivio::sovrascritturaLasciaIntatteLeAltre() {
     QByteArray prima;
     for (int i = 1; i <= 5; ++i) {
         TScheda s = scheda(QStringLiteral("scheda %1").arg(i));
@@ -126,16 +119,14 @@ void TestArchivio::sovrascritturaLasciaIntatteLeAltre()
     QCOMPARE(dopo.mid(3 * DimensioneScheda), prima.mid(3 * DimensioneScheda));
 }
 
-void TestArchivio::scansioneSequenziale_data()
-{
+void TestArchivio::scansioneSequenziale_data() {
     QTest::addColumn<int>("schede");
     QTest::newRow("nessuna") << 0;
     QTest::newRow("una") << 1;
     QTest::newRow("oltre un blocco di lettura") << 600;
 }
 
-void TestArchivio::scansioneSequenziale()
-{
+void TestArchivio::scansioneSequenziale() {
     QFETCH(int, schede);
     QByteArray dati;
     for (int i = 1; i <= schede; ++i)
@@ -155,8 +146,7 @@ void TestArchivio::scansioneSequenziale()
     a.Chiudi();
 }
 
-void TestArchivio::numeroFuoriIntervallo()
-{
+void TestArchivio::numeroFuoriIntervallo() {
     scriviFile(byteDi(scheda(QStringLiteral("uno"))));
     TArchivio a(percorso());
     a.Apri();
@@ -171,8 +161,7 @@ void TestArchivio::numeroFuoriIntervallo()
     QCOMPARE(contenuto(), byteDi(scheda(QStringLiteral("uno"))));
 }
 
-void TestArchivio::fileSolaLetturaFallisceSempre()
-{
+void TestArchivio::fileSolaLetturaFallisceSempre() {
     const QByteArray dati = byteDi(scheda(QStringLiteral("uno"))) + byteDi(scheda(QStringLiteral("due")));
     scriviFile(dati);
     SenzaPrivilegi::apriCartella(m_cartella->path());
@@ -190,8 +179,7 @@ void TestArchivio::fileSolaLetturaFallisceSempre()
     QCOMPARE(contenuto(), dati);
 }
 
-void TestArchivio::cartellaSolaLetturaSenzaFile()
-{
+void TestArchivio::cartellaSolaLetturaSenzaFile() {
     QFile::setPermissions(m_cartella->path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
     {
         SenzaPrivilegi guardia;

@@ -31,14 +31,15 @@ private Q_SLOTS:
 private:
     QString store() const { return m_cartella->filePath(QStringLiteral("unins000.dll")); }
     QString valore() const { return FileProfilo(store()).leggi(QStringLiteral("Accesso"), QStringLiteral("Valore")); }
-    void scriviValore(const QString &v) { FileProfilo(store()).scrivi(QStringLiteral("Accesso"), QStringLiteral("Valore"), v); }
+    void scriviValore(const QString &v) {
+        FileProfilo(store()).scrivi(QStringLiteral("Accesso"), QStringLiteral("Valore"), v);
+    }
     std::unique_ptr<QTemporaryDir> m_cartella;
 };
 
 void TestCrypt::init() { m_cartella = std::make_unique<QTemporaryDir>(); }
 
-void TestCrypt::andataERitorno()
-{
+void TestCrypt::andataERitorno() {
     auto *caso = QRandomGenerator::global();
     for (int lunghezza = 1; lunghezza <= 255; ++lunghezza) {
         QString testo;
@@ -52,8 +53,7 @@ void TestCrypt::andataERitorno()
     QCOMPARE(Crypt::DecodificaPassword(Crypt::CodificaPassword(tutti)), tutti);
 }
 
-void TestCrypt::formaDelTesto()
-{
+void TestCrypt::formaDelTesto() {
     const QString codificata = Crypt::CodificaPassword(QStringLiteral("VARNELIO"));
     QCOMPARE(codificata.size(), 16);
     QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]{16}$")).match(codificata).hasMatch());
@@ -64,16 +64,14 @@ void TestCrypt::formaDelTesto()
     QCOMPARE(Crypt::CodificaPassword(QStringLiteral("X")).size(), 2);
 }
 
-void TestCrypt::decodificaTollerante()
-{
+void TestCrypt::decodificaTollerante() {
     const QString codificata = Crypt::CodificaPassword(QStringLiteral("Segreto9"));
     QCOMPARE(Crypt::DecodificaPassword(codificata.toLower()), QStringLiteral("Segreto9"));
     QCOMPARE(Crypt::DecodificaPassword(codificata + u'F'), QStringLiteral("Segreto9"));
     QCOMPARE(Crypt::DecodificaPassword(QStringLiteral("7")), QString());
 }
 
-void TestCrypt::decodificaNonEsadecimale_data()
-{
+void TestCrypt::decodificaNonEsadecimale_data() {
     QTest::addColumn<QString>("valore");
     QTest::newRow("lettera") << "4G";
     QTest::newRow("spazio in mezzo") << "41 42";
@@ -81,27 +79,30 @@ void TestCrypt::decodificaNonEsadecimale_data()
     QTest::newRow("cifra non latina") << "٣٣";
 }
 
-void TestCrypt::decodificaNonEsadecimale()
-{
+void TestCrypt::decodificaNonEsadecimale() {
     QFETCH(QString, valore);
     QVERIFY_THROWS_EXCEPTION(Crypt::ErroreDecodifica, Crypt::DecodificaPassword(valore));
 }
 
-void TestCrypt::verificaFormaCodificata_data()
-{
+void TestCrypt::verificaFormaCodificata_data() {
     QTest::addColumn<QString>("memorizzata");
     QTest::addColumn<QString>("digitata");
     QTest::addColumn<bool>("accettata");
-    QTest::newRow("uguale") << "VARNELIO" << "VARNELIO" << true;
-    QTest::newRow("minuscole e spazi") << "VARNELIO" << "  varNelio \t" << true;
-    QTest::newRow("diversa") << "VARNELIO" << "VARNELI" << false;
-    QTest::newRow("accento minuscolo non piegato") << "CAFFè" << "CAFFÈ" << false;
-    QTest::newRow("accento uguale") << "CAFFè" << "caffè" << true;
-    QTest::newRow("spazi nel valore memorizzato") << "  ROSSI " << "rossi" << true;
+    QTest::newRow("uguale") << "VARNELIO"
+                            << "VARNELIO" << true;
+    QTest::newRow("minuscole e spazi") << "VARNELIO"
+                                       << "  varNelio \t" << true;
+    QTest::newRow("diversa") << "VARNELIO"
+                             << "VARNELI" << false;
+    QTest::newRow("accento minuscolo non piegato") << "CAFFè"
+                                                   << "CAFFÈ" << false;
+    QTest::newRow("accento uguale") << "CAFFè"
+                                    << "caffè" << true;
+    QTest::newRow("spazi nel valore memorizzato") << "  ROSSI "
+                                                  << "rossi" << true;
 }
 
-void TestCrypt::verificaFormaCodificata()
-{
+void TestCrypt::verificaFormaCodificata() {
     QFETCH(QString, memorizzata);
     QFETCH(QString, digitata);
     QFETCH(bool, accettata);
@@ -109,8 +110,7 @@ void TestCrypt::verificaFormaCodificata()
     QCOMPARE(ArchivioPassword(store()).verifica(digitata), accettata ? Esito::Accettata : Esito::Errata);
 }
 
-void TestCrypt::aggiornamentoAHash()
-{
+void TestCrypt::aggiornamentoAHash() {
     scriviValore(Crypt::CodificaPassword(QStringLiteral("VARNELIO")));
     ArchivioPassword archivio(store());
     QCOMPARE(archivio.verifica(QStringLiteral("varnelio")), Esito::Accettata);
@@ -126,8 +126,7 @@ void TestCrypt::aggiornamentoAHash()
     QCOMPARE(valore(), codificata);
 }
 
-void TestCrypt::impostaScriveUnHash()
-{
+void TestCrypt::impostaScriveUnHash() {
     ArchivioPassword archivio(store());
     archivio.imposta(QStringLiteral("  Nuova Più "));
     QVERIFY(valore().startsWith(QLatin1String("$argon2id$")));
@@ -140,8 +139,7 @@ void TestCrypt::impostaScriveUnHash()
     QCOMPARE(archivio.verifica(lunga), Esito::Accettata);
 }
 
-void TestCrypt::archivioMancanteOIlleggibile_data()
-{
+void TestCrypt::archivioMancanteOIlleggibile_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("digitata");
     QTest::addColumn<int>("esito");
@@ -154,8 +152,7 @@ void TestCrypt::archivioMancanteOIlleggibile_data()
                                    << int(Esito::ArchivioIlleggibile);
 }
 
-void TestCrypt::archivioMancanteOIlleggibile()
-{
+void TestCrypt::archivioMancanteOIlleggibile() {
     QFETCH(QByteArray, file);
     QFETCH(QString, digitata);
     QFETCH(int, esito);
@@ -167,8 +164,7 @@ void TestCrypt::archivioMancanteOIlleggibile()
     QCOMPARE(int(ArchivioPassword(store()).verifica(digitata)), esito);
 }
 
-void TestCrypt::aggiornamentoFallitoNonRifiuta()
-{
+void TestCrypt::aggiornamentoFallitoNonRifiuta() {
     const QString codificata = Crypt::CodificaPassword(QStringLiteral("VARNELIO"));
     scriviValore(codificata);
     QFile::setPermissions(m_cartella->path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
@@ -180,8 +176,7 @@ void TestCrypt::aggiornamentoFallitoNonRifiuta()
     QCOMPARE(valore(), codificata);
 }
 
-void TestCrypt::scritturaRifiutataLasciaIlVecchio()
-{
+void TestCrypt::scritturaRifiutataLasciaIlVecchio() {
     const QString codificata = Crypt::CodificaPassword(QStringLiteral("VARNELIO"));
     scriviValore(codificata);
     QFile::setPermissions(m_cartella->path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);

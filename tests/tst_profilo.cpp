@@ -27,48 +27,74 @@ private:
 
 void TestProfilo::init() { m_cartella = std::make_unique<QTemporaryDir>(); }
 
-QByteArray TestProfilo::contenuto() const
-{
+QByteArray TestProfilo::contenuto() const {
     QFile f(percorso());
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-void TestProfilo::scriviFile(const QByteArray &dati)
-{
+void TestProfilo::scriviFile(const QByteArray &dati) {
     QFile f(percorso());
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(dati);
 }
 
-void TestProfilo::lettura_data()
-{
+void TestProfilo::lettura_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("sezione");
     QTest::addColumn<QString>("chiave");
     QTest::addColumn<QString>("atteso");
     const QByteArray base = "[Database]\r\nNome Archivio=Rubrica\r\n[Nome campi]\r\nCampo 01=Cognome\r\n";
-    QTest::newRow("semplice") << base << "Database" << "Nome Archivio" << "Rubrica";
-    QTest::newRow("sezione con altre maiuscole") << base << "Nome Campi" << "Campo 01" << "Cognome";
-    QTest::newRow("tutto maiuscolo") << base << "NOME CAMPI" << "CAMPO 01" << "Cognome";
-    QTest::newRow("sezione mancante") << base << "Altro" << "Campo 01" << "";
-    QTest::newRow("chiave mancante") << base << "Nome campi" << "Campo 02" << "";
-    QTest::newRow("chiave di un'altra sezione") << base << "Database" << "Campo 01" << "";
+    QTest::newRow("semplice") << base << "Database"
+                              << "Nome Archivio"
+                              << "Rubrica";
+    QTest::newRow("sezione con altre maiuscole") << base << "Nome Campi"
+                                                 << "Campo 01"
+                                                 << "Cognome";
+    QTest::newRow("tutto maiuscolo") << base << "NOME CAMPI"
+                                     << "CAMPO 01"
+                                     << "Cognome";
+    QTest::newRow("sezione mancante") << base << "Altro"
+                                      << "Campo 01"
+                                      << "";
+    QTest::newRow("chiave mancante") << base << "Nome campi"
+                                     << "Campo 02"
+                                     << "";
+    QTest::newRow("chiave di un'altra sezione") << base << "Database"
+                                                << "Campo 01"
+                                                << "";
     QTest::newRow("spazi intorno") << QByteArray("  [ Database ]  \n  Nome Archivio  =   Rubrica  \n") << "Database"
-                                   << "Nome Archivio" << "Rubrica";
-    QTest::newRow("virgolette doppie") << QByteArray("[A]\nk=\"  tra virgolette \"\n") << "A" << "k"
+                                   << "Nome Archivio"
+                                   << "Rubrica";
+    QTest::newRow("virgolette doppie") << QByteArray("[A]\nk=\"  tra virgolette \"\n") << "A"
+                                       << "k"
                                        << "  tra virgolette ";
-    QTest::newRow("virgolette semplici") << QByteArray("[A]\nk='x'\n") << "A" << "k" << "x";
-    QTest::newRow("virgolette non appaiate") << QByteArray("[A]\nk=\"x'\n") << "A" << "k" << "\"x'";
-    QTest::newRow("una sola virgoletta") << QByteArray("[A]\nk=\"\n") << "A" << "k" << "\"";
-    QTest::newRow("uguale nel valore") << QByteArray("[A]\nk=a=b\n") << "A" << "k" << "a=b";
-    QTest::newRow("Windows-1252") << QByteArray("[A]\nk=Citt\xE0 \x80\n") << "A" << "k" << "Città €";
-    QTest::newRow("prima sezione vince") << QByteArray("[A]\nk=1\n[a]\nk=2\n") << "A" << "k" << "1";
-    QTest::newRow("limite 2047") << "[A]\nk=" + QByteArray(3000, 'v') + "\n" << "A" << "k" << QString(2047, u'v');
-    QTest::newRow("vuoto") << QByteArray() << "A" << "k" << "";
+    QTest::newRow("virgolette semplici") << QByteArray("[A]\nk='x'\n") << "A"
+                                         << "k"
+                                         << "x";
+    QTest::newRow("virgolette non appaiate") << QByteArray("[A]\nk=\"x'\n") << "A"
+                                             << "k"
+                                             << "\"x'";
+    QTest::newRow("una sola virgoletta") << QByteArray("[A]\nk=\"\n") << "A"
+                                         << "k"
+                                         << "\"";
+    QTest::newRow("uguale nel valore") << QByteArray("[A]\nk=a=b\n") << "A"
+                                       << "k"
+                                       << "a=b";
+    QTest::newRow("Windows-1252") << QByteArray("[A]\nk=Citt\xE0 \x80\n") << "A"
+                                  << "k"
+                                  << "Città €";
+    QTest::newRow("prima sezione vince") << QByteArray("[A]\nk=1\n[a]\nk=2\n") << "A"
+                                         << "k"
+                                         << "1";
+    QTest::newRow("limite 2047") << "[A]\nk=" + QByteArray(3000, 'v') + "\n"
+                                 << "A"
+                                 << "k" << QString(2047, u'v');
+    QTest::newRow("vuoto") << QByteArray() << "A"
+                           << "k"
+                           << "";
 }
 
-void TestProfilo::lettura()
-{
+void TestProfilo::lettura() {
     QFETCH(QByteArray, file);
     QFETCH(QString, sezione);
     QFETCH(QString, chiave);
@@ -77,39 +103,44 @@ void TestProfilo::lettura()
     QCOMPARE(FileProfilo(percorso()).leggi(sezione, chiave), atteso);
 }
 
-void TestProfilo::letturaFileMancante()
-{
+void TestProfilo::letturaFileMancante() {
     QCOMPARE(FileProfilo(percorso()).leggi(QStringLiteral("Database"), QStringLiteral("Nome Archivio")), QString());
     QVERIFY(!QFile::exists(percorso()));
 }
 
-void TestProfilo::scrittura_data()
-{
+void TestProfilo::scrittura_data() {
     QTest::addColumn<QByteArray>("prima");
     QTest::addColumn<QString>("sezione");
     QTest::addColumn<QString>("chiave");
     QTest::addColumn<QString>("valore");
     QTest::addColumn<QByteArray>("dopo");
-    QTest::newRow("file nuovo") << QByteArray("<missing>") << "Database" << "Nome Archivio" << "  Rubrica \t"
-                                << QByteArray("[Database]\r\nNome Archivio=Rubrica\r\n");
+    QTest::newRow("file nuovo") << QByteArray("<missing>") << "Database"
+                                << "Nome Archivio"
+                                << "  Rubrica \t" << QByteArray("[Database]\r\nNome Archivio=Rubrica\r\n");
     QTest::newRow("sostituzione sul posto")
-        << QByteArray("; note\r\n[Database]\r\nNome Archivio = Vecchio\r\nAltro=1\r\n\r\n[Nome campi]\r\nCampo 01=x\r\n")
-        << "database" << "NOME ARCHIVIO" << "Nuovo"
+        << QByteArray(
+               "; note\r\n[Database]\r\nNome Archivio = Vecchio\r\nAltro=1\r\n\r\n[Nome campi]\r\nCampo 01=x\r\n")
+        << "database"
+        << "NOME ARCHIVIO"
+        << "Nuovo"
         << QByteArray("; note\r\n[Database]\r\nNome Archivio=Nuovo\r\nAltro=1\r\n\r\n[Nome campi]\r\nCampo 01=x\r\n");
     QTest::newRow("chiave nuova in fondo alla sezione")
         << QByteArray("[Nome campi]\r\nCampo 01=a\r\n\r\n[Database]\r\nNome Archivio=R\r\n") << "Nome Campi"
-        << "Campo 02" << "b"
-        << QByteArray("[Nome campi]\r\nCampo 01=a\r\nCampo 02=b\r\n\r\n[Database]\r\nNome Archivio=R\r\n");
-    QTest::newRow("sezione nuova") << QByteArray("[Database]\nNome Archivio=R") << "Nome campi" << "Campo 01" << "Cognome"
+        << "Campo 02"
+        << "b" << QByteArray("[Nome campi]\r\nCampo 01=a\r\nCampo 02=b\r\n\r\n[Database]\r\nNome Archivio=R\r\n");
+    QTest::newRow("sezione nuova") << QByteArray("[Database]\nNome Archivio=R") << "Nome campi"
+                                   << "Campo 01"
+                                   << "Cognome"
                                    << QByteArray("[Database]\nNome Archivio=R\n\n[Nome campi]\nCampo 01=Cognome\n");
-    QTest::newRow("valore vuoto") << QByteArray("[A]\r\nk=x\r\n") << "A" << "k" << "   "
-                                  << QByteArray("[A]\r\nk=\r\n");
-    QTest::newRow("in Windows-1252") << QByteArray("<missing>") << "A" << "k" << "Città € ж"
-                                     << QByteArray("[A]\r\nk=Citt\xE0 \x80 ?\r\n");
+    QTest::newRow("valore vuoto") << QByteArray("[A]\r\nk=x\r\n") << "A"
+                                  << "k"
+                                  << "   " << QByteArray("[A]\r\nk=\r\n");
+    QTest::newRow("in Windows-1252") << QByteArray("<missing>") << "A"
+                                     << "k"
+                                     << "Città € ж" << QByteArray("[A]\r\nk=Citt\xE0 \x80 ?\r\n");
 }
 
-void TestProfilo::scrittura()
-{
+void TestProfilo::scrittura() {
     QFETCH(QByteArray, prima);
     QFETCH(QString, sezione);
     QFETCH(QString, chiave);
@@ -123,8 +154,7 @@ void TestProfilo::scrittura()
     QCOMPARE(profilo.leggi(sezione, chiave), FileProfilo(percorso()).leggi(sezione, chiave));
 }
 
-void TestProfilo::codificheRispettate_data()
-{
+void TestProfilo::codificheRispettate_data() {
     QTest::addColumn<QByteArray>("bom");
     QTest::addColumn<QByteArray>("codifica");
     QTest::newRow("UTF-8") << QByteArray("\xEF\xBB\xBF") << QByteArray("UTF-8");
@@ -132,22 +162,19 @@ void TestProfilo::codificheRispettate_data()
     QTest::newRow("UTF-16BE") << QByteArray("\xFE\xFF") << QByteArray("UTF-16BE");
 }
 
-void TestProfilo::codificheRispettate()
-{
+void TestProfilo::codificheRispettate() {
     QFETCH(QByteArray, bom);
     QFETCH(QByteArray, codifica);
-    auto codifica_ = [&](const QString &s) {
-        return bom + QStringEncoder(codifica.constData())(s);
-    };
+    auto codifica_ = [&](const QString &s) { return bom + QStringEncoder(codifica.constData())(s); };
     scriviFile(codifica_(QStringLiteral("[Database]\r\nNome Archivio=Città ж\r\n")));
     FileProfilo profilo(percorso());
     QCOMPARE(profilo.leggi(QStringLiteral("Database"), QStringLiteral("Nome Archivio")), QStringLiteral("Città ж"));
     profilo.scrivi(QStringLiteral("Database"), QStringLiteral("Sottotitolo Archivio"), QStringLiteral("Über ∑"));
-    QCOMPARE(contenuto(), codifica_(QStringLiteral("[Database]\r\nNome Archivio=Città ж\r\nSottotitolo Archivio=Über ∑\r\n")));
+    QCOMPARE(contenuto(),
+             codifica_(QStringLiteral("[Database]\r\nNome Archivio=Città ж\r\nSottotitolo Archivio=Über ∑\r\n")));
 }
 
-void TestProfilo::scritturaRifiutata()
-{
+void TestProfilo::scritturaRifiutata() {
     const QByteArray prima("[Database]\r\nNome Archivio=Rubrica\r\n");
     scriviFile(prima);
     QFile::setPermissions(m_cartella->path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);

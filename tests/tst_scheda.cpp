@@ -24,15 +24,14 @@ private Q_SLOTS:
 
 static QByteArray byteDi(const TScheda &s) { return QByteArray(reinterpret_cast<const char *>(&s), sizeof s); }
 
-void TestScheda::layoutByteForByte()
-{
+void TestScheda::layoutByteForByte() {
     // Hand-made fixture: each field's text at its documented offset, built without the API.
     QByteArray atteso(4442, '\0');
     auto metti = [&](int offset, const QByteArray &testo) {
         atteso[offset] = char(testo.size());
         atteso.replace(offset + 1, testo.size(), testo);
     };
-    const int offsetTesti[20] = {0,   51,  102, 153,  204,  255,  306,  357,  408,  459,
+    const int offsetTesti[20] = {0,   51,  102, 153, 204,  255,  306,  357,  408,  459,
                                  510, 561, 612, 863, 1114, 1365, 1616, 1867, 2118, 2369};
     TScheda s{};
     for (int n = 1; n <= 20; ++n) {
@@ -68,21 +67,19 @@ void TestScheda::layoutByteForByte()
     QCOMPARE(byteDi(s).mid(2933, 3), QByteArray("\x02\x53\xEC", 3));
 }
 
-void TestScheda::conversioneWindows1252_data()
-{
+void TestScheda::conversioneWindows1252_data() {
     QTest::addColumn<QString>("testo");
     QTest::addColumn<QByteArray>("byte");
     QTest::newRow("ascii") << QStringLiteral("Rossi 12") << QByteArray("Rossi 12");
     QTest::newRow("accenti") << QStringLiteral("città perché Àè") << QByteArray("citt\xE0 perch\xE9 \xC0\xE8");
     QTest::newRow("euro e virgolette") << QStringLiteral("€ “x” – …") << QByteArray("\x80 \x93x\x94 \x96 \x85");
-    QTest::newRow("cinque byte indefiniti") << QStringLiteral("\u0081\u008D\u008F\u0090\u009D")
-                                           << QByteArray("\x81\x8D\x8F\x90\x9D");
+    QTest::newRow("cinque byte indefiniti")
+        << QStringLiteral("\u0081\u008D\u008F\u0090\u009D") << QByteArray("\x81\x8D\x8F\x90\x9D");
     QTest::newRow("mancanti") << QStringLiteral("Ā\u0080ж") << QByteArray("???");
     QTest::newRow("fuori dal piano base") << QStringLiteral("a😀b") << QByteArray("a?b");
 }
 
-void TestScheda::conversioneWindows1252()
-{
+void TestScheda::conversioneWindows1252() {
     QFETCH(QString, testo);
     QFETCH(QByteArray, byte);
     QCOMPARE(Windows1252::codifica(testo), byte);
@@ -90,8 +87,7 @@ void TestScheda::conversioneWindows1252()
         QCOMPARE(Windows1252::decodifica(byte), testo);
 }
 
-void TestScheda::tuttiIByteAndataERitorno()
-{
+void TestScheda::tuttiIByteAndataERitorno() {
     QByteArray tutti;
     for (int b = 0; b < 256; ++b)
         tutti.append(char(b));
@@ -101,23 +97,24 @@ void TestScheda::tuttiIByteAndataERitorno()
     QCOMPARE(Windows1252::codifica(testo), tutti);
 }
 
-void TestScheda::campoDaTesto_data()
-{
+void TestScheda::campoDaTesto_data() {
     QTest::addColumn<QString>("testo");
     QTest::addColumn<QByteArray>("memorizzato");
     QTest::addColumn<QString>("riletto");
     const QString sessanta = QString(60, u'x');
     QTest::newRow("vuoto") << QString() << QByteArray() << QString();
-    QTest::newRow("rifilato") << QStringLiteral("  \t Rossi \r\n\x01") << QByteArray("Rossi") << QStringLiteral("Rossi");
+    QTest::newRow("rifilato") << QStringLiteral("  \t Rossi \r\n\x01") << QByteArray("Rossi")
+                              << QStringLiteral("Rossi");
     QTest::newRow("60 in un campo da 50") << sessanta << QByteArray(50, 'x') << QString(50, u'x');
-    QTest::newRow("spazi interni restano") << QStringLiteral(" via  Roma ") << QByteArray("via  Roma")
-                                          << QStringLiteral("via  Roma");
-    QTest::newRow("spazio non separabile resta") << QStringLiteral("\u00A0a\u00A0") << QByteArray("\xA0" "a\xA0")
-                                                << QStringLiteral("\u00A0a\u00A0");
+    QTest::newRow("spazi interni restano")
+        << QStringLiteral(" via  Roma ") << QByteArray("via  Roma") << QStringLiteral("via  Roma");
+    QTest::newRow("spazio non separabile resta") << QStringLiteral("\u00A0a\u00A0")
+                                                 << QByteArray("\xA0"
+                                                               "a\xA0")
+                                                 << QStringLiteral("\u00A0a\u00A0");
 }
 
-void TestScheda::campoDaTesto()
-{
+void TestScheda::campoDaTesto() {
     QFETCH(QString, testo);
     QFETCH(QByteArray, memorizzato);
     QFETCH(QString, riletto);
@@ -129,8 +126,7 @@ void TestScheda::campoDaTesto()
     QCOMPARE(TestoDaCampo(s, Campo::Campo01), riletto);
 }
 
-void TestScheda::lunghezzaOltreLaCapacita()
-{
+void TestScheda::lunghezzaOltreLaCapacita() {
     TScheda s{};
     std::memset(s.Data.Caratteri, '7', sizeof s.Data.Caratteri);
     s.Data.Lunghezza = 200;
@@ -140,8 +136,7 @@ void TestScheda::lunghezzaOltreLaCapacita()
     QCOMPARE(TestoDaCampo(s, Campo::Codice), QString(50, u'c'));
 }
 
-void TestScheda::segnalato_data()
-{
+void TestScheda::segnalato_data() {
     QTest::addColumn<QByteArray>("campo");
     QTest::addColumn<int>("atteso"); // 1 flagged, 0 not, -1 neither
     QTest::newRow("Sì") << QByteArray("\x02S\xEC", 3) << 1;
@@ -151,8 +146,7 @@ void TestScheda::segnalato_data()
     QTest::newRow("no minuscolo") << QByteArray("\x02no", 3) << -1;
 }
 
-void TestScheda::segnalato()
-{
+void TestScheda::segnalato() {
     QFETCH(QByteArray, campo);
     QFETCH(int, atteso);
     TScheda s{};

@@ -9,8 +9,7 @@
 
 #include <cstdio>
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QStringList argomenti = app.arguments();
     if (argomenti.size() != 3) {

@@ -15,8 +15,7 @@ namespace {
 
 bool eUnHash(const QString &valore) { return valore.startsWith(QLatin1String("$argon2")); }
 
-void inizializzaSodium()
-{
+void inizializzaSodium() {
     if (sodium_init() < 0)
         throw std::runtime_error("libsodium cannot be initialised");
 }
@@ -25,13 +24,9 @@ void inizializzaSodium()
 
 ArchivioPassword::ArchivioPassword(QString percorso) : m_percorso(std::move(percorso)) {}
 
-QString ArchivioPassword::normalizza(const QString &password)
-{
-    return Testo::Rifila(Testo::MaiuscoleAZ(password));
-}
+QString ArchivioPassword::normalizza(const QString &password) { return Testo::Rifila(Testo::MaiuscoleAZ(password)); }
 
-ArchivioPassword::Esito ArchivioPassword::verifica(const QString &digitata)
-{
+ArchivioPassword::Esito ArchivioPassword::verifica(const QString &digitata) {
     const QString password = normalizza(digitata);
     const QString valore = Testo::Rifila(FileProfilo(m_percorso).leggi(Sezione, Chiave));
 
@@ -43,7 +38,8 @@ ArchivioPassword::Esito ArchivioPassword::verifica(const QString &digitata)
         }
         const QByteArray hash = valore.toLatin1();
         if (crypto_pwhash_str_needs_rehash(hash.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                           crypto_pwhash_MEMLIMIT_INTERACTIVE) < 0)
+                                           crypto_pwhash_MEMLIMIT_INTERACTIVE)
+            < 0)
             return Esito::ArchivioIlleggibile;
         const QByteArray testo = password.toUtf8();
         if (password.isEmpty()
@@ -69,8 +65,7 @@ ArchivioPassword::Esito ArchivioPassword::verifica(const QString &digitata)
     return Esito::Accettata;
 }
 
-void ArchivioPassword::imposta(const QString &nuova)
-{
+void ArchivioPassword::imposta(const QString &nuova) {
     inizializzaSodium();
     const QByteArray testo = normalizza(nuova).toUtf8();
     char hash[crypto_pwhash_STRBYTES];

@@ -9,13 +9,11 @@ constexpr std::uint16_t Seme = 0x6B1D;
 constexpr std::uint16_t Moltiplicatore = 0xA3C5;
 constexpr std::uint16_t Addendo = 0x3E27;
 
-std::uint16_t avanza(std::uint16_t stato, std::uint8_t cifrato)
-{
+std::uint16_t avanza(std::uint16_t stato, std::uint8_t cifrato) {
     return std::uint16_t(std::uint16_t(std::uint16_t(cifrato + stato) * Moltiplicatore) + Addendo);
 }
 
-int valoreCifra(QChar c)
-{
+int valoreCifra(QChar c) {
     const char16_t u = c.unicode();
     if (u >= u'0' && u <= u'9')
         return u - u'0';
@@ -30,8 +28,7 @@ int valoreCifra(QChar c)
 
 namespace Crypt {
 
-QString CodificaPassword(const QString &password)
-{
+QString CodificaPassword(const QString &password) {
     static const char cifre[] = "0123456789ABCDEF";
     QString risultato;
     risultato.reserve(password.size() * 2);
@@ -46,8 +43,7 @@ QString CodificaPassword(const QString &password)
     return risultato;
 }
 
-QString DecodificaPassword(const QString &esadecimale)
-{
+QString DecodificaPassword(const QString &esadecimale) {
     QString risultato;
     std::uint16_t stato = Seme;
     const qsizetype coppie = esadecimale.size() / 2;

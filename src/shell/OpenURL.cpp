@@ -4,16 +4,14 @@
 
 namespace {
 
-TMisc::Apritore &apritore()
-{
+TMisc::Apritore &apritore() {
     static TMisc::Apritore a;
     return a;
 }
 
 } // namespace
 
-QUrl TMisc::Destinazione(const QString &sCommand)
-{
+QUrl TMisc::Destinazione(const QString &sCommand) {
     QString testo = sCommand;
     if (testo.size() >= 2 && testo.startsWith(u'"') && testo.endsWith(u'"'))
         testo = testo.mid(1, testo.size() - 2);
@@ -23,8 +21,7 @@ QUrl TMisc::Destinazione(const QString &sCommand)
     return QUrl::fromLocalFile(testo);
 }
 
-void TMisc::Open(const QString &sCommand)
-{
+void TMisc::Open(const QString &sCommand) {
     const QUrl url = Destinazione(sCommand);
     if (apritore())
         apritore()(url);

@@ -12,8 +12,7 @@ namespace {
 
 constexpr int SchedePerBlocco = 256; // about 1.1 MB per read during a scan
 
-bool leggiTutto(int fd, void *dati, std::size_t quanti, off_t offset)
-{
+bool leggiTutto(int fd, void *dati, std::size_t quanti, off_t offset) {
     auto *p = static_cast<char *>(dati);
     while (quanti > 0) {
         const ssize_t n = ::pread(fd, p, quanti, offset);
@@ -30,8 +29,7 @@ bool leggiTutto(int fd, void *dati, std::size_t quanti, off_t offset)
     return true;
 }
 
-bool scriviTutto(int fd, const void *dati, std::size_t quanti, off_t offset)
-{
+bool scriviTutto(int fd, const void *dati, std::size_t quanti, off_t offset) {
     const auto *p = static_cast<const char *>(dati);
     while (quanti > 0) {
         const ssize_t n = ::pwrite(fd, p, quanti, offset);
@@ -54,33 +52,28 @@ off_t inizioDi(int indice) { return off_t(indice) * DimensioneScheda; }
 
 TArchivio::TArchivio(QString percorso) : m_percorso(std::move(percorso)) {}
 
-TArchivio::~TArchivio()
-{
+TArchivio::~TArchivio() {
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
-void TArchivio::fallisci(const char *operazione)
-{
+void TArchivio::fallisci(const char *operazione) {
     const std::string motivo = std::strerror(errno);
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
     }
-    throw ErroreArchivio(std::string(operazione) + " " + QFile::encodeName(m_percorso).toStdString()
-                         + ": " + motivo);
+    throw ErroreArchivio(std::string(operazione) + " " + QFile::encodeName(m_percorso).toStdString() + ": " + motivo);
 }
 
-void TArchivio::richiediAperto(const char *operazione)
-{
+void TArchivio::richiediAperto(const char *operazione) {
     if (m_fd < 0) {
         errno = EBADF;
         fallisci(operazione);
     }
 }
 
-void TArchivio::Apri()
-{
+void TArchivio::Apri() {
     Chiudi();
     const QByteArray nome = QFile::encodeName(m_percorso);
     m_fd = ::open(nome.constData(), O_RDWR | O_CLOEXEC);
@@ -94,8 +87,7 @@ void TArchivio::Apri()
     NumeroSchede();
 }
 
-void TArchivio::Chiudi()
-{
+void TArchivio::Chiudi() {
     m_blocco.clear();
     m_blocco.shrink_to_fit();
     m_lettiNelBlocco = 0;
@@ -107,8 +99,7 @@ void TArchivio::Chiudi()
         fallisci("close");
 }
 
-int TArchivio::NumeroSchede()
-{
+int TArchivio::NumeroSchede() {
     richiediAperto("count");
     struct stat st {};
     if (::fstat(m_fd, &st) != 0)
@@ -117,8 +108,7 @@ int TArchivio::NumeroSchede()
     return m_schede;
 }
 
-TScheda TArchivio::LeggiScheda(int numero)
-{
+TScheda TArchivio::LeggiScheda(int numero) {
     richiediAperto("read");
     TScheda scheda;
     if (numero < 1) {
@@ -132,8 +122,7 @@ TScheda TArchivio::LeggiScheda(int numero)
     return scheda;
 }
 
-void TArchivio::scrivi(int indice, const TScheda &scheda)
-{
+void TArchivio::scrivi(int indice, const TScheda &scheda) {
     // Flushed before returning, so that a success reported afterwards is true.
     if (!scriviTutto(m_fd, &scheda, sizeof scheda, inizioDi(indice)) || ::fdatasync(m_fd) != 0)
         fallisci("write");
@@ -141,8 +130,7 @@ void TArchivio::scrivi(int indice, const TScheda &scheda)
     m_lettiNelBlocco = 0;
 }
 
-void TArchivio::ScriviScheda(int numero, const TScheda &scheda)
-{
+void TArchivio::ScriviScheda(int numero, const TScheda &scheda) {
     richiediAperto("write");
     // Writing past the last card would leave a hole of empty cards in the file.
     if (numero < 1 || numero > NumeroSchede()) {
@@ -152,8 +140,7 @@ void TArchivio::ScriviScheda(int numero, const TScheda &scheda)
     scrivi(numero - 1, scheda);
 }
 
-int TArchivio::AccodaScheda(const TScheda &scheda)
-{
+int TArchivio::AccodaScheda(const TScheda &scheda) {
     richiediAperto("append");
     const int nuovo = NumeroSchede();
     scrivi(nuovo, scheda); // over a trailing fragment, if a damaged file has one
@@ -163,8 +150,7 @@ int TArchivio::AccodaScheda(const TScheda &scheda)
 
 bool TArchivio::Fine() const { return m_fd < 0 || m_posizione >= m_schede; }
 
-const TScheda &TArchivio::LeggiSuccessiva(int &numero)
-{
+const TScheda &TArchivio::LeggiSuccessiva(int &numero) {
     richiediAperto("read");
     const int indiceNelBlocco = m_posizione - m_primoDelBlocco;
     if (m_lettiNelBlocco == 0 || indiceNelBlocco < 0 || indiceNelBlocco >= m_lettiNelBlocco) {

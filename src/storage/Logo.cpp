@@ -6,15 +6,13 @@
 
 namespace Logo {
 
-QImage carica(const QString &percorso)
-{
+QImage carica(const QString &percorso) {
     QImageReader lettore(percorso);
     lettore.setDecideFormatFromContent(true);
     return lettore.read();
 }
 
-bool salva(const QImage &immagine, const QString &percorso)
-{
+bool salva(const QImage &immagine, const QString &percorso) {
     if (immagine.isNull())
         return false;
     QSaveFile file(percorso);

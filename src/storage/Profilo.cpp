@@ -15,8 +15,7 @@ const QByteArray kBomUtf8("\xEF\xBB\xBF", 3);
 const QByteArray kBomUtf16LE("\xFF\xFE", 2);
 const QByteArray kBomUtf16BE("\xFE\xFF", 2);
 
-std::optional<QString> nomeSezione(const QString &riga)
-{
+std::optional<QString> nomeSezione(const QString &riga) {
     const QString t = Testo::Rifila(riga);
     if (!t.startsWith(u'['))
         return std::nullopt;
@@ -29,16 +28,14 @@ struct Voce {
     QString valore;
 };
 
-std::optional<Voce> voce(const QString &riga)
-{
+std::optional<Voce> voce(const QString &riga) {
     const qsizetype uguale = riga.indexOf(u'=');
     if (uguale < 0)
         return std::nullopt;
     return Voce{Testo::Rifila(riga.left(uguale)), Testo::Rifila(riga.mid(uguale + 1))};
 }
 
-QString senzaVirgolette(const QString &valore)
-{
+QString senzaVirgolette(const QString &valore) {
     if (valore.size() >= 2) {
         const QChar primo = valore.front();
         if ((primo == u'"' || primo == u'\'') && valore.back() == primo)
@@ -50,14 +47,11 @@ QString senzaVirgolette(const QString &valore)
 } // namespace
 
 ErroreProfilo::ErroreProfilo(const QString &percorso)
-    : std::runtime_error(QStringLiteral("Unable to write to %1").arg(percorso).toStdString())
-{
-}
+    : std::runtime_error(QStringLiteral("Unable to write to %1").arg(percorso).toStdString()) {}
 
 FileProfilo::FileProfilo(QString percorso) : m_percorso(std::move(percorso)) {}
 
-void FileProfilo::carica()
-{
+void FileProfilo::carica() {
     if (m_caricato)
         return;
     m_caricato = true;
@@ -97,8 +91,7 @@ void FileProfilo::carica()
     }
 }
 
-std::optional<int> FileProfilo::rigaSezione(const QString &sezione) const
-{
+std::optional<int> FileProfilo::rigaSezione(const QString &sezione) const {
     for (int i = 0; i < int(m_righe.size()); ++i) {
         const auto nome = nomeSezione(m_righe[std::size_t(i)].testo);
         if (nome && Testo::UgualiSenzaMaiuscoleAZ(*nome, sezione))
@@ -107,16 +100,14 @@ std::optional<int> FileProfilo::rigaSezione(const QString &sezione) const
     return std::nullopt;
 }
 
-int FileProfilo::fineSezione(int sezione) const
-{
+int FileProfilo::fineSezione(int sezione) const {
     int i = sezione + 1;
     while (i < int(m_righe.size()) && !nomeSezione(m_righe[std::size_t(i)].testo))
         ++i;
     return i;
 }
 
-std::optional<int> FileProfilo::rigaChiave(int sezione, const QString &chiave) const
-{
+std::optional<int> FileProfilo::rigaChiave(int sezione, const QString &chiave) const {
     const int fine = fineSezione(sezione);
     for (int i = sezione + 1; i < fine; ++i) {
         const auto v = voce(m_righe[std::size_t(i)].testo);
@@ -126,8 +117,7 @@ std::optional<int> FileProfilo::rigaChiave(int sezione, const QString &chiave) c
     return std::nullopt;
 }
 
-QString FileProfilo::leggi(const QString &sezione, const QString &chiave)
-{
+QString FileProfilo::leggi(const QString &sezione, const QString &chiave) {
     carica();
     const auto s = rigaSezione(sezione);
     if (!s)
@@ -138,16 +128,14 @@ QString FileProfilo::leggi(const QString &sezione, const QString &chiave)
     return senzaVirgolette(voce(m_righe[std::size_t(*r)].testo)->valore).left(LunghezzaMassimaLettura);
 }
 
-QString FileProfilo::fineRigaPredefinita() const
-{
+QString FileProfilo::fineRigaPredefinita() const {
     for (const Riga &r : m_righe)
         if (!r.fine.isEmpty())
             return r.fine;
     return QStringLiteral("\r\n");
 }
 
-void FileProfilo::scrivi(const QString &sezione, const QString &chiave, const QString &valore)
-{
+void FileProfilo::scrivi(const QString &sezione, const QString &chiave, const QString &valore) {
     carica();
     const QString fine = fineRigaPredefinita();
     const QString nuova = Testo::Rifila(chiave) + u'=' + Testo::Rifila(valore);
@@ -182,8 +170,7 @@ void FileProfilo::scrivi(const QString &sezione, const QString &chiave, const QS
     salva();
 }
 
-void FileProfilo::salva() const
-{
+void FileProfilo::salva() const {
     QString testo;
     for (const Riga &r : m_righe)
         testo += r.testo + r.fine;

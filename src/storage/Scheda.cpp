@@ -8,14 +8,14 @@
 
 namespace {
 
-#define VOCE(nome) Collocazione{int(offsetof(TScheda, nome)), int(sizeof(TScheda::nome)) - 1}
+#define VOCE(nome)                                                                                                     \
+    Collocazione { int(offsetof(TScheda, nome)), int(sizeof(TScheda::nome)) - 1 }
 const std::array<Collocazione, NumeroCampi> kCollocazioni = {
-    VOCE(Campo01), VOCE(Campo02), VOCE(Campo03), VOCE(Campo04), VOCE(Campo05),
-    VOCE(Campo06), VOCE(Campo07), VOCE(Campo08), VOCE(Campo09), VOCE(Campo10),
-    VOCE(Campo11), VOCE(Campo12), VOCE(Campo13), VOCE(Campo14), VOCE(Campo15),
-    VOCE(Campo16), VOCE(Campo17), VOCE(Campo18), VOCE(Campo19), VOCE(Campo20),
-    VOCE(Codice), VOCE(Data), VOCE(Note), VOCE(Segnalato),
-    VOCE(File01), VOCE(File02), VOCE(File03), VOCE(Desc01), VOCE(Desc02), VOCE(Desc03),
+    VOCE(Campo01), VOCE(Campo02), VOCE(Campo03), VOCE(Campo04), VOCE(Campo05), VOCE(Campo06),
+    VOCE(Campo07), VOCE(Campo08), VOCE(Campo09), VOCE(Campo10), VOCE(Campo11), VOCE(Campo12),
+    VOCE(Campo13), VOCE(Campo14), VOCE(Campo15), VOCE(Campo16), VOCE(Campo17), VOCE(Campo18),
+    VOCE(Campo19), VOCE(Campo20), VOCE(Codice),  VOCE(Data),    VOCE(Note),    VOCE(Segnalato),
+    VOCE(File01),  VOCE(File02),  VOCE(File03),  VOCE(Desc01),  VOCE(Desc02),  VOCE(Desc03),
 };
 #undef VOCE
 
@@ -28,8 +28,7 @@ static_assert(offsetof(TScheda, File01) == 2936);
 static_assert(offsetof(TScheda, Desc01) == 3689);
 static_assert(offsetof(TScheda, Desc03) == 4191);
 
-const unsigned char *byteDi(const TScheda &scheda, const Collocazione &c)
-{
+const unsigned char *byteDi(const TScheda &scheda, const Collocazione &c) {
     return reinterpret_cast<const unsigned char *>(&scheda) + c.offset;
 }
 
@@ -41,8 +40,7 @@ Campo campoTesto(int n) { return Campo(int(Campo::Campo01) + n - 1); }
 Campo campoFile(int n) { return Campo(int(Campo::File01) + n - 1); }
 Campo campoDescrizione(int n) { return Campo(int(Campo::Desc01) + n - 1); }
 
-QString TestoDaCampo(const TScheda &scheda, Campo campo)
-{
+QString TestoDaCampo(const TScheda &scheda, Campo campo) {
     const Collocazione c = collocazione(campo);
     const unsigned char *p = byteDi(scheda, c);
     int fine = p[0] > c.capacita ? c.capacita : p[0];
@@ -57,8 +55,7 @@ QString TestoDaCampo(const TScheda &scheda, Campo campo)
     return Windows1252::decodifica(testo + inizio, fine - inizio);
 }
 
-void CampoDaTesto(TScheda &scheda, Campo campo, const QString &testo)
-{
+void CampoDaTesto(TScheda &scheda, Campo campo, const QString &testo) {
     const Collocazione c = collocazione(campo);
     unsigned char *p = reinterpret_cast<unsigned char *>(&scheda) + c.offset;
     const QByteArray byte = Windows1252::codifica(Testo::Rifila(testo)).left(c.capacita);
@@ -67,8 +64,7 @@ void CampoDaTesto(TScheda &scheda, Campo campo, const QString &testo)
     std::memcpy(p + 1, byte.constData(), std::size_t(byte.size()));
 }
 
-std::optional<bool> LeggiSegnalato(const TScheda &scheda)
-{
+std::optional<bool> LeggiSegnalato(const TScheda &scheda) {
     const QString testo = TestoDaCampo(scheda, Campo::Segnalato);
     if (testo == TestoSegnalato)
         return true;
@@ -77,7 +73,6 @@ std::optional<bool> LeggiSegnalato(const TScheda &scheda)
     return std::nullopt;
 }
 
-void ScriviSegnalato(TScheda &scheda, bool segnalato)
-{
+void ScriviSegnalato(TScheda &scheda, bool segnalato) {
     CampoDaTesto(scheda, Campo::Segnalato, segnalato ? TestoSegnalato : TestoNonSegnalato);
 }

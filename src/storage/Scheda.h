@@ -6,16 +6,15 @@
 #include <optional>
 
 // One length-prefixed single-byte text: the length byte, then the capacity's bytes.
-template <int N>
-struct TStringa {
+template <int N> struct TStringa {
     unsigned char Lunghezza;
     char Caratteri[N];
 };
 
 // One card as it lies in "Database.pro": 4442 bytes, no padding.
 struct TScheda {
-    TStringa<50> Campo01, Campo02, Campo03, Campo04, Campo05, Campo06,
-        Campo07, Campo08, Campo09, Campo10, Campo11, Campo12;
+    TStringa<50> Campo01, Campo02, Campo03, Campo04, Campo05, Campo06, Campo07, Campo08, Campo09, Campo10, Campo11,
+        Campo12;
     TStringa<250> Campo13, Campo14, Campo15, Campo16, Campo17, Campo18, Campo19, Campo20;
     TStringa<50> Codice;
     TStringa<10> Data;
@@ -31,10 +30,36 @@ static_assert(alignof(TScheda) == 1, "TScheda must have no padding");
 
 // Every field of the record, in file order.
 enum class Campo : int {
-    Campo01, Campo02, Campo03, Campo04, Campo05, Campo06, Campo07, Campo08, Campo09, Campo10,
-    Campo11, Campo12, Campo13, Campo14, Campo15, Campo16, Campo17, Campo18, Campo19, Campo20,
-    Codice, Data, Note, Segnalato,
-    File01, File02, File03, Desc01, Desc02, Desc03,
+    Campo01,
+    Campo02,
+    Campo03,
+    Campo04,
+    Campo05,
+    Campo06,
+    Campo07,
+    Campo08,
+    Campo09,
+    Campo10,
+    Campo11,
+    Campo12,
+    Campo13,
+    Campo14,
+    Campo15,
+    Campo16,
+    Campo17,
+    Campo18,
+    Campo19,
+    Campo20,
+    Codice,
+    Data,
+    Note,
+    Segnalato,
+    File01,
+    File02,
+    File03,
+    Desc01,
+    Desc02,
+    Desc03,
 };
 inline constexpr int NumeroCampi = 30;
 inline constexpr int NumeroCampiTesto = 20;

@@ -2,8 +2,7 @@
 
 namespace Testo {
 
-QString Rifila(const QString &testo)
-{
+QString Rifila(const QString &testo) {
     qsizetype inizio = 0;
     qsizetype fine = testo.size();
     while (inizio < fine && testo.at(inizio).unicode() <= 32)
@@ -13,24 +12,21 @@ QString Rifila(const QString &testo)
     return testo.mid(inizio, fine - inizio);
 }
 
-QString MaiuscoleAZ(QString testo)
-{
+QString MaiuscoleAZ(QString testo) {
     for (QChar &c : testo)
         if (c >= u'a' && c <= u'z')
             c = QChar(c.unicode() - 32);
     return testo;
 }
 
-QString MinuscoleAZ(QString testo)
-{
+QString MinuscoleAZ(QString testo) {
     for (QChar &c : testo)
         if (c >= u'A' && c <= u'Z')
             c = QChar(c.unicode() + 32);
     return testo;
 }
 
-bool UgualiSenzaMaiuscoleAZ(const QString &a, const QString &b)
-{
+bool UgualiSenzaMaiuscoleAZ(const QString &a, const QString &b) {
     return a.size() == b.size() && MaiuscoleAZ(a) == MaiuscoleAZ(b);
 }
 

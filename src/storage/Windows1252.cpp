@@ -6,14 +6,12 @@ namespace {
 
 // 0x80..0x9F; the undefined bytes map to the C1 control with the same number.
 constexpr std::array<char16_t, 32> kAlti = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-constexpr std::array<char16_t, 256> creaTabella()
-{
+constexpr std::array<char16_t, 256> creaTabella() {
     std::array<char16_t, 256> t{};
     for (int b = 0; b < 256; ++b)
         t[b] = (b >= 0x80 && b < 0xA0) ? kAlti[b - 0x80] : char16_t(b);
@@ -22,8 +20,7 @@ constexpr std::array<char16_t, 256> creaTabella()
 
 constexpr std::array<char16_t, 256> kTabella = creaTabella();
 
-int byteDi(char32_t c)
-{
+int byteDi(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return int(c);
     for (int i = 0; i < 32; ++i)
@@ -36,8 +33,7 @@ int byteDi(char32_t c)
 
 namespace Windows1252 {
 
-QString decodifica(const char *dati, int lunghezza)
-{
+QString decodifica(const char *dati, int lunghezza) {
     QString testo(lunghezza, Qt::Uninitialized);
     QChar *d = testo.data();
     for (int i = 0; i < lunghezza; ++i)
@@ -45,8 +41,7 @@ QString decodifica(const char *dati, int lunghezza)
     return testo;
 }
 
-QByteArray codifica(const QString &testo)
-{
+QByteArray codifica(const QString &testo) {
     QByteArray risultato;
     risultato.reserve(testo.size());
     const int n = int(testo.size());

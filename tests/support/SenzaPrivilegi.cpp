@@ -10,19 +10,14 @@ namespace {
 constexpr uid_t Nessuno = 65534;
 }
 
-SenzaPrivilegi::SenzaPrivilegi() : m_eraRoot(::geteuid() == 0)
-{
+SenzaPrivilegi::SenzaPrivilegi() : m_eraRoot(::geteuid() == 0) {
     if (m_eraRoot && (::setegid(Nessuno) != 0 || ::seteuid(Nessuno) != 0))
         std::abort();
 }
 
-SenzaPrivilegi::~SenzaPrivilegi()
-{
+SenzaPrivilegi::~SenzaPrivilegi() {
     if (m_eraRoot && (::seteuid(0) != 0 || ::setegid(0) != 0))
         std::abort();
 }
 
-void SenzaPrivilegi::apriCartella(const QString &cartella)
-{
-    ::chmod(QFile::encodeName(cartella).constData(), 0755);
-}
+void SenzaPrivilegi::apriCartella(const QString &cartella) { ::chmod(QFile::encodeName(cartella).constData(), 0755); }
