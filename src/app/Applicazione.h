@@ -1,0 +1,14 @@
+#pragma once
+
+class QApplication;
+
+namespace Applicazione {
+
+// Fonts, Italian texts of Qt's own dialogs, Italian conventions, the program's icon.
+// Windows are hidden and shown as the user moves on; only the ending paths end the program.
+void Prepara(QApplication &applicazione);
+
+// Ends the program at once: the event loop stops, nothing is asked and nothing saved.
+void Termina();
+
+} // namespace Applicazione

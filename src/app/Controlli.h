@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// Controls as the layouts give them: a name, a place, a font. Labels always show plain
+// text, since some show what the user typed or stored.
+namespace Controlli {
+
+// A label at a point that grows with its text, or in a fixed area when area has a size.
+QLabel *Etichetta(QWidget *genitore, const char *nome, const QString &testo, const QRect &area, const QFont &font,
+                  const QColor &colore = Qt::black, Qt::Alignment allineamento = Qt::AlignLeft | Qt::AlignVCenter);
+
+QLineEdit *Casella(QWidget *genitore, const char *nome, const QRect &area, const QFont &font,
+                   const QString &nomeAccessibile);
+
+QPushButton *Pulsante(QWidget *genitore, const char *nome, const QString &testo, const QRect &area, const QFont &font);
+
+// The hidden label that carries a tag from the window that opens this one.
+QLabel *Memoria(QWidget *genitore, const QString &testoIniziale = QStringLiteral("lblMemory"));
+
+void ImpostaColoreTesto(QWidget *controllo, const QColor &colore);
+
+} // namespace Controlli

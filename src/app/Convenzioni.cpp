@@ -1,0 +1,9 @@
+#include "Convenzioni.h"
+
+#include <QLocale>
+
+namespace Convenzioni {
+
+void ImpostaFormatiDiProcesso() { QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy)); }
+
+} // namespace Convenzioni

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+// The program's own pictures, drawn in code so they stay crisp and consistent, and the
+// icons of resources/icone.
+namespace Disegni {
+
+// An icon of the icon set by name, rendered at the given size.
+QPixmap Icona(const QString &nome, QSize misura);
+
+// The product emblem: three fanned index cards.
+QImage Emblema(int lato);
+
+// The product picture: emblem, name and tagline. With a panel of its own, or on a
+// transparent background for a white band.
+QImage LogoProdotto(QSize misura, bool conPannello);
+
+// The built-in default start-screen picture, 912 x 409: a landscape with a red caption
+// saying it can be replaced.
+QImage ImmaginePredefinita();
+// The installation's first "Logo.bmp": a lake at golden hour, without caption.
+QImage ImmagineInstallazione();
+
+// The maker's picture of the splash window.
+QImage ImmagineAutore(QSize misura);
+// One line with the maker's name and web site address.
+QImage LineaSitoWeb(QSize misura);
+
+// A picture button with an icon and a caption on a raised, softly graded plate.
+QPixmap PulsanteConTesto(QSize misura, const QString &icona, const QString &testo);
+
+} // namespace Disegni

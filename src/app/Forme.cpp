@@ -1,0 +1,57 @@
+#include "Forme.h"
+
+#include <QPainter>
+
+Rettangolo::Rettangolo(QWidget *genitore, const char *nome, const QRect &area, const QColor &alto, const QColor &basso,
+                       int raggio)
+    : QWidget(genitore), m_alto(alto), m_basso(basso.isValid() ? basso : alto), m_raggio(raggio) {
+    setObjectName(QString::fromLatin1(nome));
+    setGeometry(area);
+    setAttribute(Qt::WA_OpaquePaintEvent, raggio == 0);
+}
+
+void Rettangolo::impostaBordo(const QColor &colore, qreal spessore) {
+    m_bordo = colore;
+    m_spessore = spessore;
+    update();
+}
+
+void Rettangolo::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, m_raggio > 0);
+    QLinearGradient sfumatura(0, 0, 0, height());
+    sfumatura.setColorAt(0, m_alto);
+    sfumatura.setColorAt(1, m_basso);
+    p.setBrush(sfumatura);
+    if (m_spessore > 0)
+        p.setPen(QPen(m_bordo, m_spessore));
+    else
+        p.setPen(Qt::NoPen);
+    const qreal mezzo = m_spessore / 2;
+    p.drawRoundedRect(QRectF(rect()).adjusted(mezzo, mezzo, -mezzo, -mezzo), m_raggio, m_raggio);
+}
+
+Immagine::Immagine(QWidget *genitore, const char *nome, const QRect &area) : QWidget(genitore) {
+    setObjectName(QString::fromLatin1(nome));
+    setGeometry(area);
+}
+
+void Immagine::impostaImmagine(const QImage &immagine) {
+    m_immagine = immagine;
+    update();
+}
+
+QRect Immagine::areaDisegnata() const {
+    if (m_immagine.isNull())
+        return QRect();
+    const QSize misura = m_immagine.size().scaled(size(), Qt::KeepAspectRatio);
+    return QRect(QPoint((width() - misura.width()) / 2, (height() - misura.height()) / 2), misura);
+}
+
+void Immagine::paintEvent(QPaintEvent *) {
+    if (m_immagine.isNull())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(areaDisegnata(), m_immagine);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+// A background shape: a plain or vertically graded fill, an optional border, rounded corners.
+class Rettangolo : public QWidget {
+public:
+    Rettangolo(QWidget *genitore, const char *nome, const QRect &area, const QColor &alto,
+               const QColor &basso = QColor(), int raggio = 0);
+    void impostaBordo(const QColor &colore, qreal spessore = 1.0);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QColor m_alto, m_basso, m_bordo;
+    qreal m_spessore = 0;
+    int m_raggio;
+};
+
+// A picture shown whole inside its area, scaled to fit with its proportions kept.
+class Immagine : public QWidget {
+public:
+    Immagine(QWidget *genitore, const char *nome, const QRect &area);
+    void impostaImmagine(const QImage &immagine);
+    const QImage &immagine() const { return m_immagine; }
+    // The part of the area the picture covers (after scaling).
+    QRect areaDisegnata() const;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QImage m_immagine;
+};

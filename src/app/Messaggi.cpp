@@ -1,0 +1,96 @@
+#include "Messaggi.h"
+
+#include <QApplication>
+
+namespace {
+
+struct Registro {
+    bool attivo = false;
+    QList<QMessageBox::StandardButton> risposte;
+    QList<Messaggi::Mostrato> mostrati;
+};
+
+Registro &registro() {
+    static Registro r;
+    return r;
+}
+
+QMessageBox::Icon icona(Messaggi::Tipo tipo) {
+    switch (tipo) {
+    case Messaggi::Tipo::Avviso:
+        return QMessageBox::Warning;
+    case Messaggi::Tipo::Errore:
+        return QMessageBox::Critical;
+    case Messaggi::Tipo::Informazione:
+        return QMessageBox::Information;
+    case Messaggi::Tipo::Conferma:
+        return QMessageBox::Question;
+    case Messaggi::Tipo::Semplice:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString titolo(Messaggi::Tipo tipo) {
+    switch (tipo) {
+    case Messaggi::Tipo::Avviso:
+        return QStringLiteral("Attenzione");
+    case Messaggi::Tipo::Errore:
+        return QStringLiteral("Errore");
+    case Messaggi::Tipo::Informazione:
+        return QStringLiteral("Informazione");
+    case Messaggi::Tipo::Conferma:
+        return QStringLiteral("Conferma");
+    case Messaggi::Tipo::Semplice:
+        break;
+    }
+    return QStringLiteral("Varnelio");
+}
+
+// Line breaks written as line feed then carriage return are one break on screen.
+QString perLoSchermo(QString testo) {
+    testo.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    testo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return testo;
+}
+
+} // namespace
+
+QMessageBox::StandardButtons Messaggi::Pulsanti(Tipo tipo) {
+    switch (tipo) {
+    case Tipo::Conferma:
+        return QMessageBox::Yes | QMessageBox::No;
+    case Tipo::Semplice:
+        return QMessageBox::Ok;
+    default:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    }
+}
+
+QMessageBox::StandardButton Messaggi::Mostra(Tipo tipo, const QString &testo) {
+    const QMessageBox::StandardButtons pulsanti = Pulsanti(tipo);
+    const QMessageBox::StandardButton primo = tipo == Tipo::Conferma ? QMessageBox::Yes : QMessageBox::Ok;
+    Registro &r = registro();
+    if (r.attivo) {
+        r.mostrati.append({tipo, testo, pulsanti});
+        return r.risposte.isEmpty() ? primo : r.risposte.takeFirst();
+    }
+    QMessageBox box(icona(tipo), titolo(tipo), perLoSchermo(testo), pulsanti, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(primo);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+void Messaggi::Registra(bool attivo) {
+    registro().attivo = attivo;
+    Azzera();
+}
+
+void Messaggi::AccodaRisposta(QMessageBox::StandardButton risposta) { registro().risposte.append(risposta); }
+
+QList<Messaggi::Mostrato> Messaggi::Mostrati() { return registro().mostrati; }
+
+void Messaggi::Azzera() {
+    registro().mostrati.clear();
+    registro().risposte.clear();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+
+// Every message of the program goes through here, with one of the five kinds.
+// Warning, error and information offer OK and Cancel, confirmation Yes and No,
+// the plain message OK alone.
+class Messaggi {
+public:
+    enum class Tipo { Avviso, Errore, Informazione, Conferma, Semplice };
+
+    static QMessageBox::StandardButton Mostra(Tipo tipo, const QString &testo);
+    static void Avviso(const QString &testo) { Mostra(Tipo::Avviso, testo); }
+    static void Errore(const QString &testo) { Mostra(Tipo::Errore, testo); }
+    static void Informazione(const QString &testo) { Mostra(Tipo::Informazione, testo); }
+    static void Semplice(const QString &testo) { Mostra(Tipo::Semplice, testo); }
+    // Goes on unless the answer is No.
+    static bool Conferma(const QString &testo) { return Mostra(Tipo::Conferma, testo) != QMessageBox::No; }
+
+    static QMessageBox::StandardButtons Pulsanti(Tipo tipo);
+
+    // Test seam: while recording, no dialog opens; each message is recorded and answered
+    // with the next queued answer, or with its first button when none is queued.
+    struct Mostrato {
+        Tipo tipo;
+        QString testo;
+        QMessageBox::StandardButtons pulsanti;
+    };
+    static void Registra(bool attivo);
+    static void AccodaRisposta(QMessageBox::StandardButton risposta);
+    static QList<Mostrato> Mostrati();
+    static void Azzera();
+};

@@ -1,0 +1,20 @@
+#include "Programma.h"
+
+namespace {
+CartellaProgramma &cartella() {
+    static CartellaProgramma c;
+    return c;
+}
+} // namespace
+
+namespace Programma {
+
+void ImpostaCartella(const CartellaProgramma &c) { cartella() = c; }
+const CartellaProgramma &Cartella() { return cartella(); }
+
+QString CollegamentoPosta() {
+    return QStringLiteral("\"mailto:") + EmailAutore + QStringLiteral("?subject=Software Varnelio")
+           + QStringLiteral("&body=Salve, desidererei avere le seguenti informazioni sul software in oggetto:\"");
+}
+
+} // namespace Programma

@@ -1,0 +1,186 @@
+#include "TestiGuida.h"
+
+#ifndef VARNELIO_PASSWORD_INIZIALE
+#define VARNELIO_PASSWORD_INIZIALE "VARNELIO"
+#endif
+
+namespace {
+
+// The settings topic opens paragraph E with this sentence.
+const QString AperturaE = QStringLiteral(
+    "La finestra dei titoli dei campi di testo è quella in cui si creano i campi del proprio database. ");
+
+QString testoDi(char chiave) {
+    switch (chiave) {
+    case 'A':
+        return QStringLiteral(
+            "Varnelio permette di creare in pochi secondi un database personale, con campi di testo scelti da te, "
+            "e offre ricerche avanzate che restituiscono riepiloghi delle schede per intervallo di tempo o secondo "
+            "altri criteri.");
+    case 'B':
+        return QStringLiteral(
+            "Una semplice finestra consente di impostare i titoli dei campi di testo; la schermata di avvio si può "
+            "personalizzare con il nome dell'archivio, un sottotitolo e un'immagine a scelta, così che dati e "
+            "aspetto siano fatti su misura.");
+    case 'C':
+        return QStringLiteral(
+            "Facendo clic su “Impostazioni” nella finestra di avvio si aprono le impostazioni, dove si personalizza "
+            "la schermata di avvio, si assegna il nome al database e si stabiliscono i titoli che compaiono sopra "
+            "le caselle delle schede.");
+    case 'D':
+        return QStringLiteral(
+            "Nelle impostazioni della schermata di avvio è possibile sostituire l'immagine predefinita con "
+            "un'immagine JPEG a scelta; con due pulsanti l'immagine predefinita si può eliminare o ripristinare in "
+            "qualsiasi momento. La stessa finestra permette di indicare il nome del database, che compare nella "
+            "schermata di avvio e nella finestra delle schede, e il sottotitolo mostrato sotto l'immagine.");
+    case 'E':
+        return QStringLiteral(
+            "Il titolo del primo campo di testo è obbligatorio; ogni titolo può essere lungo quanto lo spazio "
+            "dell'etichetta posta sopra la sua casella. I primi dieci campi sono i più importanti, perché servono "
+            "come filtri di ricerca: conviene riservarli alle informazioni con cui si cercheranno le schede.");
+    case 'F':
+        return QStringLiteral(
+            "Dopo aver scritto i titoli e il nome, premere “Applica e chiudi” per memorizzare le impostazioni; "
+            "“Annulla” chiude la finestra delle impostazioni senza salvare le modifiche.");
+    case 'G':
+        return QStringLiteral(
+            "A questo punto il database è pronto: il pulsante “Database” della schermata di avvio apre la finestra "
+            "in cui si gestiscono le schede.");
+    case 'H':
+        return QStringLiteral(
+            "Il pulsante “Database” della schermata di avvio apre la finestra in cui si gestiscono le schede.");
+    case 'I':
+        return QStringLiteral(
+            "Ogni scheda presenta i venti campi di testo definiti nelle impostazioni e, in basso, altri campi per "
+            "il codice identificativo della scheda, la data di registrazione e le note. Il campo Codice lega la "
+            "scheda a una categoria e guida i riepiloghi: tutte le schede che devono comparire nello stesso "
+            "riepilogo vanno registrate con lo stesso codice. Il campo della data può contenere anche qualsiasi "
+            "altra data importante per la scheda.");
+    case 'J':
+        return QStringLiteral(
+            "Per inserire una scheda premere “Nuovo”, compilare i campi e premere “Salva”; per modificare una "
+            "scheda, richiamarla con le frecce di scorrimento o con la ricerca, apportare le modifiche e premere "
+            "“Salva”.");
+    case 'K':
+        return QStringLiteral(
+            "Le ricerche funzionano anche con una chiave parziale, cioè con una o più parole consecutive contenute "
+            "nei primi dieci campi di testo, utilizzando un solo campo oppure più campi contemporaneamente.");
+    case 'L':
+        return QStringLiteral(
+            "A ogni scheda si possono allegare file di qualsiasi tipo: copie digitali di documenti cartacei, "
+            "immagini o file multimediali che la riguardano, come la copertina o il testo di un libro per una "
+            "biblioteca di casa, la locandina o il video di un film per una raccolta di DVD, la foto o il "
+            "documento d'identità di una persona per una rubrica.");
+    case 'M':
+        return QStringLiteral(
+            "Per documenti simili, la prima scheda, una volta salvata, può essere duplicata in una nuova scheda, "
+            "che si modifica e si salva a sua volta.");
+    case 'N':
+        return QStringLiteral(
+            "Spuntando “Segnala” la scheda entra nell'elenco delle schede segnalate, utile ad esempio per "
+            "pagamenti in sospeso, lavori da completare o persone da richiamare; il pulsante “Segnalati” mostra "
+            "questo elenco.");
+    case 'O':
+        return QStringLiteral(
+            "L'intero archivio può essere esportato in un foglio di Microsoft Excel per condividere i dati, anche "
+            "senza avere Excel: il file si apre con Open Office, Libre Office e qualsiasi programma che legga i "
+            "file XLS. Le singole schede si possono visualizzare in anteprima o stampare.");
+    case 'P':
+        return QStringLiteral(
+            "Tutti i dati delle schede si trovano in un unico file nella cartella di installazione del programma: "
+            "una copia di questa cartella su una chiavetta USB o su qualsiasi altro supporto costituisce un backup "
+            "completo.");
+    case 'Q':
+        return QStringLiteral(
+            "Per creare un secondo archivio sullo stesso computer basta copiare la cartella di installazione "
+            "dandole un nome significativo e, per avviarlo rapidamente, creare sul desktop un collegamento al file "
+            "del programma che si trova al suo interno; in questo modo si possono creare tutti gli archivi che si "
+            "desiderano.");
+    case 'R':
+        return QStringLiteral(
+            "La ricerca per intervallo di tempo mostra un riepilogo delle schede registrate in un qualsiasi periodo "
+            "compreso in un anno solare.");
+    case 'S':
+        return QStringLiteral(
+            "Per ottenerlo si indicano l'anno solare e il codice identificativo delle schede, che può essere omesso "
+            "per includere tutti i codici, poi l'intervallo di tempo, e si preme “Visualizza riepilogo”.");
+    case 'T':
+        return QStringLiteral(
+            "Il risultato elenca tutte le schede registrate nel periodo scelto, con il loro totale in fondo.");
+    case 'U':
+        return QStringLiteral("Il riepilogo può essere stampato con l'apposito pulsante.");
+    case 'V':
+        return QStringLiteral(
+                   "L'accesso al programma è protetto da una password, che si può cambiare tutte le volte che si "
+                   "desidera con “Cambia password” nella finestra di autenticazione; la password deve contenere "
+                   "almeno otto caratteri. Per il primo accesso la password è %1: è bene sostituirla subito con "
+                   "una propria.")
+            .arg(QStringLiteral(VARNELIO_PASSWORD_INIZIALE));
+    case 'W':
+        return QStringLiteral(
+            "Varnelio è dunque lo strumento ideale per realizzare in tempi record un sistema personale di gestione "
+            "dei dati, senza conoscere alcun linguaggio di programmazione e quasi senza tempo di apprendimento.");
+    case 'X':
+        return QStringLiteral(
+            "Il pulsante “Esporta archivio” esporta tutte le schede del database in un foglio di Microsoft Excel, "
+            "che si può aprire con qualsiasi programma in grado di gestire i file XLS (ad esempio Open Office, "
+            "Libre Office o Microsoft Office).");
+    case 'Y':
+        return QStringLiteral(
+            "Nella finestra con la griglia dei dati, un clic sull'icona di Excel scrive subito un file XLS con le "
+            "schede; rispondendo sì alla domanda che segue, il file si apre immediatamente.");
+    case 'Z':
+        return QStringLiteral("Il file può poi essere salvato sul proprio disco con il nome che si preferisce.");
+    default:
+        return QString();
+    }
+}
+
+QList<QString> daChiavi(const char *chiavi) {
+    QList<QString> paragrafi;
+    for (const char *c = chiavi; *c; ++c)
+        paragrafi.append(testoDi(*c));
+    return paragrafi;
+}
+
+} // namespace
+
+namespace TestiGuida {
+
+QString Paragrafo(char chiave) { return testoDi(chiave); }
+
+QString Titolo(Argomento argomento) {
+    switch (argomento) {
+    case Argomento::Avvio:
+        return QStringLiteral("Uno sguardo a Varnelio.");
+    case Argomento::Impostazioni:
+        return QStringLiteral("Impostazioni schermata di avvio e campi di testo.");
+    case Argomento::Database:
+        return QStringLiteral("Gestione Database.");
+    case Argomento::Esportazione:
+        return QStringLiteral("Esportazione database in Microsoft Excel.");
+    case Argomento::Riepilogo:
+        return QStringLiteral("Ricerca schede per intervallo di tempo.");
+    }
+    return QString();
+}
+
+QList<QString> Paragrafi(Argomento argomento) {
+    switch (argomento) {
+    case Argomento::Avvio:
+        return daChiavi("ABCEFGIKLMNOPQRSTUVW");
+    case Argomento::Impostazioni:
+        return {testoDi('C'), testoDi('D'), AperturaE + testoDi('E'), testoDi('F'), testoDi('G')};
+    case Argomento::Database:
+        return daChiavi("HIJKLMNOP");
+    case Argomento::Esportazione:
+        return daChiavi("XYZ");
+    case Argomento::Riepilogo:
+        return daChiavi("RSTU");
+    }
+    return {};
+}
+
+QString Testo(Argomento argomento) { return Paragrafi(argomento).join(QStringLiteral("\r\n\r\n")); }
+
+} // namespace TestiGuida

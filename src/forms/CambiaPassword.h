@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Finestre.h"
+
+class Immagine;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The change-password window: checks the current password and stores a new one.
+class TfrmCambiaPassword : public Dialogo {
+    Q_OBJECT
+
+public:
+    explicit TfrmCambiaPassword(QWidget *proprietario = nullptr);
+
+    void cmdOKClick();
+    void cmdEsciClick();
+
+    Immagine *imgLogo;
+    QLabel *lblRigo05, *lblRigo06, *lblRigo07;
+    QLineEdit *txtPasswordOld;
+    QLineEdit *txtPasswordNew;
+    QLineEdit *txtConferma;
+    QPushButton *cmdEsci;
+    QPushButton *cmdOK;
+    QLabel *lblMemory;
+
+protected:
+    void FormShow() override;
+    void FormClose() override;
+
+private:
+    void aggiornaOK();
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+// A program folder of its own for each test, the nineteen start-time windows, and the
+// seams: messages recorded instead of shown, desktop hand-offs recorded instead of made.
+class Ambiente {
+public:
+    Ambiente();
+    ~Ambiente();
+
+    QString cartella() const;
+    QString file(const char *nome) const;
+    void scriviFile(const char *nome, const QByteArray &dati) const;
+    QByteArray leggiFile(const char *nome) const;
+
+    QList<QUrl> aperti;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_cartella;
+};
+
+// Acts on the modal window that the next call opens, as soon as it is shown. The action
+// is expected to close it; a window still open afterwards is closed to keep the test going.
+void QuandoModale(std::function<void(QWidget *)> azione);
+
+// Runs the event loop until the program ends (true) or a few seconds pass (false).
+bool IlProgrammaTermina(std::function<void()> azione);
