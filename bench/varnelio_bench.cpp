@@ -1,9 +1,13 @@
 // Speed of the card file on a large archive, figures side by side in one run.
 //   varnelio_bench [archive file]   (default: a generated 100,000-card archive)
 #include "Archivio.h"
+#include "Database.h"
 #include "GeneraArchivio.h"
+#include "Programma.h"
+#include "Registro.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLabel>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -52,10 +56,50 @@ qint64 scansioneCompleta(const QString &percorso) {
     return caratteri;
 }
 
+// One click of a browse button through the real card window, many times; the slowest
+// and the typical (median) click.
+struct Tempi {
+    double mediana, massimo;
+};
+Tempi clic(TfrmDatabase *finestra, void (TfrmDatabase::*gestore)(), const QString &partenza) {
+    std::vector<double> tempi;
+    for (int i = 0; i < 500; ++i) {
+        finestra->lblPosizione->setText(partenza);
+        QElapsedTimer t;
+        t.start();
+        (finestra->*gestore)();
+        tempi.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(tempi.begin(), tempi.end());
+    return {tempi[tempi.size() / 2], tempi.back()};
+}
+
+void sfoglia(const QString &percorso) {
+    Programma::ImpostaCartella(CartellaProgramma(QFileInfo(percorso).absolutePath()));
+    CreaFinestre();
+    TfrmDatabase *finestra = frmDatabase();
+    finestra->mostra();
+    const QString meta = QString::number(QFileInfo(percorso).size() / DimensioneScheda / 2);
+    const struct {
+        const char *nome;
+        void (TfrmDatabase::*gestore)();
+    } pulsanti[] = {{"first", &TfrmDatabase::cmdPrimoClick},
+                    {"next (from the middle)", &TfrmDatabase::cmdAvantiClick},
+                    {"previous (from the middle)", &TfrmDatabase::cmdIndietroClick},
+                    {"last", &TfrmDatabase::cmdUltimoClick}};
+    std::printf("\nBrowsing through the card window (500 clicks each):\n");
+    for (const auto &p : pulsanti) {
+        const Tempi t = clic(finestra, p.gestore, meta);
+        std::printf("  %-28s median %7.3f ms   slowest %7.3f ms\n", p.nome, t.mediana, t.massimo);
+    }
+    DistruggiFinestre();
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QString percorso = app.arguments().value(1);
     if (percorso.isEmpty()) {
         const QString cartella = QCoreApplication::applicationDirPath() + QStringLiteral("/bench-data");
@@ -78,6 +122,7 @@ int main(int argc, char **argv) {
         std::printf("%-58s %10.1f ms\n", "full scan decoding every field of every card", scansione);
         std::printf("%-58s %10.2f x  (goal: within 3 x)\n", "scan / plain read", scansione / cat);
         std::printf("(%lld characters decoded)\n", caratteri);
+        sfoglia(percorso);
     } catch (const ErroreArchivio &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -1,7 +1,17 @@
 #include "Calendario.h"
 
+#include "Caratteri.h"
 #include "Controlli.h"
 #include "Convenzioni.h"
+#include "Database.h"
+#include "Forme.h"
+#include "Registro.h"
+
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextCharFormat>
 
 TfrmCalendario::TfrmCalendario(QWidget *proprietario)
     : Dialogo(proprietario, QStringLiteral(" Importazione data"), QSize(253, 294), Collocamento::CentroProprietario,
@@ -9,5 +19,46 @@ TfrmCalendario::TfrmCalendario(QWidget *proprietario)
     setObjectName(QStringLiteral("frmCalendario"));
     Convenzioni::ImpostaFormatiDiProcesso();
     impostaSfondo(Qt::white, QColor(0x4682B4));
+    QWidget *p = pannello();
+    lblCampo001 = Controlli::Etichetta(p, "lblCampo001", QStringLiteral("Importare una data:"), QRect(12, 8, 0, 0),
+                                       Caratteri::Verdana(12, true), QColor(0x1F3F66));
+    auto *fondo = new Rettangolo(p, "bkgCalendario", QRect(12, 28, 206, 188), QColor(0xD6DCE1));
+    fondo->impostaBordo(Qt::white, 2);
+
+    calAppuntamenti = new QCalendarWidget(p);
+    calAppuntamenti->setObjectName(QStringLiteral("calAppuntamenti"));
+    calAppuntamenti->setGeometry(24, 40, 182, 164);
+    calAppuntamenti->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    calAppuntamenti->setFirstDayOfWeek(Qt::Monday);
+    calAppuntamenti->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calAppuntamenti->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    calAppuntamenti->setFont(Caratteri::Verdana(10));
+    calAppuntamenti->setGridVisible(false);
+    calAppuntamenti->setSelectedDate(QDate::currentDate());
+    calAppuntamenti->setAccessibleName(QStringLiteral("Calendario"));
+    QTextCharFormat festivo;
+    festivo.setForeground(QColor(0xC0392B));
+    calAppuntamenti->setWeekdayTextFormat(Qt::Sunday, festivo);
+
+    btnImportaData = Controlli::Pulsante(p, "btnImportaData", QStringLiteral("Importa"), QRect(122, 224, 96, 28),
+                                         Caratteri::Verdana(12, true));
+    btnAnnulla =
+        Controlli::Pulsante(p, "btnAnnulla", QStringLiteral("Annulla"), QRect(12, 224, 96, 28), Caratteri::Verdana(12));
     lblMemory = Controlli::Memoria(this);
+    setTabOrder(calAppuntamenti, btnImportaData);
+    setTabOrder(btnImportaData, btnAnnulla);
+    connect(btnImportaData, &QPushButton::clicked, this, &TfrmCalendario::btnImportaDataClick);
+    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmCalendario::btnAnnullaClick);
+    // A double-click on a day takes it, as "Importa" does.
+    connect(calAppuntamenti, &QCalendarWidget::activated, this, &TfrmCalendario::btnImportaDataClick);
+    calAppuntamenti->setFocus();
 }
+
+void TfrmCalendario::btnImportaDataClick() {
+    if (lblMemory->text() != QLatin1String("database"))
+        return;
+    frmDatabase()->txtData->setText(calAppuntamenti->selectedDate().toString(Convenzioni::FormatoData));
+    chiudi();
+}
+
+void TfrmCalendario::btnAnnullaClick() { chiudi(); }

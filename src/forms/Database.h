@@ -1,13 +1,71 @@
 #pragma once
 
 #include "Finestre.h"
+#include "Scheda.h"
 
+#include <QList>
+
+#include <functional>
+
+class PulsanteImmagine;
+class TArchivio;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class RigaSuggerimenti;
+
+// The card window: one card at a time, its number in lblPosizione (empty for a new card).
+// The controls are the only record of the shown card; every handler reads them afresh.
 class TfrmDatabase : public FinestraLavoro {
     Q_OBJECT
 
 public:
     explicit TfrmDatabase(QWidget *proprietario = nullptr);
 
+    // Puts a card read from the card file into the controls, with its number.
+    void mostraScheda(const TScheda &scheda, int numero);
+
+    void cmdNuovoClick();
+    void cmdDuplicaClick();
+    void cmdSalvaClick();
+    void cmdTrovaClick();
+    void cmdFileClick();
+    void cmdAnteprimaClick();
+    void cmdStampaClick();
+    void cmdSegnalatiClick();
+    void cmdPrimoClick();
+    void cmdIndietroClick();
+    void cmdAvantiClick();
+    void cmdUltimoClick();
+    void cmdEsportaClick();
+    void cmdGuidaClick();
+    void cmdEsciClick();
+
+    QLabel *titNomeArchivio;
+    QList<QLabel *> titCampo;    // titCampo01 ... titCampo20
+    QList<QLineEdit *> txtCampo; // txtCampo01 ... txtCampo20
+    QLineEdit *txtCodice, *txtData, *txtNote;
+    QCheckBox *chkSegnala;
+    QList<QLabel *> lblFile, lblDesc; // hidden: the attachments' names and descriptions
+    QLabel *lblPosizione;
+    QLabel *panInfo;
+    PulsanteImmagine *cmdNuovo, *cmdDuplica, *cmdSalva, *cmdTrova, *cmdFile, *cmdAnteprima, *cmdStampa, *cmdSegnalati,
+        *cmdPrimo, *cmdIndietro, *cmdAvanti, *cmdUltimo, *cmdEsporta, *cmdGuida, *cmdEsci;
+
 protected:
+    void FormShow() override;
     void FormClose() override;
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
+
+private:
+    void creaPulsanti(QWidget *p, RigaSuggerimenti *suggerimenti);
+    void creaCampi(QWidget *p);
+    void svuotaScheda();
+    TScheda schedaDaiControlli() const;
+    void txtDataKeyDown(int tasto);
+    // Opens the card file, does the work, closes the file, then shows the information the
+    // work returned (if any). A card file failure shows the error box; false then.
+    bool usaArchivio(const std::function<QString(TArchivio &)> &lavoro);
+    // Reads card n of the open card file into the window.
+    void mostraNumero(TArchivio &archivio, int numero);
 };

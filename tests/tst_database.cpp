@@ -1,0 +1,604 @@
+// The card window: showing, browsing, new, save, duplicate, and the date picker.
+#include "AllegaCartella.h"
+#include "Ambiente.h"
+#include "AnteprimaPrev.h"
+#include "Archivio.h"
+#include "Avvio.h"
+#include "Calendario.h"
+#include "CartellaProgramma.h"
+#include "Database.h"
+#include "ExpDatabase.h"
+#include "Guida.h"
+#include "Messaggi.h"
+#include "PulsanteImmagine.h"
+#include "Registro.h"
+#include "Segnalati.h"
+#include "SenzaPrivilegi.h"
+#include "StampaDatabase.h"
+#include "TrovaDatabase.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using Tipo = Messaggi::Tipo;
+
+namespace {
+
+const QString Vuoto = QStringLiteral("L'archivio non contiene nessuna scheda.");
+const QString TestoErroreArchivio =
+    QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+                   "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
+const QString Inserita = QStringLiteral("La scheda corrente è stata inserita in archivio.");
+const QString Modificata =
+    QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
+
+TScheda scheda(int k, bool segnalata = false) {
+    TScheda s{};
+    CampoDaTesto(s, Campo::Campo01, QStringLiteral("Scheda %1").arg(k));
+    CampoDaTesto(s, Campo::Campo20, QStringLiteral("Campo venti %1").arg(k));
+    CampoDaTesto(s, Campo::Codice, QStringLiteral("CL%1").arg(k));
+    CampoDaTesto(s, Campo::Data, QStringLiteral("0%1/03/2014").arg(k % 10));
+    ScriviSegnalato(s, segnalata);
+    return s;
+}
+
+QByteArray byteDi(const TScheda &s) { return QByteArray(reinterpret_cast<const char *>(&s), sizeof s); }
+
+struct Messaggio {
+    Tipo tipo;
+    QString testo;
+    bool operator==(const Messaggio &o) const { return tipo == o.tipo && testo == o.testo; }
+};
+QList<Messaggio> mostrati() {
+    QList<Messaggio> elenco;
+    for (const auto &m : Messaggi::Mostrati())
+        elenco.append({m.tipo, m.testo});
+    return elenco;
+}
+QList<Messaggio> uno(Tipo tipo, const QString &testo) { return {{tipo, testo}}; }
+char *toString(const Messaggio &m) { return QTest::toString(QString::number(int(m.tipo)) + u' ' + m.testo); }
+
+} // namespace
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void titoliDaArchivioIni();
+    void lunghezzeMassime();
+    void archivioVuoto_data();
+    void archivioVuoto();
+    void sfoglia_data();
+    void sfoglia();
+    void indietroDallaPrimaNonConta();
+    void statoZeroEOltreLaFine();
+    void schedeAggiunteRaggiunteSubito();
+    void segnalatoNeSiNeNo();
+    void campiObbligatori_data();
+    void campiObbligatori();
+    void nuovaSchedaPoiRisalvata();
+    void sovrascritturaLasciaLeAltre();
+    void salvaRifilatoLasciaLeCaselle();
+    void duplica();
+    void duplicaNuovaScheda();
+    void archivioNonAccessibile();
+    void tastiNellaData_data();
+    void tastiNellaData();
+    void calendarioImportaEAnnulla();
+    void calendarioSenzaTag();
+    void suggerimentiEInvio();
+    void scorciatoie();
+    void finestreAperteDaiPulsanti();
+    void uscitaSenzaDomande();
+
+private:
+    void scriviSchede(int quante, int segnalata = 0);
+    QByteArray archivio() const { return m_ambiente->leggiFile(NomiFile::Database); }
+    TfrmDatabase *f() const { return frmDatabase(); }
+    std::unique_ptr<Ambiente> m_ambiente;
+};
+
+void TestDatabase::init() {
+    m_ambiente = std::make_unique<Ambiente>();
+    f()->mostra();
+    f()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f()));
+}
+
+void TestDatabase::cleanup() { m_ambiente.reset(); }
+
+void TestDatabase::scriviSchede(int quante, int segnalata) {
+    QByteArray dati;
+    for (int k = 1; k <= quante; ++k)
+        dati += byteDi(scheda(k, k == segnalata));
+    m_ambiente->scriviFile(NomiFile::Database, dati);
+}
+
+void TestDatabase::titoliDaArchivioIni() {
+    QCOMPARE(f()->titNomeArchivio->text(), QString()); // no settings file: empty titles
+    QCOMPARE(f()->titCampo[2]->text(), QString());
+    m_ambiente->scriviFile(NomiFile::Archivio, "[Database]\r\nNome Archivio=Rubrica\r\n[Nome campi]\r\n"
+                                               "Campo 01=Cognome\r\nCampo 03= \"Citt\xE0\" \r\nCampo 20=Ultimo\r\n");
+    scriviSchede(2);
+    f()->cmdPrimoClick();
+    f()->close();
+    QVERIFY(frmAvvio()->isVisible());
+    frmAvvio()->cmdDatabaseClick();
+    QCOMPARE(f()->titNomeArchivio->text(), QStringLiteral("Rubrica"));
+    QCOMPARE(f()->titCampo[0]->text(), QStringLiteral("Cognome"));
+    QCOMPARE(f()->titCampo[1]->text(), QString());
+    QCOMPARE(f()->titCampo[2]->text(), QStringLiteral("Città"));
+    QCOMPARE(f()->titCampo[19]->text(), QStringLiteral("Ultimo"));
+    QCOMPARE(f()->txtCampo[0]->accessibleName(), QStringLiteral("Cognome"));
+    // Every showing starts on an empty new card.
+    QCOMPARE(f()->txtCampo[0]->text(), QString());
+    QCOMPARE(f()->lblPosizione->text(), QString());
+    QCOMPARE(f()->focusWidget(), f()->txtCampo[0]);
+}
+
+void TestDatabase::lunghezzeMassime() {
+    for (int n = 1; n <= 20; ++n)
+        QCOMPARE(f()->txtCampo[n - 1]->maxLength(), n <= 12 ? 50 : 250);
+    QCOMPARE(f()->txtCodice->maxLength(), 50);
+    QCOMPARE(f()->txtData->maxLength(), 10);
+    QCOMPARE(f()->txtNote->maxLength(), 250);
+    QTest::keyClicks(f()->txtCampo[0], QString(51, u'x'));
+    QCOMPARE(f()->txtCampo[0]->text().size(), 50);
+    QVERIFY(f()->txtData->isReadOnly());
+}
+
+void TestDatabase::archivioVuoto_data() {
+    QTest::addColumn<int>("pulsante");
+    QTest::newRow("primo") << 0;
+    QTest::newRow("indietro") << 1;
+    QTest::newRow("avanti") << 2;
+    QTest::newRow("ultimo") << 3;
+}
+
+void TestDatabase::archivioVuoto() {
+    QFETCH(int, pulsante);
+    QVERIFY(!QFile::exists(m_ambiente->file(NomiFile::Database)));
+    const QList<PulsanteImmagine *> pulsanti = {f()->cmdPrimo, f()->cmdIndietro, f()->cmdAvanti, f()->cmdUltimo};
+    pulsanti[pulsante]->click();
+    QCOMPARE(mostrati(), uno(Tipo::Informazione, Vuoto));
+    QVERIFY(QFile::exists(m_ambiente->file(NomiFile::Database)));
+    QCOMPARE(archivio().size(), 0);
+    QCOMPARE(f()->lblPosizione->text(), QString());
+}
+
+void TestDatabase::sfoglia_data() {
+    QTest::addColumn<QString>("da"); // shown card, empty for a new one
+    QTest::addColumn<int>("pulsante");
+    QTest::addColumn<QString>("a");
+    QTest::newRow("2, indietro") << "2" << 1 << "1";
+    QTest::newRow("2, avanti") << "2" << 2 << "3";
+    QTest::newRow("2, ultimo") << "2" << 3 << "3";
+    QTest::newRow("2, primo") << "2" << 0 << "1";
+    QTest::newRow("nuova, indietro") << "" << 1 << "1";
+    QTest::newRow("nuova, avanti") << "" << 2 << "1";
+    QTest::newRow("3, avanti: nulla") << "3" << 2 << "3";
+}
+
+void TestDatabase::sfoglia() {
+    QFETCH(QString, da);
+    QFETCH(int, pulsante);
+    QFETCH(QString, a);
+    scriviSchede(3);
+    if (!da.isEmpty()) {
+        TArchivio file(m_ambiente->file(NomiFile::Database));
+        file.Apri();
+        f()->mostraScheda(file.LeggiScheda(da.toInt()), da.toInt());
+    } else {
+        QTest::keyClicks(f()->txtCampo[0], QStringLiteral("non salvata"));
+    }
+    const QList<PulsanteImmagine *> pulsanti = {f()->cmdPrimo, f()->cmdIndietro, f()->cmdAvanti, f()->cmdUltimo};
+    pulsanti[pulsante]->click();
+    QVERIFY(Messaggi::Mostrati().isEmpty());
+    QCOMPARE(f()->lblPosizione->text(), a);
+    QCOMPARE(f()->txtCampo[0]->text(), QStringLiteral("Scheda ") + a);
+    QCOMPARE(f()->txtCodice->text(), QStringLiteral("CL") + a);
+    QCOMPARE(f()->txtCampo[19]->text(), QStringLiteral("Campo venti ") + a);
+}
+
+void TestDatabase::indietroDallaPrimaNonConta() {
+    scriviSchede(3);
+    f()->cmdPrimoClick();
+    m_ambiente->scriviFile(NomiFile::Database, QByteArray()); // emptied meanwhile
+    f()->cmdIndietroClick();
+    QVERIFY(Messaggi::Mostrati().isEmpty());
+    QCOMPARE(f()->lblPosizione->text(), QStringLiteral("1"));
+    QCOMPARE(f()->txtCampo[0]->text(), QStringLiteral("Scheda 1"));
+}
+
+void TestDatabase::statoZeroEOltreLaFine() {
+    scriviSchede(3);
+    const QByteArray prima = archivio();
+    // "0", as a failed next from a new card leaves it.
+    f()->lblPosizione->setText(QStringLiteral("0"));
+    f()->cmdIndietroClick();
+    QCOMPARE(mostrati(), uno(Tipo::Errore, TestoErroreArchivio));
+    Messaggi::Azzera();
+    QTest::keyClicks(f()->txtCampo[0], QStringLiteral("a"));
+    QTest::keyClicks(f()->txtCodice, QStringLiteral("b"));
+    f()->txtData->setText(QStringLiteral("01/01/2020"));
+    f()->cmdSalvaClick();
+    QCOMPARE(mostrati(), uno(Tipo::Errore, TestoErroreArchivio));
+    QCOMPARE(archivio(), prima);
+    QCOMPARE(f()->lblPosizione->text(), QStringLiteral("0"));
+    Messaggi::Azzera();
+    f()->cmdAvantiClick();
+    QCOMPARE(f()->lblPosizione->text(), QStringLiteral("1"));
+
+    // A number beyond the end (the file was replaced by a shorter one).
+    f()->lblPosizione->setText(QStringLiteral("5"));
+    f()->cmdAvantiClick();
+    QVERIFY(Messaggi::Mostrati().isEmpty());
+    QCOMPARE(f()->lblPosizione->text(), QStringLiteral("5"));
+    f()->cmdIndietroClick();
+    QCOMPARE(mostrati(), uno(Tipo::Errore, TestoErroreArchivio));
+    QCOMPARE(f()->lblPosizione->text(), QStringLiteral("5"));
+    Messaggi::Azzera();
+    f()->cmdSalvaClick(); // never writes past the end
+    QCOMPARE(mostrati(), uno(Tipo::Errore, TestoErroreArchivio));
+    QCOMPARE(archivio(), prima);
+}
+
+void TestDatabase::schedeAggiunteRaggiunteSubito() {
+    scriviSchede(2);
+    f()->cmdUltimoClick();
+    QCOMPARE(f()->lblPosizione->text(), QStringLiteral("2"));
+    m_ambiente->scriviFile(NomiFile::Database, archivio() + byteDi(scheda(3)));
+    f()->cmdAvantiClick();
+    QCOMPARE(f()->lblPosizione->text(), QStringLiteral("3"));
+}
+
+void TestDatabase::segnalatoNeSiNeNo() {
+    QByteArray dati = byteDi(scheda(1, true));
+    TScheda zero{};
+    CampoDaTesto(zero, Campo::Campo01, QStringLiteral("zero"));
+    dati += byteDi(zero);
+    dati += byteDi(scheda(3, false));
+    m_ambiente->scriviFile(NomiFile::Database, dati);
+    f()->cmdPrimoClick();
+    QVERIFY(f()->chkSegnala->isChecked());
+    f()->cmdAvantiClick();
+    QCOMPARE(f()->txtCampo[0]->text(), QStringLiteral("zero"));
+    QVERIFY(f()->chkSegnala->isChecked());
+    f()->cmdAvantiClick();
+    QVERIFY(!f()->chkSegnala->isChecked());
+}
+
+void TestDatabase::campiObbligatori_data() {
+    QTest::addColumn<QString>("campo01");
+    QTest::addColumn<QString>("codice");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("avviso");
+    QTest::addColumn<QString>("fuoco");
+    const QString primo =
+        QStringLiteral("Attenzione: per salvare la scheda è necessario compilare il primo campo del database.");
+    const QString codice = QStringLiteral("Attenzione: per salvare la scheda è necessario compilare il campo Codice.");
+    const QString data = QStringLiteral("Attenzione: per salvare la scheda è necessario compilare il campo Data.");
+    QTest::newRow("tutti vuoti") << ""
+                                 << ""
+                                 << "" << primo << "txtCampo01";
+    QTest::newRow("primo di soli spazi") << "   "
+                                         << "CL"
+                                         << "01/01/2020" << primo << "txtCampo01";
+    QTest::newRow("codice vuoto") << "Rossi"
+                                  << " "
+                                  << "" << codice << "txtCodice";
+    QTest::newRow("data vuota") << "Rossi"
+                                << "CL"
+                                << "" << data << "txtData";
+}
+
+void TestDatabase::campiObbligatori() {
+    QFETCH(QString, campo01);
+    QFETCH(QString, codice);
+    QFETCH(QString, data);
+    QFETCH(QString, avviso);
+    QFETCH(QString, fuoco);
+    f()->txtCampo[0]->setText(campo01);
+    f()->txtCodice->setText(codice);
+    f()->txtData->setText(data);
+    f()->txtNote->setFocus();
+    f()->cmdSalva->click();
+    QCOMPARE(mostrati(), uno(Tipo::Avviso, avviso));
+    QCOMPARE(QApplication::focusWidget()->objectName(), fuoco);
+    QVERIFY(!QFile::exists(m_ambiente->file(NomiFile::Database)));
+}
+
+void TestDatabase::nuovaSchedaPoiRisalvata() {
+    scriviSchede(7);
+    f()->txtCampo[0]->setText(QStringLiteral("Nuova"));
+    f()->txtCodice->setText(QStringLiteral("CL"));
+    f()->txtData->setText(QStringLiteral("02/02/2022"));
+    f()->chkSegnala->setChecked(true);
+    f()->cmdSalvaClick();
+    QCOMPARE(mostrati(), uno(Tipo::Informazione, Inserita));
+    QCOMPARE(f()->lblPosizione->text(), QStringLiteral("8"));
+    Messaggi::Azzera();
+    f()->txtCampo[1]->setText(QStringLiteral("seconda"));
+    f()->cmdSalvaClick();
+    QCOMPARE(mostrati(), uno(Tipo::Informazione, Modificata));
+    QCOMPARE(archivio().size(), 8 * DimensioneScheda);
+    TArchivio file(m_ambiente->file(NomiFile::Database));
+    file.Apri();
+    const TScheda ottava = file.LeggiScheda(8);
+    QCOMPARE(TestoDaCampo(ottava, Campo::Campo02), QStringLiteral("seconda"));
+    QCOMPARE(LeggiSegnalato(ottava), std::optional<bool>(true));
+}
+
+void TestDatabase::sovrascritturaLasciaLeAltre() {
+    scriviSchede(5);
+    const QByteArray prima = archivio();
+    f()->lblPosizione->setText(QStringLiteral("2"));
+    f()->cmdAvantiClick();
+    f()->txtCampo[1]->setText(QStringLiteral("cambiato"));
+    f()->cmdSalvaClick();
+    const QByteArray dopo = archivio();
+    QCOMPARE(dopo.size(), prima.size());
+    QCOMPARE(dopo.left(2 * DimensioneScheda), prima.left(2 * DimensioneScheda));
+    QCOMPARE(dopo.mid(3 * DimensioneScheda), prima.mid(3 * DimensioneScheda));
+    TScheda attesa = scheda(3);
+    CampoDaTesto(attesa, Campo::Campo02, QStringLiteral("cambiato"));
+    QCOMPARE(dopo.mid(2 * DimensioneScheda, DimensioneScheda), byteDi(attesa));
+}
+
+void TestDatabase::salvaRifilatoLasciaLeCaselle() {
+    f()->txtCampo[0]->setText(QStringLiteral("  Rossi  "));
+    f()->txtCodice->setText(QStringLiteral("\tCL "));
+    f()->txtData->setText(QStringLiteral("01/01/2020"));
+    f()->cmdSalvaClick();
+    QCOMPARE(f()->txtCampo[0]->text(), QStringLiteral("  Rossi  "));
+    TArchivio file(m_ambiente->file(NomiFile::Database));
+    file.Apri();
+    const TScheda s = file.LeggiScheda(1);
+    QCOMPARE(QByteArray(s.Campo01.Caratteri, s.Campo01.Lunghezza), QByteArray("Rossi"));
+    QCOMPARE(QByteArray(s.Codice.Caratteri, s.Codice.Lunghezza), QByteArray("CL"));
+    QCOMPARE(QByteArray(s.Segnalato.Caratteri, s.Segnalato.Lunghezza), QByteArray("No"));
+}
+
+void TestDatabase::duplica() {
+    QByteArray dati;
+    for (int k = 1; k <= 5; ++k) {
+        TScheda s = scheda(k, k == 3);
+        CampoDaTesto(s, Campo::File01, QStringLiteral("contratto.pdf"));
+        CampoDaTesto(s, Campo::Desc01, QStringLiteral("Contratto"));
+        CampoDaTesto(s, Campo::File02, QStringLiteral("foto.jpg"));
+        dati += byteDi(s);
+    }
+    m_ambiente->scriviFile(NomiFile::Database, dati);
+    f()->lblPosizione->setText(QStringLiteral("2"));
+    f()->cmdAvantiClick();
+    QCOMPARE(f()->lblFile[0]->text(), QStringLiteral("contratto.pdf"));
+    f()->txtCampo[1]->setText(QStringLiteral("cambiato prima di duplicare"));
+    f()->cmdDuplicaClick();
+    QCOMPARE(mostrati(),
+             uno(Tipo::Informazione,
+                 QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente.\n\r\n\r"
+                                "Al termine premere Salva per inserire la scheda in archivio.")));
+    QCOMPARE(f()->txtCampo[0]->text(), QStringLiteral("Scheda 3"));
+    QVERIFY(f()->chkSegnala->isChecked());
+    QCOMPARE(f()->lblPosizione->text(), QString());
+    for (QLabel *etichetta : f()->lblFile + f()->lblDesc)
+        QCOMPARE(etichetta->text(), QString());
+    QVERIFY(f()->txtCampo[0]->hasFocus());
+    QCOMPARE(archivio(), dati); // card 3 on disk keeps its content
+
+    f()->cmdSalvaClick();
+    QCOMPARE(f()->lblPosizione->text(), QStringLiteral("6"));
+    TArchivio file(m_ambiente->file(NomiFile::Database));
+    file.Apri();
+    const TScheda nuova = file.LeggiScheda(6);
+    QCOMPARE(TestoDaCampo(nuova, Campo::Campo02), QStringLiteral("cambiato prima di duplicare"));
+    QCOMPARE(TestoDaCampo(nuova, Campo::File01), QString());
+    QCOMPARE(TestoDaCampo(nuova, Campo::Desc01), QString());
+    QCOMPARE(TestoDaCampo(nuova, Campo::File02), QString());
+    QCOMPARE(LeggiSegnalato(nuova), std::optional<bool>(true));
+}
+
+void TestDatabase::duplicaNuovaScheda() {
+    f()->txtCampo[0]->setText(QStringLiteral("testo"));
+    f()->cmdDuplicaClick();
+    QCOMPARE(mostrati(), uno(Tipo::Avviso, QStringLiteral("Attenzione: la duplicazione di una scheda può avvenire "
+                                                          "soltanto dopo che questa è stata inserita in archivio.")));
+    QCOMPARE(f()->txtCampo[0]->text(), QStringLiteral("testo"));
+    QVERIFY(!QFile::exists(m_ambiente->file(NomiFile::Database)));
+}
+
+void TestDatabase::archivioNonAccessibile() {
+    scriviSchede(3);
+    const QByteArray prima = archivio();
+    f()->txtCampo[0]->setText(QStringLiteral("Bianchi"));
+    f()->txtCodice->setText(QStringLiteral("CL"));
+    f()->txtData->setText(QStringLiteral("01/01/2020"));
+    QFile::setPermissions(m_ambiente->file(NomiFile::Database), QFile::ReadOwner | QFile::ReadOther);
+    QFile::setPermissions(m_ambiente->cartella(),
+                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    {
+        SenzaPrivilegi guardia;
+        for (PulsanteImmagine *p : {f()->cmdPrimo, f()->cmdAvanti, f()->cmdSalva}) {
+            Messaggi::Azzera();
+            p->click();
+            QCOMPARE(mostrati(), uno(Tipo::Errore, TestoErroreArchivio));
+            QCOMPARE(Messaggi::Mostrati()[0].pulsanti, QMessageBox::Ok | QMessageBox::Cancel);
+        }
+        f()->lblPosizione->setText(QStringLiteral("1"));
+        f()->lblFile[0]->setText(QStringLiteral("a.pdf"));
+        Messaggi::Azzera();
+        f()->cmdDuplicaClick();
+        QCOMPARE(mostrati(), uno(Tipo::Errore, TestoErroreArchivio));
+    }
+    QFile::setPermissions(m_ambiente->cartella(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(f()->txtCampo[0]->text(), QStringLiteral("Bianchi"));
+    QCOMPARE(f()->lblPosizione->text(), QString()); // the duplicate had already emptied it
+    QCOMPARE(f()->lblFile[0]->text(), QString());
+    QCOMPARE(archivio(), prima);
+}
+
+void TestDatabase::tastiNellaData_data() {
+    QTest::addColumn<int>("tasto");
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<bool>("apre");
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << "" << false;
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << "" << false;
+    QTest::newRow("Invio") << int(Qt::Key_Return) << "a" << true;
+    QTest::newRow("lettera") << int(Qt::Key_X) << "x" << true;
+    QTest::newRow("cifra") << int(Qt::Key_5) << "5" << true;
+}
+
+void TestDatabase::tastiNellaData() {
+    QFETCH(int, tasto);
+    QFETCH(QString, testo);
+    QFETCH(bool, apre);
+    f()->txtData->setText(QStringLiteral("01/02/2003"));
+    QTest::mouseClick(f()->txtData, Qt::LeftButton); // the mouse alone opens nothing
+    QVERIFY(f()->txtData->hasFocus());
+    QVERIFY(!QApplication::activeModalWidget());
+    bool aperto = false;
+    QuandoModale([&](QWidget *w) {
+        auto *calendario = qobject_cast<TfrmCalendario *>(w);
+        aperto = calendario && calendario->parentWidget() == f() && calendario->lblMemory->text() == "database"
+                 && calendario->calAppuntamenti->selectedDate() == QDate::currentDate();
+        calendario->btnAnnulla->click();
+    });
+    QTest::keyClick(f()->txtData, Qt::Key(tasto), Qt::NoModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(aperto, apre);
+    QCOMPARE(f()->txtData->text(), apre ? QStringLiteral("01/02/2003") : QString());
+    QVERIFY(f()->txtData->text() != testo || testo.isEmpty());
+    if (!apre)
+        QTest::qWait(10); // the pending action finds no window to act on
+}
+
+void TestDatabase::calendarioImportaEAnnulla() {
+    QuandoModale([](QWidget *w) { static_cast<TfrmCalendario *>(w)->btnImportaData->click(); });
+    QTest::keyClick(f()->txtData, Qt::Key_A);
+    QCOMPARE(f()->txtData->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    QCOMPARE(f()->txtData->text().mid(2, 1), QStringLiteral("/"));
+
+    QuandoModale([](QWidget *w) {
+        auto *c = static_cast<TfrmCalendario *>(w);
+        c->calAppuntamenti->setSelectedDate(QDate(2014, 3, 5));
+        c->btnImportaData->click();
+    });
+    QTest::keyClick(f()->txtData, Qt::Key_Return);
+    QCOMPARE(f()->txtData->text(), QStringLiteral("05/03/2014"));
+
+    f()->txtData->clear();
+    QuandoModale([](QWidget *w) { static_cast<TfrmCalendario *>(w)->btnAnnulla->click(); });
+    QTest::keyClick(f()->txtData, Qt::Key_Space);
+    QCOMPARE(f()->txtData->text(), QString());
+}
+
+void TestDatabase::calendarioSenzaTag() {
+    TfrmCalendario *inizio = frmCalendario(); // the start-time instance keeps its design tag
+    QCOMPARE(inizio->lblMemory->text(), QStringLiteral("lblMemory"));
+    inizio->show();
+    inizio->btnImportaData->click();
+    QVERIFY(inizio->isVisible());
+    QCOMPARE(f()->txtData->text(), QString());
+    inizio->btnAnnulla->click();
+    QVERIFY(!inizio->isVisible());
+}
+
+void TestDatabase::suggerimentiEInvio() {
+    QCOMPARE(f()->panInfo->text(), QStringLiteral("Pronto per archiviare una nuova scheda..."));
+    QTest::mouseMove(f()->cmdSalva);
+    QCOMPARE(f()->panInfo->text(), QStringLiteral("Salva la scheda corrente in archivio."));
+    QTest::mouseMove(f()->chkSegnala);
+    QCOMPARE(f()->panInfo->text(), QStringLiteral("Aggiungi la scheda corrente all'elenco dei record segnalati."));
+    QTest::mouseMove(f()->txtData);
+    QCOMPARE(f()->panInfo->text(), QStringLiteral("Premi un tasto qualsiasi per importare una data dal calendario."));
+    QTest::mouseMove(f()->titNomeArchivio);
+    QCOMPARE(f()->panInfo->text(), QString());
+    QTest::mouseMove(f()->txtCampo[4]);
+    QCOMPARE(f()->panInfo->text(), QString());
+
+    f()->txtCampo[18]->setFocus();
+    QTest::keyClick(f()->txtCampo[18], Qt::Key_Return);
+    QVERIFY(f()->txtCampo[19]->hasFocus());
+    QTest::keyClick(f()->txtCampo[19], Qt::Key_Return);
+    QVERIFY(f()->txtCodice->hasFocus());
+    QTest::keyClick(f()->txtCodice, Qt::Key_Return);
+    QVERIFY(f()->txtData->hasFocus());
+    QCOMPARE(f()->findChild<QWidget *>(QStringLiteral("effData"))->isVisible(), true);
+    QTest::keyClick(f()->txtNote, Qt::Key_Return);
+    QVERIFY(f()->txtCampo[0]->hasFocus());
+}
+
+void TestDatabase::scorciatoie() {
+    scriviSchede(3);
+    QVERIFY(f()->cmdSalva->toolTip().startsWith(QStringLiteral("Salva la scheda corrente in archivio.")));
+    QVERIFY(f()->cmdSalva->toolTip().contains(QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText)));
+    QTest::keyClick(f()->txtCampo[0], Qt::Key_End, Qt::AltModifier);
+    QCOMPARE(f()->lblPosizione->text(), QStringLiteral("3"));
+    QTest::keyClick(f()->txtCampo[0], Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(f()->lblPosizione->text(), QStringLiteral("2"));
+    QTest::keyClick(f()->txtCampo[0], Qt::Key_Home, Qt::AltModifier);
+    QCOMPARE(f()->lblPosizione->text(), QStringLiteral("1"));
+    QTest::keyClick(f()->txtCampo[0], Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(f()->lblPosizione->text(), QStringLiteral("2"));
+    f()->txtCampo[1]->setText(QStringLiteral("da tastiera"));
+    QTest::keyClick(f()->txtData, Qt::Key_S, Qt::ControlModifier); // a shortcut, not a date request
+    QCOMPARE(mostrati(), uno(Tipo::Informazione, Modificata));
+    QTest::keyClick(f()->txtCampo[0], Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(f()->lblPosizione->text(), QString());
+    QCOMPARE(f()->txtCampo[1]->text(), QString());
+}
+
+void TestDatabase::finestreAperteDaiPulsanti() {
+    const struct {
+        PulsanteImmagine *pulsante;
+        const char *classe;
+        const char *tag; // nullptr: the window carries no tag
+    } casi[] = {
+        {f()->cmdTrova, "TfrmTrovaDatabase", "database"},
+        {f()->cmdFile, "TfrmAllegaCartella", "database"},
+        {f()->cmdSegnalati, "TfrmSegnalati", nullptr},
+        {f()->cmdStampa, "TfrmStampaDatabase", nullptr},
+        {f()->cmdAnteprima, "TfrmAnteprimaPrev", nullptr},
+        {f()->cmdEsporta, "TfrmExpDatabase", nullptr},
+        {f()->cmdGuida, "TfrmGuida", nullptr},
+    };
+    for (const auto &caso : casi) {
+        QString classe, tag;
+        QWidget *proprietario = nullptr;
+        QuandoModale([&](QWidget *w) {
+            classe = QString::fromLatin1(w->metaObject()->className());
+            proprietario = w->parentWidget();
+            if (auto *memoria = w->findChild<QLabel *>(QStringLiteral("lblMemory")))
+                tag = memoria->text();
+        });
+        caso.pulsante->click();
+        QCOMPARE(classe, QString::fromLatin1(caso.classe));
+        QCOMPARE(proprietario, f());
+        if (caso.tag)
+            QCOMPARE(tag, QString::fromLatin1(caso.tag));
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+}
+
+void TestDatabase::uscitaSenzaDomande() {
+    scriviSchede(1);
+    f()->cmdPrimoClick();
+    f()->txtCampo[0]->setText(QStringLiteral("modificata e non salvata"));
+    f()->cmdEsci->click();
+    QVERIFY(Messaggi::Mostrati().isEmpty());
+    QVERIFY(!f()->isVisible());
+    QVERIFY(frmAvvio()->isVisible());
+    frmAvvio()->cmdDatabase->click();
+    QCOMPARE(f()->txtCampo[0]->text(), QString());
+    QCOMPARE(f()->lblPosizione->text(), QString());
+    QCOMPARE(archivio(), byteDi(scheda(1)));
+}
+
+QTEST_MAIN(TestDatabase)
+#include "tst_database.moc"
