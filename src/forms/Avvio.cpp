@@ -59,8 +59,7 @@ TfrmAvvio::TfrmAvvio(QWidget *proprietario) : FinestraLavoro(QStringLiteral(" Va
     new Rettangolo(p, "bkgPic", QRect(33, 96, 928, 425), Qt::white);
     imgLogo = new Immagine(p, "imgLogo", QRect(40, 104, 912, 409));
     imgTemp = new Immagine(p, "imgTemp", QRect(40, 104, 912, 409));
-    imgTemp->impostaImmagine(Disegni::ImmaginePredefinita());
-    imgTemp->hide();
+    imgTemp->hide(); // its picture is drawn when first needed, not at start-up
 
     const QSize pulsante(229, 38);
     cmdImpostazioni = new PulsanteImmagine(
@@ -105,6 +104,8 @@ void TfrmAvvio::FormShow() {
         titSottotitolo->setText(archivio.leggi(QStringLiteral("Database"), QStringLiteral("Sottotitolo Archivio")));
     }
     const QImage logo = Logo::carica(Programma::Cartella().file(NomiFile::Logo));
+    if (logo.isNull() && imgTemp->immagine().isNull())
+        imgTemp->impostaImmagine(Disegni::ImmaginePredefinita());
     imgLogo->impostaImmagine(logo.isNull() ? imgTemp->immagine() : logo);
 }
 

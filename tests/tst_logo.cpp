@@ -1,0 +1,74 @@
+// The start-screen picture file: no picture is a normal outcome; a save replaces it whole.
+#include "Logo.h"
+#include "SenzaPrivilegi.h"
+
+#include <QtTest>
+
+class TestLogo : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void nessunaImmagine_data();
+    void nessunaImmagine();
+    void salvaERileggi();
+    void salvataggioRifiutatoLasciaIlVecchio();
+};
+
+void TestLogo::nessunaImmagine_data()
+{
+    QTest::addColumn<QByteArray>("contenuto"); // "<none>": no file
+    QTest::newRow("file mancante") << QByteArray("<none>");
+    QTest::newRow("file vuoto") << QByteArray();
+    QTest::newRow("non un'immagine") << QByteArray("BM this is not a bitmap");
+}
+
+void TestLogo::nessunaImmagine()
+{
+    QFETCH(QByteArray, contenuto);
+    QTemporaryDir cartella;
+    const QString percorso = cartella.filePath(QStringLiteral("Logo.bmp"));
+    if (contenuto != "<none>") {
+        QFile f(percorso);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(contenuto);
+    }
+    QVERIFY(Logo::carica(percorso).isNull());
+}
+
+void TestLogo::salvaERileggi()
+{
+    QTemporaryDir cartella;
+    const QString percorso = cartella.filePath(QStringLiteral("Logo.bmp"));
+    QImage immagine(40, 20, QImage::Format_RGB32);
+    immagine.fill(QColor(0x336699));
+    immagine.setPixelColor(3, 4, Qt::red);
+    QVERIFY(Logo::salva(immagine, percorso));
+    QFile f(percorso);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.read(2), QByteArray("BM"));
+    const QImage letta = Logo::carica(percorso);
+    QCOMPARE(letta.size(), QSize(40, 20));
+    QCOMPARE(letta.pixelColor(3, 4), QColor(Qt::red));
+    QCOMPARE(letta.pixelColor(10, 10), QColor(0x336699));
+}
+
+void TestLogo::salvataggioRifiutatoLasciaIlVecchio()
+{
+    QTemporaryDir cartella;
+    const QString percorso = cartella.filePath(QStringLiteral("Logo.bmp"));
+    QImage vecchia(8, 8, QImage::Format_RGB32);
+    vecchia.fill(Qt::green);
+    QVERIFY(Logo::salva(vecchia, percorso));
+    QFile::setPermissions(cartella.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    QImage nuova(8, 8, QImage::Format_RGB32);
+    nuova.fill(Qt::blue);
+    {
+        SenzaPrivilegi guardia;
+        QVERIFY(!Logo::salva(nuova, percorso));
+    }
+    QFile::setPermissions(cartella.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(Logo::carica(percorso).pixelColor(0, 0), QColor(Qt::green));
+}
+
+QTEST_GUILESS_MAIN(TestLogo)
+#include "tst_logo.moc"
