@@ -14,16 +14,14 @@ private Q_SLOTS:
     void salvataggioRifiutatoLasciaIlVecchio();
 };
 
-void TestLogo::nessunaImmagine_data()
-{
+void TestLogo::nessunaImmagine_data() {
     QTest::addColumn<QByteArray>("contenuto"); // "<none>": no file
     QTest::newRow("file mancante") << QByteArray("<none>");
     QTest::newRow("file vuoto") << QByteArray();
     QTest::newRow("non un'immagine") << QByteArray("BM this is not a bitmap");
 }
 
-void TestLogo::nessunaImmagine()
-{
+void TestLogo::nessunaImmagine() {
     QFETCH(QByteArray, contenuto);
     QTemporaryDir cartella;
     const QString percorso = cartella.filePath(QStringLiteral("Logo.bmp"));
@@ -35,8 +33,7 @@ void TestLogo::nessunaImmagine()
     QVERIFY(Logo::carica(percorso).isNull());
 }
 
-void TestLogo::salvaERileggi()
-{
+void TestLogo::salvaERileggi() {
     QTemporaryDir cartella;
     const QString percorso = cartella.filePath(QStringLiteral("Logo.bmp"));
     QImage immagine(40, 20, QImage::Format_RGB32);
@@ -52,8 +49,7 @@ void TestLogo::salvaERileggi()
     QCOMPARE(letta.pixelColor(10, 10), QColor(0x336699));
 }
 
-void TestLogo::salvataggioRifiutatoLasciaIlVecchio()
-{
+void TestLogo::salvataggioRifiutatoLasciaIlVecchio() {
     QTemporaryDir cartella;
     const QString percorso = cartella.filePath(QStringLiteral("Logo.bmp"));
     QImage vecchia(8, 8, QImage::Format_RGB32);
