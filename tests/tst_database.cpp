@@ -452,6 +452,7 @@ void TestDatabase::tastiNellaData_data() {
     QTest::newRow("Invio") << int(Qt::Key_Return) << "a" << true;
     QTest::newRow("lettera") << int(Qt::Key_X) << "x" << true;
     QTest::newRow("cifra") << int(Qt::Key_5) << "5" << true;
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << "" << false;
 }
 
 void TestDatabase::tastiNellaData() {
@@ -472,7 +473,8 @@ void TestDatabase::tastiNellaData() {
     QTest::keyClick(f()->txtData, Qt::Key(tasto), Qt::NoModifier);
     QCoreApplication::processEvents();
     QCOMPARE(aperto, apre);
-    QCOMPARE(f()->txtData->text(), apre ? QStringLiteral("01/02/2003") : QString());
+    const bool svuota = tasto == Qt::Key_Backspace || tasto == Qt::Key_Delete;
+    QCOMPARE(f()->txtData->text(), svuota ? QString() : QStringLiteral("01/02/2003"));
     QVERIFY(f()->txtData->text() != testo || testo.isEmpty());
     if (!apre)
         QTest::qWait(10); // the pending action finds no window to act on

@@ -461,11 +461,14 @@ void TfrmDatabase::cmdEsciClick() { close(); }
 bool TfrmDatabase::eventFilter(QObject *oggetto, QEvent *evento) {
     if (oggetto == txtData && evento->type() == QEvent::KeyPress) {
         auto *tasto = static_cast<QKeyEvent *>(evento);
-        // Moving on with Tab, or holding a modifier on the way to a shortcut, is not a request for a date.
         const int k = tasto->key();
+        // Moving on with Tab, a modifier on its own, or a command such as Ctrl+C is not a
+        // request for a date: the box handles those as any read-only box does.
         const bool soloModificatore =
             k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Meta || k == Qt::Key_AltGr;
-        if (k == Qt::Key_Tab || k == Qt::Key_Backtab || soloModificatore)
+        const bool comando = tasto->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        const bool cancella = k == Qt::Key_Backspace || k == Qt::Key_Delete;
+        if (!cancella && (k == Qt::Key_Tab || k == Qt::Key_Backtab || soloModificatore || comando))
             return false;
         txtDataKeyDown(k);
         return true; // the box never shows the typed character
