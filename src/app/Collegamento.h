@@ -3,7 +3,8 @@
 #include <QLabel>
 
 // A link text: Tahoma 14 underlined, hand cursor; orange while the mouse button is held
-// on it (or on its icon), dark blue at rest and after a click.
+// on it (or on its icon), dark blue at rest and after a click (it turns back before the
+// click is reported).
 class TestoCollegamento : public QLabel {
     Q_OBJECT
 
@@ -11,7 +12,6 @@ public:
     TestoCollegamento(QWidget *genitore, const char *nome, const QString &testo, const QPoint &posizione);
     // The icon beside the link reacts as the link does.
     void agganciaIcona(QWidget *icona);
-    void impostaColore(const QColor &colore);
 
     static const QColor ColoreRiposo;
     static const QColor ColorePremuto;
@@ -26,4 +26,5 @@ protected:
 
 private:
     bool gestisci(QWidget *bersaglio, QEvent *evento);
+    void impostaColore(const QColor &colore);
 };

@@ -44,10 +44,7 @@ TfrmGuida::TfrmGuida(QWidget *proprietario)
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmGuida::btnChiudiClick);
 }
 
-void TfrmGuida::lnkWebClick() {
-    lnkWeb->impostaColore(TestoCollegamento::ColoreRiposo);
-    TMisc::Open(u'"' + Programma::Cartella().file(NomiFile::Guida) + u'"');
-}
+void TfrmGuida::lnkWebClick() { TMisc::Open(u'"' + Programma::Cartella().file(NomiFile::Guida) + u'"'); }
 
 void TfrmGuida::btnChiudiClick() { chiudi(); }
 

@@ -51,9 +51,6 @@ TfrmInfo::TfrmInfo(QWidget *proprietario)
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmInfo::btnChiudiClick);
 }
 
-void TfrmInfo::lnkWebClick() {
-    lnkWeb->impostaColore(TestoCollegamento::ColoreRiposo);
-    TMisc::Open(Programma::CollegamentoPosta());
-}
+void TfrmInfo::lnkWebClick() { TMisc::Open(Programma::CollegamentoPosta()); }
 
 void TfrmInfo::btnChiudiClick() { chiudi(); }

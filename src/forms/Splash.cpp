@@ -37,9 +37,6 @@ TfrmSplash::TfrmSplash(QWidget *proprietario)
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmSplash::btnChiudiClick);
 }
 
-void TfrmSplash::lnkWebClick() {
-    lnkWeb->impostaColore(TestoCollegamento::ColoreRiposo);
-    TMisc::Open(Programma::SitoWeb);
-}
+void TfrmSplash::lnkWebClick() { TMisc::Open(Programma::SitoWeb); }
 
 void TfrmSplash::btnChiudiClick() { chiudi(); }
