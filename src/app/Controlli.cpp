@@ -4,14 +4,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace Controlli {
+namespace {
 
-void ImpostaColoreTesto(QWidget *controllo, const QColor &colore) {
+void impostaColoreTesto(QWidget *controllo, const QColor &colore) {
     QPalette tavolozza = controllo->palette();
     tavolozza.setColor(QPalette::WindowText, colore);
     tavolozza.setColor(QPalette::Text, colore);
     controllo->setPalette(tavolozza);
 }
+
+} // namespace
+
+namespace Controlli {
 
 QLabel *Etichetta(QWidget *genitore, const char *nome, const QString &testo, const QRect &area, const QFont &font,
                   const QColor &colore, Qt::Alignment allineamento) {
@@ -20,7 +24,7 @@ QLabel *Etichetta(QWidget *genitore, const char *nome, const QString &testo, con
     etichetta->setTextFormat(Qt::PlainText);
     etichetta->setFont(font);
     etichetta->setAlignment(allineamento);
-    ImpostaColoreTesto(etichetta, colore);
+    impostaColoreTesto(etichetta, colore);
     if (area.size().isValid() && !area.size().isEmpty()) {
         etichetta->setGeometry(area);
     } else {
@@ -46,7 +50,6 @@ QPushButton *Pulsante(QWidget *genitore, const char *nome, const QString &testo,
     pulsante->setGeometry(area);
     pulsante->setFont(font);
     pulsante->setCursor(Qt::PointingHandCursor);
-    pulsante->setAutoDefault(false);
     return pulsante;
 }
 

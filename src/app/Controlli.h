@@ -26,6 +26,4 @@ QPushButton *Pulsante(QWidget *genitore, const char *nome, const QString &testo,
 // The hidden label that carries a tag from the window that opens this one.
 QLabel *Memoria(QWidget *genitore, const QString &testoIniziale = QStringLiteral("lblMemory"));
 
-void ImpostaColoreTesto(QWidget *controllo, const QColor &colore);
-
 } // namespace Controlli

@@ -19,8 +19,6 @@ public:
     // Goes on unless the answer is No.
     static bool Conferma(const QString &testo) { return Mostra(Tipo::Conferma, testo) != QMessageBox::No; }
 
-    static QMessageBox::StandardButtons Pulsanti(Tipo tipo);
-
     // Test seam: while recording, no dialog opens; each message is recorded and answered
     // with the next queued answer, or with its first button when none is queued.
     struct Mostrato {
@@ -32,4 +30,7 @@ public:
     static void AccodaRisposta(QMessageBox::StandardButton risposta);
     static QList<Mostrato> Mostrati();
     static void Azzera();
+
+private:
+    static QMessageBox::StandardButtons Pulsanti(Tipo tipo);
 };

@@ -19,13 +19,6 @@ QString MaiuscoleAZ(QString testo) {
     return testo;
 }
 
-QString MinuscoleAZ(QString testo) {
-    for (QChar &c : testo)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + 32);
-    return testo;
-}
-
 bool UgualiSenzaMaiuscoleAZ(const QString &a, const QString &b) {
     return a.size() == b.size() && MaiuscoleAZ(a) == MaiuscoleAZ(b);
 }

@@ -10,7 +10,6 @@ QString Rifila(const QString &testo);
 
 // Case folding of the letters A to Z only; every other character stays as it is.
 QString MaiuscoleAZ(QString testo);
-QString MinuscoleAZ(QString testo);
 bool UgualiSenzaMaiuscoleAZ(const QString &a, const QString &b);
 
 } // namespace Testo

@@ -58,6 +58,4 @@ QByteArray codifica(const QString &testo) {
     return risultato;
 }
 
-bool rappresentabile(char32_t carattere) { return byteDi(carattere) >= 0; }
-
 } // namespace Windows1252

@@ -17,7 +17,4 @@ inline QString decodifica(const QByteArray &dati) { return decodifica(dati.const
 
 QByteArray codifica(const QString &testo);
 
-// True when the character (a code point) has a byte of its own in the code page.
-bool rappresentabile(char32_t carattere);
-
 } // namespace Windows1252
