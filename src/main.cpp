@@ -6,7 +6,11 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 int main(int argc, char **argv) {
+    // Under a file-size limit a write fails and is reported instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication applicazione(argc, argv);
     Applicazione::Prepara(applicazione);
     Programma::ImpostaCartella(CartellaProgramma(QCoreApplication::applicationDirPath()));

@@ -1,6 +1,9 @@
 // The start-screen picture file: no picture is a normal outcome; a save replaces it whole.
+#include "DiscoPieno.h"
 #include "Logo.h"
 #include "SenzaPrivilegi.h"
+
+#include <QBuffer>
 
 #include <QtTest>
 
@@ -12,13 +15,29 @@ private Q_SLOTS:
     void nessunaImmagine();
     void salvaERileggi();
     void salvataggioRifiutatoLasciaIlVecchio();
+    void discoPienoLasciaIlVecchio();
 };
+
+static QByteArray codificata(const char *formato) {
+    QImage immagine(64, 48, QImage::Format_RGB32);
+    immagine.fill(QColor(0x336699));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    immagine.save(&buffer, formato);
+    return buffer.data();
+}
 
 void TestLogo::nessunaImmagine_data() {
     QTest::addColumn<QByteArray>("contenuto"); // "<none>": no file
     QTest::newRow("file mancante") << QByteArray("<none>");
     QTest::newRow("file vuoto") << QByteArray();
     QTest::newRow("non un'immagine") << QByteArray("BM this is not a bitmap");
+    // A broken copy: the header is whole, the pixels are not.
+    const QByteArray bmp = codificata("bmp");
+    QTest::newRow("bitmap troncata") << bmp.left(bmp.size() - 700);
+    QTest::newRow("bitmap senza pixel") << bmp.left(60);
+    const QByteArray jpeg = codificata("jpg");
+    QTest::newRow("jpeg troncato") << jpeg.left(jpeg.size() * 2 / 3);
 }
 
 void TestLogo::nessunaImmagine() {
@@ -64,6 +83,24 @@ void TestLogo::salvataggioRifiutatoLasciaIlVecchio() {
     }
     QFile::setPermissions(cartella.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(Logo::carica(percorso).pixelColor(0, 0), QColor(Qt::green));
+}
+
+void TestLogo::discoPienoLasciaIlVecchio() {
+    QTemporaryDir cartella;
+    const QString percorso = cartella.filePath(QStringLiteral("Logo.bmp"));
+    QImage vecchia(8, 8, QImage::Format_RGB32);
+    vecchia.fill(Qt::green);
+    QVERIFY(Logo::salva(vecchia, percorso));
+    QImage nuova(200, 200, QImage::Format_RGB32);
+    nuova.fill(Qt::blue);
+    {
+        DiscoPieno disco(4096);
+        QVERIFY(!Logo::salva(nuova, percorso));
+    }
+    QCOMPARE(Logo::carica(percorso).size(), QSize(8, 8));
+    QCOMPARE(QDir(cartella.path()).entryList(QDir::Files), QStringList{QStringLiteral("Logo.bmp")});
+    // The untouched bitmap itself loads whole.
+    QCOMPARE(Logo::carica(percorso).pixelColor(7, 7), QColor(Qt::green));
 }
 
 QTEST_GUILESS_MAIN(TestLogo)

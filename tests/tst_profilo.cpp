@@ -1,8 +1,14 @@
 // Profile (INI) files: the reading and writing rules, encodings and refused writes.
+#include "DiscoPieno.h"
+#include "FileAtomico.h"
 #include "Profilo.h"
 #include "SenzaPrivilegi.h"
 
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 class TestProfilo : public QObject {
     Q_OBJECT
@@ -17,6 +23,8 @@ private Q_SLOTS:
     void codificheRispettate_data();
     void codificheRispettate();
     void scritturaRifiutata();
+    void discoPienoLasciaIlVecchio();
+    void avanziDiScrittureInterrotte();
 
 private:
     QString percorso() const { return m_cartella->filePath(QStringLiteral("Archivio.ini")); }
@@ -138,6 +146,19 @@ void TestProfilo::scrittura_data() {
     QTest::newRow("in Windows-1252") << QByteArray("<missing>") << "A"
                                      << "k"
                                      << "Città € ж" << QByteArray("[A]\r\nk=Citt\xE0 \x80 ?\r\n");
+    QTest::newRow("accento scomposto") << QByteArray("<missing>") << "A"
+                                       << "k"
+                                       << "A\u0300 e\u0301" << QByteArray("[A]\r\nk=\xC0 \xE9\r\n");
+    QTest::newRow("a capo nel valore, incollato")
+        << QByteArray("[A]\r\nk=x\r\nj=y\r\n") << "A"
+        << "k"
+        << "uno\ndue\r\ntre\r" << QByteArray("[A]\r\nk=uno due  tre\r\nj=y\r\n");
+    QTest::newRow("a capo nel nome") << QByteArray("<missing>") << "A\nB"
+                                     << "k\r\nj"
+                                     << "v" << QByteArray("[A B]\r\nk  j=v\r\n");
+    QTest::newRow("chiave doppia: resta una") << QByteArray("[A]\r\nk=1\r\nK=2\r\n[B]\r\nk=3\r\n[a]\r\nk=4\r\n") << "A"
+                                              << "k"
+                                              << "9" << QByteArray("[A]\r\nk=9\r\n[B]\r\nk=3\r\n[a]\r\n");
 }
 
 void TestProfilo::scrittura() {
@@ -193,6 +214,46 @@ void TestProfilo::scritturaRifiutata() {
     }
     QCOMPARE(messaggio, QStringLiteral("Unable to write to ") + percorso());
     QCOMPARE(contenuto(), prima);
+}
+
+void TestProfilo::discoPienoLasciaIlVecchio() {
+    const QByteArray prima("[Database]\r\nNome Archivio=Rubrica\r\n");
+    scriviFile(prima);
+    bool rifiutata = false;
+    {
+        DiscoPieno disco(prima.size() + 4);
+        try {
+            FileProfilo(percorso())
+                .scrivi(QStringLiteral("Database"), QStringLiteral("Sottotitolo Archivio"),
+                        QStringLiteral("Un sottotitolo che non ci sta"));
+        } catch (const ErroreProfilo &) {
+            rifiutata = true;
+        }
+    }
+    QVERIFY(rifiutata);
+    QCOMPARE(contenuto(), prima);
+    QCOMPARE(QDir(m_cartella->path()).entryList(QDir::Files), QStringList{QStringLiteral("Archivio.ini")});
+}
+
+void TestProfilo::avanziDiScrittureInterrotte() {
+    // A killed writer leaves its temporary file; the next write removes it, but never
+    // the one another running copy is still writing.
+    scriviFile("[A]\r\nk=1\r\n");
+    const QString abbandonato = percorso() + QLatin1String(FileAtomico::SuffissoTemporaneo) + QStringLiteral("a1B2c3");
+    const QString inCorso = percorso() + QLatin1String(FileAtomico::SuffissoTemporaneo) + QStringLiteral("x9Y8z7");
+    for (const QString &nome : {abbandonato, inCorso}) {
+        QFile f(nome);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[A]\r\nk=");
+    }
+    const int fd = ::open(QFile::encodeName(inCorso).constData(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::flock(fd, LOCK_EX), 0);
+    FileProfilo(percorso()).scrivi(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("2"));
+    QVERIFY(!QFile::exists(abbandonato));
+    QVERIFY(QFile::exists(inCorso));
+    ::close(fd);
+    QCOMPARE(contenuto(), QByteArray("[A]\r\nk=2\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestProfilo)

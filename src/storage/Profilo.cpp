@@ -1,11 +1,10 @@
 #include "Profilo.h"
 
+#include "FileAtomico.h"
 #include "Testo.h"
 #include "Windows1252.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -33,6 +32,14 @@ std::optional<Voce> voce(const QString &riga) {
     if (uguale < 0)
         return std::nullopt;
     return Voce{Testo::Rifila(riga.left(uguale)), Testo::Rifila(riga.mid(uguale + 1))};
+}
+
+// A line break inside a name or value would break the file into new lines.
+QString suUnaRiga(QString testo) {
+    for (QChar &c : testo)
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
+    return testo;
 }
 
 QString senzaVirgolette(const QString &valore) {
@@ -135,8 +142,24 @@ QString FileProfilo::fineRigaPredefinita() const {
     return QStringLiteral("\r\n");
 }
 
-void FileProfilo::scrivi(const QString &sezione, const QString &chiave, const QString &valore) {
+void FileProfilo::rimuoviDoppioni(const QString &sezione, const QString &chiave, int tenuta) {
+    for (int i = int(m_righe.size()) - 1; i >= 0; --i) {
+        if (i == tenuta)
+            continue;
+        const auto v = voce(m_righe[std::size_t(i)].testo);
+        if (!v || !Testo::UgualiSenzaMaiuscoleAZ(v->chiave, chiave))
+            continue;
+        int s = i - 1;
+        while (s >= 0 && !nomeSezione(m_righe[std::size_t(s)].testo))
+            --s;
+        if (s >= 0 && Testo::UgualiSenzaMaiuscoleAZ(*nomeSezione(m_righe[std::size_t(s)].testo), sezione))
+            m_righe.erase(m_righe.begin() + i);
+    }
+}
+
+void FileProfilo::scrivi(const QString &sezioneData, const QString &chiaveData, const QString &valoreDato) {
     carica();
+    const QString sezione = suUnaRiga(sezioneData), chiave = suUnaRiga(chiaveData), valore = suUnaRiga(valoreDato);
     const QString fine = fineRigaPredefinita();
     const QString nuova = Testo::Rifila(chiave) + u'=' + Testo::Rifila(valore);
     // A new line may follow a last line that has no ending yet.
@@ -149,6 +172,8 @@ void FileProfilo::scrivi(const QString &sezione, const QString &chiave, const QS
         if (const auto r = rigaChiave(*s, chiave)) {
             Riga &riga = m_righe[std::size_t(*r)];
             riga.testo = voce(riga.testo)->chiave + u'=' + Testo::Rifila(valore);
+            // Reads take the first; a later one would only keep an old value (an old secret) in the file.
+            rimuoviDoppioni(sezione, chiave, *r);
         } else {
             // After the section's last non-blank line.
             int dopo = fineSezione(*s);
@@ -191,10 +216,6 @@ void FileProfilo::salva() const {
         break;
     }
 
-    // A file the user may not write stays untouched, as the system would refuse it.
-    if (QFile::exists(m_percorso) && !QFileInfo(m_percorso).isWritable())
-        throw ErroreProfilo(m_percorso);
-    QSaveFile file(m_percorso);
-    if (!file.open(QIODevice::WriteOnly) || file.write(dati) != dati.size() || !file.commit())
+    if (!SostituisciFile(m_percorso, dati))
         throw ErroreProfilo(m_percorso);
 }

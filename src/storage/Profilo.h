@@ -15,8 +15,9 @@ public:
 
 // A profile (INI) file with the Windows rules: section and key names match without
 // regard to the case of A to Z; anything missing reads as the empty text; values are
-// trimmed when written; a read gives at most 2047 characters; a value enclosed whole
-// in double or single quotes comes back without them.
+// trimmed when written, on one line (a line break in a name or value becomes a blank);
+// a read gives at most 2047 characters; a value enclosed whole in double or single
+// quotes comes back without them.
 //
 // One object is one access to the file: it reads the file once, at the first read,
 // and every write reaches the disk at once (atomically, so a failed write leaves the
@@ -42,6 +43,7 @@ private:
     std::optional<int> rigaSezione(const QString &sezione) const;
     std::optional<int> rigaChiave(int sezione, const QString &chiave) const;
     int fineSezione(int sezione) const;
+    void rimuoviDoppioni(const QString &sezione, const QString &chiave, int tenuta);
     QString fineRigaPredefinita() const;
 
     QString m_percorso;

@@ -1,0 +1,155 @@
+#include "FileAtomico.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 DimensioneBuffer = 1 << 20;
+
+QByteArray nomeDi(const QString &percorso) { return QFile::encodeName(percorso); }
+
+} // namespace
+
+FileAtomico::FileAtomico(QString percorso) : m_percorso(std::move(percorso)) {}
+
+FileAtomico::~FileAtomico() { annulla(); }
+
+bool FileAtomico::fallisci(int codice) {
+    m_errore = QString::fromLocal8Bit(std::strerror(codice));
+    annulla();
+    return false;
+}
+
+void FileAtomico::rimuoviAvanzi() const {
+    // A leftover is removed only when no running writer holds its lock.
+    const QFileInfo info(m_percorso);
+    const QString prefisso = info.fileName() + QLatin1String(SuffissoTemporaneo);
+    const QDir cartella = info.absoluteDir();
+    for (const QString &nome : cartella.entryList({prefisso + u'*'}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QByteArray percorso = nomeDi(cartella.filePath(nome));
+        const int fd = ::open(percorso.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(percorso.constData());
+        ::close(fd);
+    }
+}
+
+bool FileAtomico::apri() {
+    annulla();
+    m_errore.clear();
+    const QByteArray destinazione = nomeDi(m_percorso);
+    struct stat vecchio {};
+    const bool esiste = ::stat(destinazione.constData(), &vecchio) == 0;
+    // Renaming would replace a file the user may not write; the system refuses that write.
+    if (esiste && ::faccessat(AT_FDCWD, destinazione.constData(), W_OK, AT_EACCESS) != 0)
+        return fallisci(errno);
+    rimuoviAvanzi();
+
+    QByteArray modello = destinazione + SuffissoTemporaneo + "XXXXXX";
+    m_fd = ::mkostemp(modello.data(), O_CLOEXEC);
+    if (m_fd < 0)
+        return fallisci(errno);
+    m_temporaneo = modello;
+    ::flock(m_fd, LOCK_EX); // marks the file as in use for rimuoviAvanzi of another copy
+    // The new file keeps the old one's permissions; a new one gets the usual ones.
+    mode_t modo = 0666;
+    if (esiste) {
+        modo = vecchio.st_mode & 07777;
+    } else {
+        const mode_t maschera = ::umask(0);
+        ::umask(maschera);
+        modo &= ~maschera;
+    }
+    if (::fchmod(m_fd, modo) != 0)
+        return fallisci(errno);
+    m_buffer.reserve(int(DimensioneBuffer));
+    return true;
+}
+
+bool FileAtomico::svuota() {
+    const char *p = m_buffer.constData();
+    qint64 resta = m_buffer.size();
+    while (resta > 0) {
+        const ssize_t n = ::write(m_fd, p, std::size_t(resta));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fallisci(n == 0 ? EIO : errno);
+        p += n;
+        resta -= n;
+    }
+    m_buffer.clear();
+    return true;
+}
+
+bool FileAtomico::scrivi(const char *dati, qint64 quanti) {
+    if (m_fd < 0)
+        return fallisci(EBADF);
+    while (quanti > 0) {
+        const qint64 parte = std::min(quanti, DimensioneBuffer - m_buffer.size());
+        m_buffer.append(dati, parte);
+        dati += parte;
+        quanti -= parte;
+        if (m_buffer.size() >= DimensioneBuffer && !svuota())
+            return false;
+    }
+    return true;
+}
+
+bool FileAtomico::conferma() {
+    if (m_fd < 0)
+        return fallisci(EBADF);
+    if (!svuota())
+        return false;
+    if (::fsync(m_fd) != 0)
+        return fallisci(errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        return fallisci(errno);
+    if (::rename(m_temporaneo.constData(), nomeDi(m_percorso).constData()) != 0)
+        return fallisci(errno);
+    m_temporaneo.clear();
+    SincronizzaCartella(m_percorso);
+    return true;
+}
+
+void FileAtomico::annulla() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temporaneo.isEmpty()) {
+        ::unlink(m_temporaneo.constData());
+        m_temporaneo.clear();
+    }
+    m_buffer.clear();
+}
+
+bool SostituisciFile(const QString &percorso, const QByteArray &dati, QString *errore) {
+    FileAtomico file(percorso);
+    const bool fatto = file.apri() && file.scrivi(dati) && file.conferma();
+    if (!fatto && errore)
+        *errore = file.errore();
+    return fatto;
+}
+
+void SincronizzaCartella(const QString &percorsoFile) {
+    const QByteArray cartella = nomeDi(QFileInfo(percorsoFile).absolutePath());
+    const int fd = ::open(cartella.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd); // some file systems cannot; the file itself is already safe
+    ::close(fd);
+}

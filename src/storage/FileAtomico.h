@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Replaces a file whole or not at all. The new content goes to a temporary file beside
+// the old one ("<name>.varnelio-tmp-XXXXXX"), is flushed to the disk, then renamed over
+// it; the folder is flushed too, so that the new name survives a power cut. Any failure
+// (a full disk, a read-only file or folder) leaves the old file as it was and says why.
+// Temporary files that a killed writer left behind are removed by the next writer.
+class FileAtomico {
+public:
+    explicit FileAtomico(QString percorso);
+    ~FileAtomico();
+    FileAtomico(const FileAtomico &) = delete;
+    FileAtomico &operator=(const FileAtomico &) = delete;
+
+    bool apri();
+    bool scrivi(const char *dati, qint64 quanti);
+    bool scrivi(const QByteArray &dati) { return scrivi(dati.constData(), dati.size()); }
+    // Puts the new content in place; true only when it is all on disk under the final name.
+    bool conferma();
+    void annulla();
+
+    // Why the last step failed, in the system's words.
+    const QString &errore() const { return m_errore; }
+
+    static constexpr char SuffissoTemporaneo[] = ".varnelio-tmp-";
+
+private:
+    bool fallisci(int codice);
+    bool svuota();
+    void rimuoviAvanzi() const;
+
+    QString m_percorso;
+    QByteArray m_temporaneo;
+    QString m_errore;
+    QByteArray m_buffer;
+    int m_fd = -1;
+};
+
+// The whole content in one go; errore, when given, receives the reason of a failure.
+bool SostituisciFile(const QString &percorso, const QByteArray &dati, QString *errore = nullptr);
+
+// Flushes a folder's entries (a new or renamed name in it) to the disk; best effort.
+void SincronizzaCartella(const QString &percorsoFile);
