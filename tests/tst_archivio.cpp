@@ -1,8 +1,12 @@
 // The card file: counting, reading, overwriting, appending, scanning and failing.
 #include "Archivio.h"
+#include "DiscoPieno.h"
 #include "SenzaPrivilegi.h"
 
 #include <QtTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 class TestArchivio : public QObject {
     Q_OBJECT
@@ -18,6 +22,9 @@ private Q_SLOTS:
     void numeroFuoriIntervallo();
     void fileSolaLetturaFallisceSempre();
     void cartellaSolaLetturaSenzaFile();
+    void discoPienoNonAccodaNulla();
+    void dueCopieAccodanoInsieme();
+    void dueCopieCreanoInsieme();
 
 private:
     QString percorso() const { return m_cartella->filePath(QStringLiteral("Database.pro")); }
@@ -187,6 +194,113 @@ void TestArchivio::cartellaSolaLetturaSenzaFile() {
         QVERIFY_THROWS_EXCEPTION(ErroreArchivio, a.Apri());
     }
     QVERIFY(!QFile::exists(percorso()));
+}
+
+void TestArchivio::discoPienoNonAccodaNulla() {
+    QByteArray dati;
+    for (int i = 1; i <= 3; ++i)
+        dati += byteDi(scheda(QString::number(i)));
+    scriviFile(dati);
+    bool rifiutata = false;
+    {
+        DiscoPieno disco(3 * DimensioneScheda + 100);
+        TArchivio a(percorso());
+        a.Apri();
+        try {
+            a.AccodaScheda(scheda(QStringLiteral("quarta")));
+        } catch (const ErroreArchivio &) {
+            rifiutata = true;
+        }
+    }
+    QVERIFY(rifiutata);
+    TArchivio a(percorso());
+    a.Apri();
+    QCOMPARE(a.NumeroSchede(), 3); // a fragment at most, never a card that is not whole
+    QCOMPARE(contenuto().left(3 * DimensioneScheda), dati);
+    QCOMPARE(a.AccodaScheda(scheda(QStringLiteral("quarta"))), 4);
+    QCOMPARE(contenuto().size(), 4 * DimensioneScheda);
+}
+
+namespace {
+
+// Runs lavoro(k) in two child processes at once; true when both end well.
+bool inDueProcessi(const std::function<bool(int)> &lavoro) {
+    int via[2];
+    if (::pipe(via) != 0)
+        return false;
+    pid_t figli[2];
+    for (int k = 0; k < 2; ++k) {
+        figli[k] = ::fork();
+        if (figli[k] == 0) {
+            ::close(via[1]);
+            char c;
+            ::read(via[0], &c, 1); // both start together
+            ::_exit(lavoro(k) ? 0 : 1);
+        }
+    }
+    ::close(via[0]);
+    ::write(via[1], "vv", 2);
+    ::close(via[1]);
+    bool riuscito = true;
+    for (pid_t figlio : figli) {
+        int stato = 0;
+        ::waitpid(figlio, &stato, 0);
+        riuscito = riuscito && WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
+    }
+    return riuscito;
+}
+
+} // namespace
+
+void TestArchivio::dueCopieAccodanoInsieme() {
+    // Each copy is told a number for each card it appends; every card must be there, under it.
+    constexpr int PerCopia = 300;
+    const QString cartella = m_cartella->path();
+    QVERIFY(inDueProcessi([&](int k) {
+        QFile numeri(cartella + QStringLiteral("/numeri%1").arg(k));
+        if (!numeri.open(QIODevice::WriteOnly))
+            return false;
+        try {
+            for (int i = 0; i < PerCopia; ++i) {
+                TArchivio a(percorso());
+                a.Apri();
+                const int numero = a.AccodaScheda(scheda(QStringLiteral("copia %1 scheda %2").arg(k).arg(i)));
+                a.Chiudi();
+                numeri.write(QByteArray::number(numero) + '\n');
+            }
+        } catch (const ErroreArchivio &) {
+            return false;
+        }
+        return numeri.flush();
+    }));
+    TArchivio a(percorso());
+    a.Apri();
+    QCOMPARE(a.NumeroSchede(), 2 * PerCopia);
+    for (int k = 0; k < 2; ++k) {
+        QFile numeri(cartella + QStringLiteral("/numeri%1").arg(k));
+        QVERIFY(numeri.open(QIODevice::ReadOnly));
+        const QList<QByteArray> righe = numeri.readAll().split('\n');
+        for (int i = 0; i < PerCopia; ++i)
+            QCOMPARE(TestoDaCampo(a.LeggiScheda(righe[i].toInt()), Campo::Campo01),
+                     QStringLiteral("copia %1 scheda %2").arg(k).arg(i));
+    }
+}
+
+void TestArchivio::dueCopieCreanoInsieme() {
+    // Two copies meeting a missing card file at the same moment both open it.
+    const QString cartella = m_cartella->path();
+    QVERIFY(inDueProcessi([&](int) {
+        try {
+            for (int i = 0; i < 300; ++i) {
+                TArchivio a(cartella + QStringLiteral("/Database%1.pro").arg(i));
+                a.Apri();
+                a.Chiudi();
+            }
+        } catch (const ErroreArchivio &) {
+            return false;
+        }
+        return true;
+    }));
 }
 
 QTEST_GUILESS_MAIN(TestArchivio)

@@ -1,10 +1,13 @@
 #include "Archivio.h"
 
+#include "FileAtomico.h"
+
 #include <QFile>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +51,23 @@ bool scriviTutto(int fd, const void *dati, std::size_t quanti, off_t offset) {
 
 off_t inizioDi(int indice) { return off_t(indice) * DimensioneScheda; }
 
+// Another running copy may append at the same moment: from counting the cards to the
+// flushed write, the card file is this copy's alone. Readers never wait for more than
+// one write.
+class Esclusiva {
+public:
+    explicit Esclusiva(int fd) : m_fd(fd) {
+        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~Esclusiva() { ::flock(m_fd, LOCK_UN); }
+    Esclusiva(const Esclusiva &) = delete;
+    Esclusiva &operator=(const Esclusiva &) = delete;
+
+private:
+    int m_fd;
+};
+
 } // namespace
 
 TArchivio::TArchivio(QString percorso) : m_percorso(std::move(percorso)) {}
@@ -76,10 +96,18 @@ void TArchivio::richiediAperto(const char *operazione) {
 void TArchivio::Apri() {
     Chiudi();
     const QByteArray nome = QFile::encodeName(m_percorso);
-    m_fd = ::open(nome.constData(), O_RDWR | O_CLOEXEC);
     // Only a missing file is created; O_EXCL makes sure an existing one is never replaced.
-    if (m_fd < 0 && errno == ENOENT)
+    // Another copy may create it at the same moment: then it is opened as it is.
+    for (int tentativo = 0; m_fd < 0 && tentativo < 3; ++tentativo) {
+        m_fd = ::open(nome.constData(), O_RDWR | O_CLOEXEC);
+        if (m_fd >= 0 || errno != ENOENT)
+            break;
         m_fd = ::open(nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (m_fd >= 0)
+            SincronizzaCartella(m_percorso); // the new name survives a power cut
+        else if (errno != EEXIST)
+            break;
+    }
     if (m_fd < 0)
         fallisci("open");
     m_posizione = 0;
@@ -132,6 +160,7 @@ void TArchivio::scrivi(int indice, const TScheda &scheda) {
 
 void TArchivio::ScriviScheda(int numero, const TScheda &scheda) {
     richiediAperto("write");
+    Esclusiva esclusiva(m_fd);
     // Writing past the last card would leave a hole of empty cards in the file.
     if (numero < 1 || numero > NumeroSchede()) {
         errno = EINVAL;
@@ -142,6 +171,7 @@ void TArchivio::ScriviScheda(int numero, const TScheda &scheda) {
 
 int TArchivio::AccodaScheda(const TScheda &scheda) {
     richiediAperto("append");
+    Esclusiva esclusiva(m_fd);
     const int nuovo = NumeroSchede();
     scrivi(nuovo, scheda); // over a trailing fragment, if a damaged file has one
     m_schede = nuovo + 1;
