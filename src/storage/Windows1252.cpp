@@ -41,7 +41,19 @@ QString decodifica(const char *dati, int lunghezza) {
     return testo;
 }
 
-QByteArray codifica(const QString &testo) {
+bool rappresentabile(char32_t carattere) { return byteDi(carattere) >= 0; }
+
+QString composto(const QString &testo) {
+    // Combining marks start at U+0300: a text without any is already composed.
+    for (const QChar c : testo)
+        if (c.unicode() >= 0x300)
+            return testo.normalized(QString::NormalizationForm_C);
+    return testo;
+}
+
+QByteArray codifica(const QString &testoDato) {
+    // "A" and a combining grave accent are one "À", which the code page holds.
+    const QString testo = composto(testoDato);
     QByteArray risultato;
     risultato.reserve(testo.size());
     const int n = int(testo.size());

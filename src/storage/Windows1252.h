@@ -7,7 +7,9 @@
 // Both directions are total and deterministic: every byte decodes to one character
 // (the five bytes the code page leaves undefined become U+0081, U+008D, U+008F,
 // U+0090 and U+009D, as Windows does) and every such character encodes back to its
-// byte. Characters the code page lacks encode as its default character '?'.
+// byte. Texts are composed (NFC) first, so a letter followed by a combining accent
+// encodes as the accented letter; characters the code page lacks still encode as its
+// default character '?'.
 namespace Windows1252 {
 
 inline constexpr char CarattereMancante = '?';
@@ -16,5 +18,10 @@ QString decodifica(const char *dati, int lunghezza);
 inline QString decodifica(const QByteArray &dati) { return decodifica(dati.constData(), int(dati.size())); }
 
 QByteArray codifica(const QString &testo);
+
+// Whether the code page holds the character.
+bool rappresentabile(char32_t carattere);
+// The text in its composed form (NFC).
+QString composto(const QString &testo);
 
 } // namespace Windows1252
