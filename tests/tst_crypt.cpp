@@ -1,6 +1,7 @@
 // The scrambling routines and the password store.
 #include "ArchivioPassword.h"
 #include "Crypt.h"
+#include "DiscoPieno.h"
 #include "Profilo.h"
 #include "SenzaPrivilegi.h"
 
@@ -15,6 +16,8 @@ class TestCrypt : public QObject {
 private Q_SLOTS:
     void init();
     void andataERitorno();
+    void codificaStabile_data();
+    void codificaStabile();
     void formaDelTesto();
     void decodificaTollerante();
     void decodificaNonEsadecimale_data();
@@ -26,7 +29,11 @@ private Q_SLOTS:
     void archivioMancanteOIlleggibile_data();
     void archivioMancanteOIlleggibile();
     void aggiornamentoFallitoNonRifiuta();
+    void aggiornamentoSuDiscoPieno();
     void scritturaRifiutataLasciaIlVecchio();
+    void costoAssurdoIlleggibile_data();
+    void costoAssurdoIlleggibile();
+    void chiaveDoppiaNonLasciaLaVecchia();
 
 private:
     QString store() const { return m_cartella->filePath(QStringLiteral("unins000.dll")); }
@@ -51,6 +58,31 @@ void TestCrypt::andataERitorno() {
     for (char16_t c = 1; c <= 0xFF; ++c)
         tutti += QChar(c);
     QCOMPARE(Crypt::DecodificaPassword(Crypt::CodificaPassword(tutti)), tutti);
+}
+
+void TestCrypt::codificaStabile_data() {
+    // Stores written by earlier versions must keep working: the scrambled form never changes.
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("codificata");
+    QTest::newRow("iniziale") << "VARNELIO"
+                              << "3D690F918EA89B23";
+    QTest::newRow("breve") << "ABC"
+                           << "2A42F3";
+    QTest::newRow("un carattere") << "X"
+                                  << "33";
+    QTest::newRow("con cifre") << "PASSWORD123"
+                               << "3BA1166C5ADF94E501F351";
+    QTest::newRow("accentate") << "ÀÈÌÒÙ"
+                               << "AB4F8FED72";
+    QTest::newRow("lunga e ripetuta") << "ZZZZZZZZZZZZZZZZ"
+                                      << "3121915BE2C01BB6F3DD4BB6813155BA";
+}
+
+void TestCrypt::codificaStabile() {
+    QFETCH(QString, password);
+    QFETCH(QString, codificata);
+    QCOMPARE(Crypt::CodificaPassword(password), codificata);
+    QCOMPARE(Crypt::DecodificaPassword(codificata), password);
 }
 
 void TestCrypt::formaDelTesto() {
@@ -113,7 +145,16 @@ void TestCrypt::verificaFormaCodificata() {
 void TestCrypt::aggiornamentoAHash() {
     scriviValore(Crypt::CodificaPassword(QStringLiteral("VARNELIO")));
     ArchivioPassword archivio(store());
+    // Only a login rewrites the store: a check alone leaves it byte for byte.
+    QFile file(store());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray prima = file.readAll();
+    file.close();
     QCOMPARE(archivio.verifica(QStringLiteral("varnelio")), Esito::Accettata);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), prima);
+    file.close();
+    QCOMPARE(archivio.accedi(QStringLiteral("varnelio")), Esito::Accettata);
     QVERIFY(valore().startsWith(QLatin1String("$argon2id$")));
     QVERIFY(!valore().contains(Crypt::CodificaPassword(QStringLiteral("VARNELIO"))));
     QCOMPARE(archivio.verifica(QStringLiteral("Varnelio ")), Esito::Accettata);
@@ -122,7 +163,7 @@ void TestCrypt::aggiornamentoAHash() {
     // A wrong password leaves the scrambled form as it is.
     const QString codificata = Crypt::CodificaPassword(QStringLiteral("ROSSI"));
     scriviValore(codificata);
-    QCOMPARE(archivio.verifica(QStringLiteral("bianchi")), Esito::Errata);
+    QCOMPARE(archivio.accedi(QStringLiteral("bianchi")), Esito::Errata);
     QCOMPARE(valore(), codificata);
 }
 
@@ -171,9 +212,28 @@ void TestCrypt::aggiornamentoFallitoNonRifiuta() {
     QFile::setPermissions(store(), QFile::ReadOwner | QFile::ReadOther);
     {
         SenzaPrivilegi guardia;
-        QCOMPARE(ArchivioPassword(store()).verifica(QStringLiteral("varnelio")), Esito::Accettata);
+        QCOMPARE(ArchivioPassword(store()).accedi(QStringLiteral("varnelio")), Esito::Accettata);
     }
     QCOMPARE(valore(), codificata);
+}
+
+void TestCrypt::aggiornamentoSuDiscoPieno() {
+    // The hash does not fit: the old store stays whole, the login is accepted, and the
+    // next login still works.
+    const QString codificata = Crypt::CodificaPassword(QStringLiteral("VARNELIO"));
+    scriviValore(codificata);
+    QFile file(store());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray prima = file.readAll();
+    file.close();
+    {
+        DiscoPieno disco(40);
+        QCOMPARE(ArchivioPassword(store()).accedi(QStringLiteral("varnelio")), Esito::Accettata);
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), prima);
+    QCOMPARE(QDir(m_cartella->path()).entryList(QDir::Files), QStringList{QStringLiteral("unins000.dll")});
+    QCOMPARE(ArchivioPassword(store()).accedi(QStringLiteral("varnelio")), Esito::Accettata);
 }
 
 void TestCrypt::scritturaRifiutataLasciaIlVecchio() {
@@ -186,6 +246,37 @@ void TestCrypt::scritturaRifiutataLasciaIlVecchio() {
         QVERIFY_THROWS_EXCEPTION(ErroreProfilo, ArchivioPassword(store()).imposta(QStringLiteral("nuova")));
     }
     QCOMPARE(valore(), codificata);
+}
+
+void TestCrypt::costoAssurdoIlleggibile_data() {
+    QTest::addColumn<QString>("hash");
+    const QString sale = QStringLiteral("$c29tZXNhbHRzb21lc2FsdA$YWJjZGVmZ2hpamtsbW5vcHFyc3R1dnd4eXphYmNkZWY");
+    QTest::newRow("passaggi enormi") << QStringLiteral("$argon2id$v=19$m=65536,t=4294967295,p=1") + sale;
+    QTest::newRow("un gigabyte") << QStringLiteral("$argon2id$v=19$m=1048576,t=2,p=1") + sale;
+    QTest::newRow("troppe corsie") << QStringLiteral("$argon2id$v=19$m=65536,t=2,p=255") + sale;
+    QTest::newRow("cifre senza fine") << QStringLiteral("$argon2id$v=19$m=65536,t=99999999999999999999,p=1") + sale;
+}
+
+void TestCrypt::costoAssurdoIlleggibile() {
+    // Refused before any hashing: the test would hang or run out of memory otherwise.
+    QFETCH(QString, hash);
+    scriviValore(hash);
+    QCOMPARE(ArchivioPassword(store()).accedi(QStringLiteral("varnelio")), Esito::ArchivioIlleggibile);
+}
+
+void TestCrypt::chiaveDoppiaNonLasciaLaVecchia() {
+    const QByteArray codificata = Crypt::CodificaPassword(QStringLiteral("VARNELIO")).toLatin1();
+    QFile file(store());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Accesso]\r\nValore=" + codificata + "\r\nvalore=" + codificata
+               + "\r\n[accesso]\r\nValore=" + codificata + "\r\n");
+    file.close();
+    QCOMPARE(ArchivioPassword(store()).accedi(QStringLiteral("varnelio")), Esito::Accettata);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray dopo = file.readAll();
+    QVERIFY(!dopo.contains(codificata));
+    QCOMPARE(dopo.count("$argon2id$"), 1);
+    QCOMPARE(ArchivioPassword(store()).verifica(QStringLiteral("varnelio")), Esito::Accettata);
 }
 
 QTEST_GUILESS_MAIN(TestCrypt)

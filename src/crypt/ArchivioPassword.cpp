@@ -4,6 +4,8 @@
 #include "Profilo.h"
 #include "Testo.h"
 
+#include <QRegularExpression>
+
 #include <sodium.h>
 
 #include <stdexcept>
@@ -20,27 +22,42 @@ void inizializzaSodium() {
         throw std::runtime_error("libsodium cannot be initialised");
 }
 
+// A hash string whose cost the program would itself choose, give or take a little. A
+// hand-made one with huge costs would hang the login or take gigabytes of memory.
+bool costoAccettabile(const QString &hash) {
+    static const QRegularExpression forma(
+        QStringLiteral("^\\$argon2id?\\$v=\\d{1,3}\\$m=(\\d{1,10}),t=(\\d{1,10}),p=(\\d{1,3})\\$[A-Za-z0-9+/]+\\$"
+                       "[A-Za-z0-9+/]+$"));
+    const QRegularExpressionMatch m = forma.match(hash);
+    if (!m.hasMatch())
+        return false;
+    const quint64 memoriaKiB = m.captured(1).toULongLong();
+    const quint64 passaggi = m.captured(2).toULongLong();
+    const quint64 corsie = m.captured(3).toULongLong();
+    return memoriaKiB <= 2 * (crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024)
+           && passaggi <= 4 * crypto_pwhash_OPSLIMIT_INTERACTIVE && corsie >= 1 && corsie <= 4;
+}
+
 } // namespace
 
 ArchivioPassword::ArchivioPassword(QString percorso) : m_percorso(std::move(percorso)) {}
 
 QString ArchivioPassword::normalizza(const QString &password) { return Testo::Rifila(Testo::MaiuscoleAZ(password)); }
 
-ArchivioPassword::Esito ArchivioPassword::verifica(const QString &digitata) {
+ArchivioPassword::Esito ArchivioPassword::confronta(const QString &digitata, bool &codificata) {
     const QString password = normalizza(digitata);
     const QString valore = Testo::Rifila(FileProfilo(m_percorso).leggi(Sezione, Chiave));
+    codificata = !eUnHash(valore);
 
-    if (eUnHash(valore)) {
+    if (!codificata) {
         try {
             inizializzaSodium();
         } catch (const std::exception &) {
             return Esito::ArchivioIlleggibile;
         }
-        const QByteArray hash = valore.toLatin1();
-        if (crypto_pwhash_str_needs_rehash(hash.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                           crypto_pwhash_MEMLIMIT_INTERACTIVE)
-            < 0)
+        if (!costoAccettabile(valore))
             return Esito::ArchivioIlleggibile;
+        const QByteArray hash = valore.toLatin1();
         const QByteArray testo = password.toUtf8();
         if (password.isEmpty()
             || crypto_pwhash_str_verify(hash.constData(), testo.constData(), quint64(testo.size())) != 0)
@@ -57,12 +74,24 @@ ArchivioPassword::Esito ArchivioPassword::verifica(const QString &digitata) {
     // An empty store never admits anyone, not even an empty password.
     if (password.isEmpty() || memorizzata != password)
         return Esito::Errata;
-
-    try {
-        imposta(password); // replace the recoverable form; a failure does not refuse the login
-    } catch (const std::exception &) {
-    }
     return Esito::Accettata;
+}
+
+ArchivioPassword::Esito ArchivioPassword::verifica(const QString &digitata) {
+    bool codificata = false;
+    return confronta(digitata, codificata);
+}
+
+ArchivioPassword::Esito ArchivioPassword::accedi(const QString &digitata) {
+    bool codificata = false;
+    const Esito esito = confronta(digitata, codificata);
+    if (esito == Esito::Accettata && codificata) {
+        try {
+            imposta(digitata); // replace the recoverable form; a failure does not refuse the login
+        } catch (const std::exception &) {
+        }
+    }
+    return esito;
 }
 
 void ArchivioPassword::imposta(const QString &nuova) {

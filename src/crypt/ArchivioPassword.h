@@ -5,7 +5,7 @@
 // The password store "unins000.dll": section "Accesso", key "Valore".
 // It holds either the scrambled form the installation supplies, or an Argon2id hash
 // string; a password is always stored as a hash, and a scrambled value is replaced by
-// the hash of the same password at the first successful check.
+// the hash of the same password at the first successful login.
 class ArchivioPassword {
 public:
     enum class Esito {
@@ -16,8 +16,11 @@ public:
 
     explicit ArchivioPassword(QString percorso);
 
-    // Checks a typed password (normalised first). Never throws.
+    // Checks a typed password (normalised first) and changes nothing. Never throws.
     Esito verifica(const QString &digitata);
+    // The login: checks as verifica does and, once accepted, replaces a scrambled value
+    // with its hash. A failed replacement keeps the old store and still accepts.
+    Esito accedi(const QString &digitata);
     // Stores the hash of a new password (normalised first). Throws ErroreProfilo
     // when the store cannot be written (the old value then stays) or std::runtime_error
     // when hashing fails.
@@ -30,5 +33,7 @@ public:
     static const QString Chiave;
 
 private:
+    Esito confronta(const QString &digitata, bool &codificata);
+
     QString m_percorso;
 };

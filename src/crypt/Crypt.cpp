@@ -9,8 +9,10 @@ constexpr std::uint16_t Seme = 0x6B1D;
 constexpr std::uint16_t Moltiplicatore = 0xA3C5;
 constexpr std::uint16_t Addendo = 0x3E27;
 
+// In unsigned 32-bit arithmetic: 16-bit values would be promoted to int and overflow.
 std::uint16_t avanza(std::uint16_t stato, std::uint8_t cifrato) {
-    return std::uint16_t(std::uint16_t(std::uint16_t(cifrato + stato) * Moltiplicatore) + Addendo);
+    const std::uint32_t somma = (std::uint32_t(cifrato) + stato) & 0xFFFFu;
+    return std::uint16_t((somma * Moltiplicatore + Addendo) & 0xFFFFu);
 }
 
 int valoreCifra(QChar c) {

@@ -75,7 +75,7 @@ bool TfrmPassword::eventFilter(QObject *oggetto, QEvent *evento) {
 
 void TfrmPassword::cmdOKClick() {
     ArchivioPassword archivio(Programma::Cartella().file(NomiFile::Password));
-    switch (archivio.verifica(txtPassword->text())) {
+    switch (archivio.accedi(txtPassword->text())) {
     case ArchivioPassword::Esito::Accettata:
         txtPassword->clear(); // nothing of the password stays in the hidden window
         Passa(this, frmAvvio());
