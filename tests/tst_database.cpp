@@ -19,6 +19,7 @@
 
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,6 +93,8 @@ private Q_SLOTS:
     void tastiNellaData();
     void calendarioImportaEAnnulla();
     void calendarioSenzaTag();
+    void calendarioSegueLaPagina();
+    void caratteriFuoriCodifica();
     void suggerimentiEInvio();
     void scorciatoie();
     void finestreAperteDaiPulsanti();
@@ -509,6 +512,51 @@ void TestDatabase::calendarioSenzaTag() {
     QCOMPARE(f()->txtData->text(), QString());
     inizio->btnAnnulla->click();
     QVERIFY(!inizio->isVisible());
+}
+
+void TestDatabase::calendarioSegueLaPagina() {
+    // What is highlighted is what is imported, also after moving to another month.
+    QuandoModale([](QWidget *w) {
+        auto *c = static_cast<TfrmCalendario *>(w);
+        c->calAppuntamenti->setSelectedDate(QDate(2027, 1, 31));
+        c->calAppuntamenti->showNextMonth();
+        QCOMPARE(c->calAppuntamenti->selectedDate(), QDate(2027, 2, 28));
+        c->calAppuntamenti->setCurrentPage(2026, 5);
+        QCOMPARE(c->calAppuntamenti->selectedDate(), QDate(2026, 5, 28));
+        c->btnImportaData->click();
+    });
+    QTest::keyClick(f()->txtData, Qt::Key_A);
+    QCOMPARE(f()->txtData->text(), QStringLiteral("28/05/2026"));
+}
+
+void TestDatabase::caratteriFuoriCodifica() {
+    // A saved card is exactly what the window shows: characters the card file cannot hold
+    // never enter the boxes, typed or pasted; those it holds (typography included) do.
+    QLineEdit *campo = f()->txtCampo[0];
+    campo->setFocus();
+    for (const QString &c : {QStringLiteral("R"), QStringLiteral("Ω"), QStringLiteral("ö"), QStringLiteral("č")})
+        QTest::sendKeyEvent(QTest::Press, campo, Qt::Key_unknown, c, Qt::NoModifier);
+    QCOMPARE(campo->text(), QStringLiteral("Rö"));
+    QCOMPARE(f()->panInfo->text(), QStringLiteral("Il carattere «č» (U+010D) non è stato accettato: l'archivio può "
+                                                  "contenere solo i caratteri dell'alfabeto latino occidentale."));
+    f()->txtNote->setFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("€ œ “Nota” – 中文 😀…\nfine"));
+    f()->txtNote->paste();
+    QCOMPARE(f()->txtNote->text(), QStringLiteral("€ œ “Nota” –  … fine"));
+    QVERIFY(f()->panInfo->text().startsWith(QStringLiteral("I caratteri «中文😀» non sono stati accettati")));
+    // Decomposed accents are composed, not refused.
+    QGuiApplication::clipboard()->setText(QStringLiteral("CL-A\u0300"));
+    f()->txtCodice->setFocus();
+    f()->txtCodice->paste();
+    QCOMPARE(f()->txtCodice->text(), QStringLiteral("CL-À"));
+    f()->txtData->setText(QStringLiteral("01/01/2020"));
+    f()->cmdSalvaClick();
+    TArchivio file(m_ambiente->file(NomiFile::Database));
+    file.Apri();
+    const TScheda s = file.LeggiScheda(1);
+    QCOMPARE(TestoDaCampo(s, Campo::Campo01), campo->text());
+    QCOMPARE(TestoDaCampo(s, Campo::Note), f()->txtNote->text());
+    QCOMPARE(TestoDaCampo(s, Campo::Codice), f()->txtCodice->text());
 }
 
 void TestDatabase::suggerimentiEInvio() {

@@ -12,6 +12,7 @@
 #include "Disegni.h"
 #include "Evidenziazione.h"
 #include "ExpDatabase.h"
+#include "FiltroCodifica.h"
 #include "Forme.h"
 #include "Guida.h"
 #include "Messaggi.h"
@@ -135,8 +136,8 @@ TfrmDatabase::TfrmDatabase(QWidget *proprietario)
     auto *fascia = new Rettangolo(p, "bkgTitolo", QRect(10, 68, 975, 40), Qt::white, QColor(0x8FB0CF), 4);
     titNomeArchivio = Controlli::Etichetta(fascia, "titNomeArchivio", QString(), QRect(0, 0, 975, 40),
                                            Caratteri::Arial(22, true), QColor(0x1E90FF), Qt::AlignCenter);
-    auto *sezione1 = new Rettangolo(p, "shpSezione01", QRect(10, 118, 975, 285), Qt::white, Qt::white, 6);
-    auto *sezione2 = new Rettangolo(p, "shpSezione02", QRect(10, 410, 975, 226), Qt::white, Qt::white, 6);
+    auto *sezione1 = new Rettangolo(p, "shpSezione01", QRect(10, 120, 975, 281), Qt::white, Qt::white, 6);
+    auto *sezione2 = new Rettangolo(p, "shpSezione02", QRect(10, 408, 975, 220), Qt::white, Qt::white, 6);
     sezione1->impostaBordo(QColor(0x9DB7D1));
     sezione2->impostaBordo(QColor(0x9DB7D1));
 
@@ -229,6 +230,8 @@ void TfrmDatabase::creaCampi(QWidget *p) {
     txtData->installEventFilter(this);
     for (QLineEdit *casella : {txtCodice, txtData, txtNote})
         Evidenziazione::per(casella);
+    for (QLineEdit *casella : txtCampo + QList<QLineEdit *>{txtCodice, txtNote})
+        FiltroCodifica::applica(casella, panInfo);
 
     auto *icoSegnala = new Immagine(p, "icoSegnala", QRect(851, 374, 26, 22));
     icoSegnala->impostaImmagine(Disegni::Icona(QStringLiteral("bandiera"), QSize(26, 22)).toImage());

@@ -51,6 +51,26 @@ QString composto(const QString &testo) {
     return testo;
 }
 
+QString filtra(const QString &testo, QString *rifiutati) {
+    const QString composta = composto(testo);
+    QString accettata;
+    accettata.reserve(composta.size());
+    const qsizetype n = composta.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = composta.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && composta.at(i + 1).isLowSurrogate()) {
+            if (rifiutati)
+                *rifiutati += composta.mid(i, 2);
+            ++i;
+        } else if (rappresentabile(c.unicode())) {
+            accettata += c;
+        } else if (rifiutati) {
+            *rifiutati += c;
+        }
+    }
+    return accettata;
+}
+
 QByteArray codifica(const QString &testoDato) {
     // "A" and a combining grave accent are one "À", which the code page holds.
     const QString testo = composto(testoDato);

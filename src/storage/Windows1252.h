@@ -23,5 +23,8 @@ QByteArray codifica(const QString &testo);
 bool rappresentabile(char32_t carattere);
 // The text in its composed form (NFC).
 QString composto(const QString &testo);
+// The composed text without the characters the code page lacks, which are appended to
+// rifiutati when given: what a box accepts for the card file and "Archivio.ini".
+QString filtra(const QString &testo, QString *rifiutati = nullptr);
 
 } // namespace Windows1252
