@@ -201,14 +201,8 @@ void TestAccesso::cambioRifiutato() {
     }
     if (fuoco == QLatin1String("txtPasswordNew"))
         QCOMPARE(f->txtConferma->text(), QString());
-    // The stored password is still the old one (a right old password may have been rehashed).
-    if (fuoco == QLatin1String("txtPasswordNew")) {
-        ArchivioPassword archivio(m_ambiente->file(NomiFile::Password));
-        QCOMPARE(archivio.verifica(vecchia), ArchivioPassword::Esito::Accettata);
-        QCOMPARE(archivio.verifica(nuova), ArchivioPassword::Esito::Errata);
-    } else {
-        QCOMPARE(m_ambiente->leggiFile(NomiFile::Password), prima);
-    }
+    // A refused change writes nothing: the store stays byte for byte (still scrambled).
+    QCOMPARE(m_ambiente->leggiFile(NomiFile::Password), prima);
 }
 
 void TestAccesso::cambioNonScrivibile() {

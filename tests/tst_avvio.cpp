@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QBuffer>
 #include <QtTest>
 
 class TestAvvio : public QObject {
@@ -143,6 +144,11 @@ void TestAvvio::immaginePredefinita_data() {
     QTest::addColumn<QByteArray>("logo");
     QTest::newRow("senza Logo.bmp") << QByteArray();
     QTest::newRow("Logo.bmp rovinato") << QByteArray("BM\x10\x00 not a bitmap at all", 24);
+    // A broken copy: the header is whole, the pixel data is cut short.
+    QBuffer bitmap;
+    bitmap.open(QIODevice::WriteOnly);
+    QImage(QSize(300, 200), QImage::Format_RGB32).save(&bitmap, "bmp");
+    QTest::newRow("Logo.bmp troncato") << bitmap.data().left(bitmap.data().size() / 2);
 }
 
 void TestAvvio::immaginePredefinita() {

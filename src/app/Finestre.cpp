@@ -86,8 +86,13 @@ void Dialogo::showEvent(QShowEvent *evento) {
             riferimento = proprietario->frameGeometry();
         else if (QScreen *schermo = screen())
             riferimento = schermo->availableGeometry();
-        if (riferimento.isValid())
-            move(riferimento.center() - QPoint(width() / 2, height() / 2));
+        // The client area is placed, not the frame: the frame is known only after the first
+        // showing, and placing it would move the window down by its title bar the next time.
+        if (riferimento.isValid()) {
+            QRect cliente(QPoint(), size());
+            cliente.moveCenter(riferimento.center());
+            setGeometry(cliente);
+        }
     }
     QDialog::showEvent(evento);
     if (!evento->spontaneous())

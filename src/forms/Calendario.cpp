@@ -49,6 +49,13 @@ TfrmCalendario::TfrmCalendario(QWidget *proprietario)
     setTabOrder(btnImportaData, btnAnnulla);
     connect(btnImportaData, &QPushButton::clicked, this, &TfrmCalendario::btnImportaDataClick);
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmCalendario::btnAnnullaClick);
+    // What is highlighted is what is imported: moving to another month takes the
+    // selection along, to the same day or the month's last.
+    connect(calAppuntamenti, &QCalendarWidget::currentPageChanged, this, [this](int anno, int mese) {
+        const QDate primo(anno, mese, 1);
+        calAppuntamenti->setSelectedDate(
+            primo.addDays(std::min(calAppuntamenti->selectedDate().day(), primo.daysInMonth()) - 1));
+    });
     // A double-click on a day takes it, as "Importa" does.
     connect(calAppuntamenti, &QCalendarWidget::activated, this, &TfrmCalendario::btnImportaDataClick);
     calAppuntamenti->setFocus();
