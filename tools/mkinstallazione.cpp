@@ -38,7 +38,7 @@ void frontespizio(QPainter &p, const QRectF &pagina) {
     p.setFont(sotto);
     p.setPen(QColor(0xA9D2F5));
     p.drawText(QRectF(0, pagina.height() * 0.38, pagina.width(), u * 6), Qt::AlignCenter,
-               QStringLiteral("Il tuo archivio personale, in un minuto."));
+               QStringLiteral("L'archivio personale in un minuto."));
 
     QFont guida(QStringLiteral("Liberation Sans"));
     guida.setPixelSize(int(u * 6));

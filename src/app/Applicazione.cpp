@@ -8,13 +8,32 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QTranslator>
+
+namespace {
+
+// The Fusion look, without the dated icons on the buttons of dialogs.
+class Stile : public QProxyStyle {
+public:
+    Stile() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    int styleHint(StyleHint hint, const QStyleOption *opzione, const QWidget *widget,
+                  QStyleHintReturn *ritorno) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 0;
+        return QProxyStyle::styleHint(hint, opzione, widget, ritorno);
+    }
+};
+
+} // namespace
 
 namespace Applicazione {
 
 void Prepara(QApplication &applicazione) {
     applicazione.setApplicationName(QStringLiteral("Varnelio"));
     applicazione.setQuitOnLastWindowClosed(false);
+    QApplication::setStyle(new Stile);
     Caratteri::Registra();
     Convenzioni::ImpostaFormatiDiProcesso();
     auto *traduzione = new QTranslator(&applicazione);

@@ -306,7 +306,7 @@ QImage LogoProdotto(QSize misura, bool conPannello) {
     const int lato = int(alto ? area.height() * 0.78 : area.height() * 1.08);
     const QImage emblema = Emblema(lato);
     const QString nome = QStringLiteral("Varnelio");
-    const QString motto = QStringLiteral("Il tuo archivio personale");
+    const QString motto = QStringLiteral("L'archivio personale in un minuto");
     // Text beside the emblem (a banner) or under it, the whole group centred.
     const qreal larghezzaTesto = alto ? area.width() : area.width() - lato;
     const qreal altezzaTesto = alto ? area.height() - lato * 0.72 : area.height();
@@ -381,7 +381,7 @@ QImage ImmagineAutore(QSize misura) {
     p.drawText(QPointF(x, H * 0.42), QStringLiteral("Varnelio"));
     p.setFont(font("DejaVu Sans", int(H * 0.045), false, true));
     p.setPen(QColor(0xA9D2F5));
-    p.drawText(QPointF(x + 3, H * 0.52), QStringLiteral("Il tuo archivio personale, in un minuto."));
+    p.drawText(QPointF(x + 3, H * 0.52), QStringLiteral("L'archivio personale in un minuto."));
     p.setPen(QPen(QColor(0xF2C14E), 2));
     p.drawLine(QPointF(x + 3, H * 0.58), QPointF(W * 0.93, H * 0.58));
     p.setFont(font("DejaVu Sans", int(H * 0.04)));

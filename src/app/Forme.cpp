@@ -22,13 +22,23 @@ void Rettangolo::paintEvent(QPaintEvent *) {
     QLinearGradient sfumatura(0, 0, 0, height());
     sfumatura.setColorAt(0, m_alto);
     sfumatura.setColorAt(1, m_basso);
-    p.setBrush(sfumatura);
+    const qreal mezzo = m_spessore / 2;
+    const QRectF bordo = QRectF(rect()).adjusted(mezzo, mezzo, -mezzo, -mezzo);
+    if (m_raggio == 0) {
+        // Square corners: every pixel is painted, as an opaque widget must.
+        p.fillRect(rect(), sfumatura);
+        p.setBrush(Qt::NoBrush);
+    } else {
+        p.setBrush(sfumatura);
+    }
     if (m_spessore > 0)
-        p.setPen(QPen(m_bordo, m_spessore));
+        p.setPen(QPen(m_bordo, m_spessore, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     else
         p.setPen(Qt::NoPen);
-    const qreal mezzo = m_spessore / 2;
-    p.drawRoundedRect(QRectF(rect()).adjusted(mezzo, mezzo, -mezzo, -mezzo), m_raggio, m_raggio);
+    if (m_raggio == 0)
+        p.drawRect(bordo);
+    else
+        p.drawRoundedRect(bordo, m_raggio, m_raggio);
 }
 
 Immagine::Immagine(QWidget *genitore, const char *nome, const QRect &area) : QWidget(genitore) {

@@ -14,7 +14,8 @@ QString testoDi(char chiave) {
     switch (chiave) {
     case 'A':
         return QStringLiteral(
-            "Varnelio permette di creare in pochi secondi un database personale, con campi di testo scelti da te, "
+            "Varnelio permette di creare in pochi secondi un database personale, con campi di testo scelti "
+            "liberamente, "
             "e offre ricerche avanzate che restituiscono riepiloghi delle schede per intervallo di tempo o secondo "
             "altri criteri.");
     case 'B':

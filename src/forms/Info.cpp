@@ -21,28 +21,32 @@ TfrmInfo::TfrmInfo(QWidget *proprietario)
     imgLogo = new Immagine(p, "imgLogo", QRect(40, 19, 392, 54));
     imgLogo->impostaImmagine(Disegni::LogoProdotto(imgLogo->size(), false));
 
-    auto *emblema = new Immagine(p, "imgEmblema", QRect(166, 112, 140, 140));
-    emblema->impostaImmagine(Disegni::Emblema(140));
-    Controlli::Etichetta(p, "lblVersione", QStringLiteral("Versione ") + Programma::Versione, QRect(0, 262, 473, 24),
-                         Caratteri::Verdana(16, true), Qt::white, Qt::AlignCenter);
-    auto *descrizione = Controlli::Etichetta(
-        p, "lblDescrizione",
-        QStringLiteral(
-            "Il tuo archivio personale, in un minuto: venti campi di testo con i titoli che scegli tu, "
-            "ricerche, schede segnalate, riepiloghi per periodo, stampa ed esportazione in Microsoft Excel."),
-        QRect(36, 296, 401, 84), Caratteri::Verdana(13), QColor(0xE8EEF4), Qt::AlignHCenter | Qt::AlignTop);
-    descrizione->setWordWrap(true);
-    Controlli::Etichetta(p, "lblAutore", QStringLiteral("© 2026 ") + Programma::NomeAutore, QRect(0, 392, 473, 20),
-                         Caratteri::Verdana(12), QColor(0x1C2B3A), Qt::AlignCenter);
-    Controlli::Etichetta(p, "lblContatti", QStringLiteral("Per informazioni e assistenza scrivi a:"),
-                         QRect(0, 428, 473, 20), Caratteri::Verdana(12), QColor(0x1C2B3A), Qt::AlignCenter);
+    // A light plate keeps every text readable on the dark-to-light background.
+    auto *lastra = new Rettangolo(p, "shpContenuto", QRect(24, 104, 425, 384), Qt::white, QColor(0xEEF3F8), 10);
+    lastra->impostaBordo(QColor(0x9DB7D1));
+    auto *emblema = new Immagine(p, "imgEmblema", QRect(181, 114, 110, 110));
+    emblema->impostaImmagine(Disegni::Emblema(110));
+    const QColor scuro(0x1C2B3A);
+    Controlli::Etichetta(p, "lblVersione", QStringLiteral("Versione ") + Programma::Versione, QRect(24, 230, 425, 24),
+                         Caratteri::Verdana(16, true), QColor(0x1C3D63), Qt::AlignCenter);
+    // Broken by hand into lines of even length.
+    Controlli::Etichetta(p, "lblDescrizione",
+                         QStringLiteral("Un archivio personale in un minuto:\n"
+                                        "venti campi di testo con titoli a scelta, ricerche,\n"
+                                        "schede segnalate, riepiloghi per periodo,\n"
+                                        "stampa ed esportazione in Microsoft Excel."),
+                         QRect(36, 264, 401, 84), Caratteri::Verdana(13), scuro, Qt::AlignCenter);
+    Controlli::Etichetta(p, "lblAutore", QStringLiteral("© 2026 ") + Programma::NomeAutore, QRect(24, 362, 425, 20),
+                         Caratteri::Verdana(12), scuro, Qt::AlignCenter);
+    Controlli::Etichetta(p, "lblContatti", QStringLiteral("Per informazioni e assistenza scrivere a:"),
+                         QRect(24, 412, 425, 20), Caratteri::Verdana(12), scuro, Qt::AlignCenter);
 
-    lnkWeb = new TestoCollegamento(p, "lnkWeb", Programma::EmailAutore, QPoint(0, 454));
+    lnkWeb = new TestoCollegamento(p, "lnkWeb", Programma::EmailAutore, QPoint(0, 440));
     imgEmail = new PulsanteImmagine(p, "imgEmail", QRect(0, 0, 23, 16),
                                     Disegni::Icona(QStringLiteral("posta"), QSize(23, 16)), Programma::EmailAutore);
     const int larghezza = imgEmail->width() + 8 + lnkWeb->width();
-    imgEmail->move((473 - larghezza) / 2, 454 + (lnkWeb->height() - 16) / 2);
-    lnkWeb->move(imgEmail->x() + imgEmail->width() + 8, 454);
+    imgEmail->move((473 - larghezza) / 2, 440 + (lnkWeb->height() - 16) / 2);
+    lnkWeb->move(imgEmail->x() + imgEmail->width() + 8, 440);
     lnkWeb->agganciaIcona(imgEmail);
 
     btnChiudi =
