@@ -4,7 +4,10 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <thread>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -198,4 +201,41 @@ const TScheda &TArchivio::LeggiSuccessiva(int &numero) {
     const TScheda &scheda = m_blocco[std::size_t(m_posizione - m_primoDelBlocco)];
     numero = ++m_posizione;
     return scheda;
+}
+
+TArchivio::Parti TArchivio::ScansioneInParti(const std::function<void(int, const TScheda &, int)> &leggi) {
+    richiediAperto("read");
+    const int primo = m_posizione, resto = m_schede - m_posizione;
+    // Threads pay off only where reading the file costs more than starting them.
+    const int nuclei = int(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(PartiMassime)));
+    const int quante = resto >= 8 * SchedePerBlocco ? nuclei : 1;
+    std::vector<int> errori(std::size_t(quante), 0);
+    auto parte = [&](int k) {
+        const int inizio = primo + int(qint64(resto) * k / quante),
+                  fine = primo + int(qint64(resto) * (k + 1) / quante);
+        std::vector<TScheda> blocco(std::size_t(std::min(SchedePerBlocco, fine - inizio)));
+        for (int n = inizio; n < fine; n += SchedePerBlocco) {
+            const int lette = std::min(SchedePerBlocco, fine - n);
+            if (!leggiTutto(m_fd, blocco.data(), std::size_t(lette) * DimensioneScheda, inizioDi(n))) {
+                errori[std::size_t(k)] = errno ? errno : EIO;
+                return;
+            }
+            for (int i = 0; i < lette; ++i)
+                leggi(k, blocco[std::size_t(i)], n + i + 1);
+        }
+    };
+    std::vector<std::thread> altre;
+    for (int k = 1; k < quante; ++k)
+        altre.emplace_back(parte, k);
+    parte(0);
+    for (std::thread &t : altre)
+        t.join();
+    m_posizione = m_schede;
+    m_lettiNelBlocco = 0;
+    const auto fallita = std::find_if(errori.begin(), errori.end(), [](int e) { return e != 0; });
+    if (fallita == errori.end())
+        return {quante, -1, {}};
+    const std::string errore = "read " + QFile::encodeName(m_percorso).toStdString() + ": " + std::strerror(*fallita);
+    Chiudi();
+    return {quante, int(fallita - errori.begin()), errore};
 }

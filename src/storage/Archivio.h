@@ -4,7 +4,9 @@
 
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 // Raised by every failure to create, open, position, read, write or close the card file.
@@ -35,6 +37,20 @@ public:
     bool Fine() const;
     // The card stays valid until the next call or Chiudi; numero is its number.
     const TScheda &LeggiSuccessiva(int &numero);
+
+    // The rest of a scan at once, split into consecutive parts read side by side on the
+    // machine's cores (a large file only): leggi(parte, scheda, numero) sees the cards of
+    // each part in file order and is called from as many threads as there are parts.
+    // After it the scan is at its end. On a read failure the file is closed and fallita
+    // names the first part that failed: the parts before it are whole, it stops at the
+    // failure, and what came after it counts for nothing.
+    struct Parti {
+        int quante;
+        int fallita; // -1 when none failed
+        std::string errore;
+    };
+    static constexpr int PartiMassime = 4;
+    Parti ScansioneInParti(const std::function<void(int parte, const TScheda &scheda, int numero)> &leggi);
 
 private:
     [[noreturn]] void fallisci(const char *operazione);

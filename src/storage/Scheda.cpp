@@ -40,19 +40,24 @@ Campo campoTesto(int n) { return Campo(int(Campo::Campo01) + n - 1); }
 Campo campoFile(int n) { return Campo(int(Campo::File01) + n - 1); }
 Campo campoDescrizione(int n) { return Campo(int(Campo::Desc01) + n - 1); }
 
-QString TestoDaCampo(const TScheda &scheda, Campo campo) {
+ByteCampo ByteDiCampo(const TScheda &scheda, Campo campo) {
     const Collocazione c = collocazione(campo);
     const unsigned char *p = byteDi(scheda, c);
     int fine = p[0] > c.capacita ? c.capacita : p[0];
     const char *testo = reinterpret_cast<const char *>(p + 1);
-    // Bytes up to 32 decode to characters up to 32 and no others, so trimming the
-    // bytes first is the same as trimming the text, and cheaper.
     int inizio = 0;
     while (inizio < fine && static_cast<unsigned char>(testo[inizio]) <= 32)
         ++inizio;
     while (fine > inizio && static_cast<unsigned char>(testo[fine - 1]) <= 32)
         --fine;
-    return Windows1252::decodifica(testo + inizio, fine - inizio);
+    return {testo + inizio, fine - inizio};
+}
+
+QString TestoDaCampo(const TScheda &scheda, Campo campo) {
+    // Bytes up to 32 decode to characters up to 32 and no others, so trimming the
+    // bytes first is the same as trimming the text, and cheaper.
+    const ByteCampo byte = ByteDiCampo(scheda, campo);
+    return Windows1252::decodifica(byte.dati, byte.lunghezza);
 }
 
 void CampoDaTesto(TScheda &scheda, Campo campo, const QString &testo) {

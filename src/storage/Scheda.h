@@ -77,6 +77,14 @@ Campo campoTesto(int n);
 Campo campoFile(int n);
 Campo campoDescrizione(int n);
 
+// The bytes of a field as it reads: the first L (clamped to the capacity), trimmed of
+// bytes up to 32, not decoded.
+struct ByteCampo {
+    const char *dati;
+    int lunghezza;
+};
+ByteCampo ByteDiCampo(const TScheda &scheda, Campo campo);
+
 // Field to text: the first L bytes (L clamped to the capacity), decoded, trimmed.
 QString TestoDaCampo(const TScheda &scheda, Campo campo);
 // Text to field: trimmed, encoded, cut to the capacity; the rest of the field is zeroed.
