@@ -56,6 +56,10 @@ QString perLoSchermo(QString testo) {
 
 } // namespace
 
+const QString Messaggi::AccessoArchivio =
+    QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+                   "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
+
 QMessageBox::StandardButtons Messaggi::Pulsanti(Tipo tipo) {
     switch (tipo) {
     case Tipo::Conferma:

@@ -19,6 +19,9 @@ public:
     // Goes on unless the answer is No.
     static bool Conferma(const QString &testo) { return Mostra(Tipo::Conferma, testo) != QMessageBox::No; }
 
+    // The card file cannot be reached: the card window's error box, the find window's notice.
+    static const QString AccessoArchivio;
+
     // Test seam: while recording, no dialog opens; each message is recorded and answered
     // with the next queued answer, or with its first button when none is queued.
     struct Mostrato {

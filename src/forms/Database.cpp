@@ -20,6 +20,7 @@
 #include "Programma.h"
 #include "PulsanteImmagine.h"
 #include "Registro.h"
+#include "RigaScheda.h"
 #include "Segnalati.h"
 #include "StampaDatabase.h"
 #include "Suggerimenti.h"
@@ -34,9 +35,6 @@
 
 namespace {
 
-const QString ErroreArchivioTesto =
-    QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
-                   "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
 const QString ArchivioVuoto = QStringLiteral("L'archivio non contiene nessuna scheda.");
 
 // Where the twenty boxes stand in the panel: x, y, width (titles 22 above).
@@ -307,6 +305,34 @@ void TfrmDatabase::mostraScheda(const TScheda &scheda, int numero) {
 
 void TfrmDatabase::mostraNumero(TArchivio &archivio, int numero) { mostraScheda(archivio.LeggiScheda(numero), numero); }
 
+void TfrmDatabase::richiamaScheda(const Voce &voce) {
+    const QString cercata = Testo::Rifila(voce.riga);
+    try {
+        TArchivio archivio(Programma::Cartella().file(NomiFile::Database));
+        archivio.Apri();
+        // One read: the card the row was made from, if it still makes that row.
+        if (voce.numero >= 1 && voce.numero <= archivio.NumeroSchede()) {
+            const TScheda scheda = archivio.LeggiScheda(voce.numero);
+            if (Testo::Rifila(RigaScheda(scheda)) == cercata) {
+                mostraScheda(scheda, voce.numero);
+                archivio.Chiudi();
+                return;
+            }
+        }
+        // The file changed meanwhile: the row decides, and of equal rows the last stays.
+        archivio.Apri();
+        while (!archivio.Fine()) {
+            int numero = 0;
+            const TScheda &scheda = archivio.LeggiSuccessiva(numero);
+            if (Testo::Rifila(RigaScheda(scheda)) == cercata)
+                mostraScheda(scheda, numero);
+        }
+        archivio.Chiudi();
+    } catch (const ErroreArchivio &) {
+        // A recall that fails says nothing; what was already shown stays.
+    }
+}
+
 TScheda TfrmDatabase::schedaDaiControlli() const {
     TScheda scheda{};
     for (int n = 1; n <= NumeroCampiTesto; ++n)
@@ -332,7 +358,7 @@ bool TfrmDatabase::usaArchivio(const std::function<QString(TArchivio &)> &lavoro
         messaggio = lavoro(archivio);
         archivio.Chiudi();
     } catch (const ErroreArchivio &) {
-        Messaggi::Errore(ErroreArchivioTesto);
+        Messaggi::Errore(Messaggi::AccessoArchivio);
         return false;
     }
     if (!messaggio.isEmpty())

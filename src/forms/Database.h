@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Elenco.h"
 #include "Finestre.h"
 #include "Scheda.h"
 
@@ -24,6 +25,8 @@ public:
 
     // Puts a card read from the card file into the controls, with its number.
     void mostraScheda(const TScheda &scheda, int numero);
+    // Brings back the card of a list row (double-click in a list); a failure is silent.
+    void richiamaScheda(const Voce &voce);
 
     void cmdNuovoClick();
     void cmdDuplicaClick();

@@ -1,9 +1,18 @@
 #include "Segnalati.h"
 
+#include "Archivio.h"
 #include "Caratteri.h"
+#include "CatenaInvio.h"
 #include "Controlli.h"
 #include "Convenzioni.h"
+#include "Database.h"
+#include "ListaSchede.h"
+#include "Programma.h"
+#include "Registro.h"
+#include "RicercaInElenco.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 TfrmSegnalati::TfrmSegnalati(QWidget *proprietario)
@@ -12,9 +21,56 @@ TfrmSegnalati::TfrmSegnalati(QWidget *proprietario)
     setObjectName(QStringLiteral("frmSegnalati"));
     Convenzioni::ImpostaFormatiDiProcesso();
     impostaSfondo(QColor(0xD9E4EE), QColor(0xFFFFFF));
-    btnChiudi = Controlli::Pulsante(pannello(), "btnChiudi", QStringLiteral("Chiudi"), QRect(16, 485, 150, 32),
-                                    Caratteri::Verdana(12));
+    QWidget *p = pannello();
+    FoglioBianco(p, QRect(8, 8, 817, 462));
+    const RicercaInElenco ricerca = RicercaInElenco::crea(p, QRect(16, 104, 801, 273));
+    lblRigo01 = ricerca.lblRigo01;
+    lblRigo02 = ricerca.lblRigo02;
+    txtTrova = ricerca.txtTrova;
+    btnTrova = ricerca.btnTrova;
+    lstRecords = ricerca.lstRecords;
+    CatenaInvio::collega(txtTrova, btnTrova);
+    lblRigo03 = RicercaInElenco::aiutoDoppioClic(p, QPoint(24, 388));
+    btnChiudi =
+        Controlli::Pulsante(p, "btnChiudi", QStringLiteral("Chiudi"), QRect(16, 482, 150, 34), Caratteri::Verdana(12));
+    btnStampa =
+        Controlli::Pulsante(p, "btnStampa", QStringLiteral("Stampa"), QRect(667, 482, 150, 34), Caratteri::Verdana(12));
+    connect(btnTrova, &QPushButton::clicked, this, &TfrmSegnalati::btnTrovaClick);
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmSegnalati::btnChiudiClick);
+    connect(btnStampa, &QPushButton::clicked, this, &TfrmSegnalati::btnStampaClick);
+    connect(lstRecords, &ListaSchede::doppioClic, this, &TfrmSegnalati::lstRecordsDblClick);
 }
 
+void TfrmSegnalati::FormShow() {
+    lstRecords->dimenticaChiave();
+    txtTrova->clear();
+    Elenco segnalate;
+    try {
+        TArchivio archivio(Programma::Cartella().file(NomiFile::Database));
+        archivio.Apri();
+        lstRecords->svuota();
+        Scansiona(archivio, segnalate, Segnalata);
+        archivio.Chiudi();
+    } catch (const ErroreArchivio &) {
+        // Silent: the rows read before the failure are listed, the focus stays.
+        Ordina(segnalate);
+        lstRecords->imposta(std::move(segnalate));
+        return;
+    }
+    Ordina(segnalate);
+    lstRecords->imposta(std::move(segnalate));
+    txtTrova->setFocus();
+}
+
+void TfrmSegnalati::FormClose() { lstRecords->svuota(); }
+
 void TfrmSegnalati::btnChiudiClick() { chiudi(); }
+void TfrmSegnalati::btnTrovaClick() { lstRecords->trova(txtTrova->text()); }
+void TfrmSegnalati::btnStampaClick() {}
+
+void TfrmSegnalati::lstRecordsDblClick() {
+    const int riga = lstRecords->selezionata();
+    if (riga >= 0)
+        frmDatabase()->richiamaScheda(lstRecords->voce(riga));
+    chiudi();
+}

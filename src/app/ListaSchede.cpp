@@ -1,0 +1,89 @@
+#include "ListaSchede.h"
+
+#include "Caratteri.h"
+#include "Messaggi.h"
+#include "TrovaInElenco.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+
+void ModelloRighe::imposta(Elenco voci, QSize misuraRiga) {
+    beginResetModel();
+    m_voci = std::move(voci);
+    m_misura = misuraRiga;
+    endResetModel();
+}
+
+int ModelloRighe::rowCount(const QModelIndex &genitore) const { return genitore.isValid() ? 0 : int(m_voci.size()); }
+
+QVariant ModelloRighe::data(const QModelIndex &indice, int ruolo) const {
+    if (!indice.isValid() || indice.row() >= int(m_voci.size()))
+        return {};
+    switch (ruolo) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole: // a screen reader reads what is shown
+        return m_voci[std::size_t(indice.row())].riga;
+    case Qt::SizeHintRole:
+        return m_misura;
+    default:
+        return {};
+    }
+}
+
+ListaSchede::ListaSchede(QWidget *genitore, const QRect &area) : QListView(genitore) {
+    setObjectName(QStringLiteral("lstRecords"));
+    setGeometry(area);
+    setFont(Caratteri::Font(QStringLiteral("Courier New"), 12));
+    QPalette tavolozza = palette();
+    tavolozza.setColor(QPalette::Text, Qt::black);
+    setPalette(tavolozza);
+    setModel(&m_modello);
+    setUniformItemSizes(true); // no per-row measuring, whatever the number of rows
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setAccessibleName(QStringLiteral("Elenco delle schede"));
+}
+
+void ListaSchede::imposta(Elenco voci) {
+    const int altezza = QFontMetrics(font()).height() + 4;
+    m_modello.imposta(std::move(voci), QSize(LarghezzaRiga, altezza));
+}
+
+QStringList ListaSchede::testi() const {
+    QStringList elenco;
+    elenco.reserve(righe());
+    for (const Voce &v : m_modello.voci())
+        elenco.append(v.riga);
+    return elenco;
+}
+
+int ListaSchede::selezionata() const {
+    const QModelIndexList scelti = selectionModel()->selectedIndexes();
+    return scelti.isEmpty() ? -1 : scelti.front().row();
+}
+
+void ListaSchede::seleziona(int indice) {
+    const QModelIndex i = m_modello.index(indice);
+    selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+    scrollTo(i);
+}
+
+void ListaSchede::trova(const QString &testo) {
+    if (righe() == 0) {
+        Messaggi::Semplice(QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce."));
+        return;
+    }
+    const EsitoTrova esito = TrovaInElenco(
+        righe(), [this](int i) { return voce(i).riga; }, selezionata(), testo, m_ultimaChiave);
+    seleziona(esito.selezione);
+    m_ultimaChiave = esito.ultimaChiave;
+}
+
+void ListaSchede::mouseDoubleClickEvent(QMouseEvent *evento) {
+    QListView::mouseDoubleClickEvent(evento);
+    if (evento->button() == Qt::LeftButton)
+        Q_EMIT doppioClic(selezionata());
+}
