@@ -1,6 +1,7 @@
 // Card rows, list order, the find and flagged rules, and the find-in-list walk.
 #include "Criteri.h"
 #include "Elenco.h"
+#include "Intervallo.h"
 #include "RigaScheda.h"
 #include "TrovaInElenco.h"
 
@@ -38,6 +39,13 @@ private Q_SLOTS:
     void trovaInElenco_data();
     void trovaInElenco();
     void scansioneInParti();
+    void dataValida_data();
+    void dataValida();
+    void parteMese_data();
+    void parteMese();
+    void criteriIntervallo_data();
+    void criteriIntervallo();
+    void riepilogoSaltaLeDateIlleggibili();
 };
 
 void TestListe::incolonna_data() {
@@ -249,6 +257,147 @@ void TestListe::scansioneInParti() {
         QCOMPARE(v.numero, attesa);
         QCOMPARE(v.riga.left(25).trimmed(), QString::number(attesa));
     }
+}
+
+void TestListe::dataValida_data() {
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<bool>("valida");
+    QTest::newRow("29/02/2015") << "29/02/2015" << false;
+    QTest::newRow("29/02/2016") << "29/02/2016" << true;
+    QTest::newRow("29/02/1900") << "29/02/1900" << false;
+    QTest::newRow("29/02/2000") << "29/02/2000" << true;
+    QTest::newRow("31 aprile") << "31/04/2014" << false;
+    QTest::newRow("31 maggio") << "31/05/2014" << true;
+    QTest::newRow("anno 0000") << "01/01/0000" << false;
+    QTest::newRow("giorno 00") << "00/01/2014" << false;
+    QTest::newRow("anno 9999") << "31/12/9999" << true;
+    QTest::newRow("anno di tre cifre") << "01/01/214" << false;
+    QTest::newRow("vuota") << "" << false;
+    QTest::newRow("senza giorno: il mese non esiste") << "/03/2014" << false;
+    QTest::newRow("punto come separatore") << "05.03.2014" << false;
+    QTest::newRow("lettere") << "aa/03/2014" << false;
+}
+
+void TestListe::dataValida() {
+    QFETCH(QString, testo);
+    QFETCH(bool, valida);
+    QCOMPARE(DataValida(testo), valida);
+}
+
+void TestListe::parteMese_data() {
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("parte");
+    QTest::newRow("Marzo") << "Marzo"
+                           << "/03/";
+    QTest::newRow("maiuscole e spazi") << "  DICEMBRE "
+                                       << "/12/";
+    QTest::newRow("gennaio") << "gennaio"
+                             << "/01/";
+    QTest::newRow("non un mese") << "Marzolino"
+                                 << "";
+    QTest::newRow("vuoto") << ""
+                           << "";
+}
+
+void TestListe::parteMese() {
+    QFETCH(QString, nome);
+    QFETCH(QString, parte);
+    QCOMPARE(ParteMese(nome), parte);
+}
+
+void TestListe::criteriIntervallo_data() {
+    QTest::addColumn<QString>("chiave");
+    QTest::addColumn<QString>("codice");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<bool>("elencata");
+    QTest::addColumn<bool>("perIlCodice");
+    // The interval: 05/03/2014 to 20/04/2014.
+    QTest::newRow("CL01 elenca CL01") << "CL01"
+                                      << "CL01"
+                                      << "10/03/2014" << true << true;
+    QTest::newRow("CL01 elenca cl01") << "CL01"
+                                      << "cl01"
+                                      << "10/03/2014" << true << true;
+    QTest::newRow("CL01 elenca XCL01") << "CL01"
+                                       << "XCL01"
+                                       << "10/03/2014" << true << true;
+    QTest::newRow("CL01 non elenca CL02") << "CL01"
+                                          << "CL02"
+                                          << "10/03/2014" << false << true;
+    QTest::newRow("chiave non rifilata") << " CL"
+                                         << "CL01"
+                                         << "10/03/2014" << false << true;
+    QTest::newRow("solo spazi: tutti i codici") << "   "
+                                                << "ZZ"
+                                                << "10/03/2014" << true << true;
+    QTest::newRow("senza codice, tutti i codici") << ""
+                                                  << ""
+                                                  << "10/03/2014" << true << true;
+    QTest::newRow("senza codice, un codice chiesto") << "CL"
+                                                     << ""
+                                                     << "10/03/2014" << false << false;
+    QTest::newRow("il primo giorno") << ""
+                                     << "CL"
+                                     << "05/03/2014" << true << true;
+    QTest::newRow("l'ultimo giorno") << ""
+                                     << "CL"
+                                     << "20/04/2014" << true << true;
+    QTest::newRow("il giorno prima") << ""
+                                     << "CL"
+                                     << "04/03/2014" << false << true;
+    QTest::newRow("il giorno dopo") << ""
+                                    << "CL"
+                                    << "21/04/2014" << false << true;
+    QTest::newRow("un altro anno") << ""
+                                   << "CL"
+                                   << "10/03/2015" << false << true;
+    QTest::newRow("punti nella data") << ""
+                                      << "CL"
+                                      << "10.03.2014" << true << true;
+    QTest::newRow("trattini nella data") << ""
+                                         << "CL"
+                                         << "10-03-2014" << true << true;
+    QTest::newRow("data illeggibile") << ""
+                                      << "CL"
+                                      << "10/13/2014" << false << true;
+}
+
+void TestListe::criteriIntervallo() {
+    QFETCH(QString, chiave);
+    QFETCH(QString, codice);
+    QFETCH(QString, data);
+    QFETCH(bool, elencata);
+    QFETCH(bool, perIlCodice);
+    const CriteriIntervallo criteri(chiave, QDate(2014, 3, 5), QDate(2014, 4, 20));
+    const TScheda s = scheda({QStringLiteral("x")}, codice, data);
+    QCOMPARE(criteri(s), elencata);
+    QCOMPARE(criteri.contaPerIlCodice(s), perIlCodice);
+}
+
+void TestListe::riepilogoSaltaLeDateIlleggibili() {
+    // One damaged date does not end the summary: the card is skipped, the rest counted.
+    QTemporaryDir cartella;
+    const QString percorso = cartella.filePath(QStringLiteral("Database.pro"));
+    {
+        QFile file(percorso);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (const char *data : {"01/02/2014", "31/02/2014", "xx", "15/06/2014", "01/01/2013"}) {
+            const TScheda s = scheda({QString::fromLatin1(data)}, QStringLiteral("CL"), QString::fromLatin1(data));
+            file.write(reinterpret_cast<const char *>(&s), sizeof s);
+        }
+    }
+    TArchivio archivio(percorso);
+    archivio.Apri();
+    Riepilogo riepilogo;
+    Riepiloga(archivio, CriteriIntervallo(QStringLiteral("zz"), QDate(2014, 1, 1), QDate(2014, 12, 31)), riepilogo);
+    QVERIFY(riepilogo.righe.empty());
+    QVERIFY(riepilogo.titolo); // cards with a code set the caption, listed or not
+    archivio.Apri();
+    Riepilogo tutte;
+    Riepiloga(archivio, CriteriIntervallo(QString(), QDate(2014, 1, 1), QDate(2014, 12, 31)), tutte);
+    QCOMPARE(int(tutte.righe.size()), 2);
+    QCOMPARE(tutte.righe[0].numero, 1);
+    QCOMPARE(tutte.righe[1].numero, 4); // card-file order, not sorted
 }
 
 QTEST_GUILESS_MAIN(TestListe)

@@ -8,9 +8,9 @@ namespace {
 constexpr int Margine = 4;
 }
 
-Evidenziazione *Evidenziazione::per(QLineEdit *casella) { return new Evidenziazione(casella); }
+Evidenziazione *Evidenziazione::per(QWidget *casella) { return new Evidenziazione(casella); }
 
-Evidenziazione::Evidenziazione(QLineEdit *casella) : QWidget(casella->parentWidget()) {
+Evidenziazione::Evidenziazione(QWidget *casella) : QWidget(casella->parentWidget()) {
     setObjectName(QStringLiteral("eff") + casella->objectName().mid(3));
     setGeometry(casella->geometry().adjusted(-Margine, -Margine, Margine, Margine));
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -38,6 +38,15 @@ void FinestraLavoro::impostaSfondo(const QColor &alto, const QColor &basso) {
 
 void FinestraLavoro::mostra() { showMaximized(); }
 
+void FinestraLavoro::exec() {
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop attesa;
+    m_attesa = &attesa;
+    mostra();
+    attesa.exec();
+    m_attesa = nullptr;
+}
+
 void FinestraLavoro::showEvent(QShowEvent *evento) {
     QWidget::showEvent(evento);
     if (!evento->spontaneous()) // not when only restored from the task bar
@@ -47,6 +56,8 @@ void FinestraLavoro::showEvent(QShowEvent *evento) {
 void FinestraLavoro::closeEvent(QCloseEvent *evento) {
     FormClose();
     evento->accept();
+    if (m_attesa)
+        m_attesa->quit();
 }
 
 void FinestraLavoro::resizeEvent(QResizeEvent *evento) {

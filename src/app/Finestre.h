@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QEventLoop>
 #include <QWidget>
 
 // A working window: opens maximised, its content on a centred 995 x 692 panel over a
@@ -16,6 +17,8 @@ public:
     QWidget *pannello() const { return m_pannello; }
     void impostaSfondo(const QColor &alto, const QColor &basso);
     void mostra();
+    // Shown maximised and modal over every other window; returns when it closes.
+    void exec();
 
 protected:
     virtual void FormShow() {}
@@ -28,6 +31,7 @@ protected:
 private:
     QWidget *m_pannello;
     QColor m_alto{Qt::white}, m_basso{Qt::white};
+    QEventLoop *m_attesa = nullptr;
 };
 
 // A dialog: fixed size, single border, no title-bar buttons, so it closes only through its

@@ -2,10 +2,36 @@
 
 #include "Finestre.h"
 
-// The interval summary result: a working window opened modally by the criteria window.
+class ListaSchede;
+class PulsanteImmagine;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The interval summary: every card of the code asked for (or of all codes) dated within
+// the interval, in card-file order, with the interval and the total. It reads its
+// criteria from the criteria window beneath it.
 class TfrmRiepilogo : public FinestraLavoro {
     Q_OBJECT
 
 public:
     explicit TfrmRiepilogo(QWidget *proprietario = nullptr);
+
+    void btnEsciClick();
+    void btnStampaClick();
+    void btnTrovaClick();
+    void imgGuidaClick();
+
+    QLabel *lblTipologia, *titTipologia;
+    PulsanteImmagine *imgGuida;
+    QLabel *lblRigo01, *lblRigo02;
+    QLineEdit *txtTrova;
+    QPushButton *btnTrova;
+    ListaSchede *lstRecords;
+    QLabel *infIntervallo, *lblIntervallo, *infTotKmPercorsi, *lblTotCosti;
+    QPushButton *btnStampa, *btnEsci;
+
+protected:
+    void FormShow() override;
+    void FormClose() override;
 };

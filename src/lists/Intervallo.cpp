@@ -1,0 +1,99 @@
+#include "Intervallo.h"
+
+#include "Criteri.h"
+#include "Testo.h"
+#include "Windows1252.h"
+
+#include <atomic>
+
+const QStringList NomiMesi = {QStringLiteral("Gennaio"), QStringLiteral("Febbraio"), QStringLiteral("Marzo"),
+                              QStringLiteral("Aprile"),  QStringLiteral("Maggio"),   QStringLiteral("Giugno"),
+                              QStringLiteral("Luglio"),  QStringLiteral("Agosto"),   QStringLiteral("Settembre"),
+                              QStringLiteral("Ottobre"), QStringLiteral("Novembre"), QStringLiteral("Dicembre")};
+
+namespace {
+
+// Day, month and year from digits separated as allowed; 0 where a part cannot be read.
+template <typename Carattere> QDate leggi(const Carattere *t, int n, bool tuttiISeparatori) {
+    auto separatore = [&](Carattere c) { return c == '/' || (tuttiISeparatori && (c == '.' || c == '-')); };
+    int parti[3] = {0, 0, 0}, cifre[3] = {0, 0, 0}, p = 0;
+    for (int i = 0; i < n; ++i) {
+        const Carattere c = t[i];
+        if (c >= '0' && c <= '9') {
+            if (++cifre[p] > 4)
+                return {};
+            parti[p] = parti[p] * 10 + int(c - '0');
+        } else if (separatore(c) && p < 2) {
+            ++p;
+        } else {
+            return {};
+        }
+    }
+    if (p != 2 || cifre[0] == 0 || cifre[0] > 2 || cifre[1] == 0 || cifre[1] > 2 || cifre[2] != 4 || parti[2] < 1)
+        return {};
+    const QDate data(parti[2], parti[1], parti[0]);
+    return data.isValid() ? data : QDate();
+}
+
+} // namespace
+
+QDate LeggiData(const QString &testo) {
+    return leggi(reinterpret_cast<const char16_t *>(testo.utf16()), int(testo.size()), false);
+}
+
+bool DataValida(const QString &testo) { return LeggiData(testo).isValid(); }
+
+QString ParteMese(const QString &nome) {
+    const QString cercato = Testo::Rifila(nome);
+    for (int m = 0; m < NomiMesi.size(); ++m)
+        if (Testo::UgualiSenzaMaiuscoleAZ(NomiMesi[m], cercato))
+            return QStringLiteral("/%1/").arg(m + 1, 2, 10, QLatin1Char('0'));
+    return {};
+}
+
+QDate DataDellaScheda(const TScheda &scheda) {
+    const ByteCampo data = ByteDiCampo(scheda, Campo::Data);
+    return leggi(data.dati, data.lunghezza, true);
+}
+
+CriteriIntervallo::CriteriIntervallo(const QString &codice, QDate inizio, QDate fine)
+    : m_tutti(Testo::Rifila(codice).isEmpty()), m_inizio(inizio.toJulianDay()), m_fine(fine.toJulianDay()) {
+    if (m_tutti)
+        return;
+    QString mancanti;
+    Windows1252::filtra(codice, &mancanti);
+    m_impossibile = !mancanti.isEmpty();
+    m_chiave = MinuscoleAZ(Windows1252::codifica(codice));
+}
+
+bool CriteriIntervallo::contaPerIlCodice(const TScheda &scheda) const {
+    return m_tutti || ByteDiCampo(scheda, Campo::Codice).lunghezza > 0;
+}
+
+bool CriteriIntervallo::operator()(const TScheda &scheda) const {
+    if (!m_tutti) {
+        const ByteCampo codice = ByteDiCampo(scheda, Campo::Codice);
+        if (m_impossibile || codice.lunghezza == 0 || !ContieneSenzaMaiuscoleAZ(codice, m_chiave))
+            return false;
+    }
+    const QDate data = DataDellaScheda(scheda);
+    if (!data.isValid())
+        return false; // an unreadable date cannot lie in the interval
+    const qint64 giorno = data.toJulianDay();
+    return giorno >= m_inizio && giorno <= m_fine;
+}
+
+void Riepiloga(TArchivio &archivio, const CriteriIntervallo &criteri, Riepilogo &riepilogo) {
+    std::atomic<bool> titolo{false};
+    try {
+        Scansiona(archivio, riepilogo.righe, [&](const TScheda &scheda) {
+            if (!titolo.load(std::memory_order_relaxed) && criteri.contaPerIlCodice(scheda))
+                titolo = true;
+            return criteri(scheda);
+        });
+    } catch (...) {
+        riepilogo.titolo = titolo;
+        throw;
+    }
+    riepilogo.titolo = titolo;
+}
