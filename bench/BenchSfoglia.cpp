@@ -36,7 +36,7 @@ void BenchSfoglia(const Contesto &c) {
             tempi.push_back(double(t.nsecsElapsed()) / 1e6);
         }
         std::sort(tempi.begin(), tempi.end());
-        std::printf("  %-52s %9.3f ms  %9.3f ms\n", p.nome, tempi[tempi.size() / 2], tempi.back());
+        std::printf("  %-62s %9.3f ms  %9.3f ms\n", p.nome, tempi[tempi.size() / 2], tempi.back());
     }
     DistruggiFinestre();
 }

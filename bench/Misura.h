@@ -23,3 +23,4 @@ void Riga(const char *cosa, double ms, double ancora = 0, const char *nomeAncora
 // The sections, in the order they print.
 void BenchSfoglia(const Contesto &c);
 void BenchElenchi(const Contesto &c);
+void BenchRiepilogo(const Contesto &c);

@@ -56,9 +56,9 @@ double Migliore(const std::function<void()> &lavoro, int ripetizioni) {
 
 void Riga(const char *cosa, double ms, double ancora, const char *nomeAncora) {
     if (nomeAncora)
-        std::printf("  %-52s %9.2f ms  %6.2f x %s\n", cosa, ms, ms / ancora, nomeAncora);
+        std::printf("  %-62s %9.2f ms  %6.2f x %s\n", cosa, ms, ms / ancora, nomeAncora);
     else
-        std::printf("  %-52s %9.2f ms\n", cosa, ms);
+        std::printf("  %-62s %9.2f ms\n", cosa, ms);
 }
 
 int main(int argc, char **argv) {
@@ -91,6 +91,7 @@ int main(int argc, char **argv) {
         std::printf("  (%lld characters decoded)\n", caratteri);
         BenchSfoglia(contesto);
         BenchElenchi(contesto);
+        BenchRiepilogo(contesto);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
