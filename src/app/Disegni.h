@@ -30,6 +30,14 @@ QImage ImmagineAutore(QSize misura);
 // One line with the maker's name and web site address.
 QImage LineaSitoWeb(QSize misura);
 
+// The card report's picture: a yellow folder, 82 x 68, on white.
+QImage CartellaReport();
+
+// The explanatory panel of the print window (or of the preview window): the window's
+// name, what it does, a person with a book beside a printer (a magnifier over it for the
+// preview), and which button to press.
+QImage SpiegazioneStampa(QSize misura, bool anteprima);
+
 // A picture button with an icon and a caption on a raised, softly graded plate.
 QPixmap PulsanteConTesto(QSize misura, const QString &icona, const QString &testo);
 

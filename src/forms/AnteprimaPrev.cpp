@@ -1,9 +1,15 @@
 #include "AnteprimaPrev.h"
 
+#include "Anteprima.h"
 #include "Caratteri.h"
 #include "Controlli.h"
 #include "Convenzioni.h"
+#include "Database.h"
+#include "Disegni.h"
+#include "Forme.h"
+#include "Registro.h"
 
+#include <QPrinter>
 #include <QPushButton>
 
 TfrmAnteprimaPrev::TfrmAnteprimaPrev(QWidget *proprietario)
@@ -12,9 +18,24 @@ TfrmAnteprimaPrev::TfrmAnteprimaPrev(QWidget *proprietario)
     setObjectName(QStringLiteral("frmAnteprimaPrev"));
     Convenzioni::ImpostaFormatiDiProcesso();
     impostaSfondo(QColor(0x4682B4), QColor(0xFFFFFF));
-    btnAnnulla = Controlli::Pulsante(pannello(), "btnAnnulla", QStringLiteral("Annulla"), QRect(18, 243, 145, 28),
+    QWidget *p = pannello();
+    new Rettangolo(p, "shpSfondo", QRect(18, 18, 326, 215), Qt::white);
+    imgLogo01 = new Immagine(p, "imgLogo01", QRect(22, 24, 317, 192));
+    imgLogo01->impostaImmagine(Disegni::SpiegazioneStampa(imgLogo01->size(), true));
+    btnAnnulla = Controlli::Pulsante(p, "btnAnnulla", QStringLiteral("Annulla"), QRect(18, 243, 145, 28),
                                      Caratteri::Verdana(12));
+    btnStampa = Controlli::Pulsante(p, "btnStampa", QStringLiteral("Mostra anteprima"), QRect(200, 243, 145, 28),
+                                    Caratteri::Verdana(12, true));
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmAnteprimaPrev::btnAnnullaClick);
+    connect(btnStampa, &QPushButton::clicked, this, &TfrmAnteprimaPrev::btnStampaClick);
+}
+
+void TfrmAnteprimaPrev::btnStampaClick() {
+    const ModelloReport report = ReportScheda(frmDatabase()->righePerLaStampa(), QDateTime::currentDateTime());
+    AnteprimaStampa anteprima(this, report.pagina.layout(),
+                              [report](QPrinter &stampante) { StampaReportScheda(stampante, report); });
+    anteprima.exec();
+    chiudi();
 }
 
 void TfrmAnteprimaPrev::btnAnnullaClick() { chiudi(); }

@@ -211,14 +211,15 @@ void TfrmDatabase::creaCampi(QWidget *p) {
         txtCampo.append(casella);
     }
     auto titoloInLinea = [&](const char *nome, const QString &testo, int x) {
-        Controlli::Etichetta(p, nome, testo, QRect(x, 598, 0, 22), titoli, coloreTitoli);
-        p->findChild<QLabel *>(QString::fromLatin1(nome))->setFixedHeight(22);
+        QLabel *titolo = Controlli::Etichetta(p, nome, testo, QRect(x, 598, 0, 22), titoli, coloreTitoli);
+        titolo->setFixedHeight(22);
+        return titolo;
     };
-    titoloInLinea("titCodice", QStringLiteral("Codice:"), 28);
+    titCodice = titoloInLinea("titCodice", QStringLiteral("Codice:"), 28);
     txtCodice = Controlli::Casella(p, "txtCodice", QRect(82, 598, 212, 22), caselle, QStringLiteral("Codice"));
-    titoloInLinea("titData", QStringLiteral("Data:"), 307);
+    titData = titoloInLinea("titData", QStringLiteral("Data:"), 307);
     txtData = Controlli::Casella(p, "txtData", QRect(350, 598, 120, 22), caselle, QStringLiteral("Data"));
-    titoloInLinea("titNote", QStringLiteral("Note:"), 488);
+    titNote = titoloInLinea("titNote", QStringLiteral("Note:"), 488);
     txtNote = Controlli::Casella(p, "txtNote", QRect(530, 598, 435, 22), caselle, QStringLiteral("Note"));
     txtCodice->setMaxLength(collocazione(Campo::Codice).capacita);
     txtData->setMaxLength(collocazione(Campo::Data).capacita);
@@ -346,6 +347,17 @@ TScheda TfrmDatabase::schedaDaiControlli() const {
         CampoDaTesto(scheda, campoDescrizione(n), lblDesc[n - 1]->text());
     }
     return scheda;
+}
+
+QList<RigaReport> TfrmDatabase::righePerLaStampa() const {
+    QList<RigaReport> righe;
+    for (int n = 0; n < NumeroCampiTesto; ++n)
+        righe.append({titCampo[n]->text(), txtCampo[n]->text()});
+    righe.append({titCodice->text(), txtCodice->text()});
+    righe.append({titData->text(), txtData->text()});
+    righe.append({titNote->text(), txtNote->text()});
+    righe.append({QStringLiteral("Segnalato:"), chkSegnala->isChecked() ? TestoSegnalato : TestoNonSegnalato});
+    return righe;
 }
 
 // --- browsing ----------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "Elenco.h"
 #include "Finestre.h"
+#include "ReportScheda.h"
 #include "Scheda.h"
 
 #include <QList>
@@ -27,6 +28,8 @@ public:
     void mostraScheda(const TScheda &scheda, int numero);
     // Brings back the card of a list row (double-click in a list); a failure is silent.
     void richiamaScheda(const Voce &voce);
+    // The 24 rows of the card report, as the controls show them (unsaved edits too).
+    QList<RigaReport> righePerLaStampa() const;
 
     void cmdNuovoClick();
     void cmdDuplicaClick();
@@ -47,6 +50,7 @@ public:
     QLabel *titNomeArchivio;
     QList<QLabel *> titCampo;    // titCampo01 ... titCampo20
     QList<QLineEdit *> txtCampo; // txtCampo01 ... txtCampo20
+    QLabel *titCodice, *titData, *titNote;
     QLineEdit *txtCodice, *txtData, *txtNote;
     QCheckBox *chkSegnala;
     QList<QLabel *> lblFile, lblDesc; // hidden: the attachments' names and descriptions

@@ -14,6 +14,7 @@
 #include "PulsanteImmagine.h"
 #include "Registro.h"
 #include "RicercaInElenco.h"
+#include "StampaElenco.h"
 #include "Testo.h"
 
 #include <QLabel>
@@ -119,4 +120,13 @@ void TfrmRiepilogo::btnStampaClick() {
             QStringLiteral("Operazione di stampa non applicabile: il riepilogo non contiene nessuna voce."));
         return;
     }
+    if (!Messaggi::Conferma(QStringLiteral("Si vuole stampare il presente riepilogo?")))
+        return;
+    QStringList righe = lstRecords->testi();
+    righe << QStringLiteral("- - - - - - - - - - - - - - - -")
+          << QStringLiteral("INTERVALLO SELEZIONATO:    ") + Testo::Rifila(lblIntervallo->text())
+          << QStringLiteral("TOTALE SCHEDE:  ") + Testo::Rifila(lblTotCosti->text());
+    StampaElenco(this,
+                 QStringLiteral("Riepilogo schede con codice identificativo: ") + Testo::Rifila(titTipologia->text()),
+                 righe);
 }

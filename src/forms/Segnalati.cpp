@@ -9,6 +9,7 @@
 #include "ListaSchede.h"
 #include "Programma.h"
 #include "Registro.h"
+#include "StampaElenco.h"
 #include "RicercaInElenco.h"
 
 #include <QLabel>
@@ -66,7 +67,9 @@ void TfrmSegnalati::FormClose() { lstRecords->svuota(); }
 
 void TfrmSegnalati::btnChiudiClick() { chiudi(); }
 void TfrmSegnalati::btnTrovaClick() { lstRecords->trova(txtTrova->text()); }
-void TfrmSegnalati::btnStampaClick() {}
+void TfrmSegnalati::btnStampaClick() {
+    StampaElenco(this, QStringLiteral("Riepilogo record segnalati"), lstRecords->testi());
+}
 
 void TfrmSegnalati::lstRecordsDblClick() {
     const int riga = lstRecords->selezionata();

@@ -3,7 +3,13 @@
 #include "Caratteri.h"
 #include "Controlli.h"
 #include "Convenzioni.h"
+#include "Database.h"
+#include "Disegni.h"
+#include "Forme.h"
+#include "Registro.h"
+#include "Stampante.h"
 
+#include <QPrinter>
 #include <QPushButton>
 
 TfrmStampaDatabase::TfrmStampaDatabase(QWidget *proprietario)
@@ -12,9 +18,25 @@ TfrmStampaDatabase::TfrmStampaDatabase(QWidget *proprietario)
     setObjectName(QStringLiteral("frmStampaDatabase"));
     Convenzioni::ImpostaFormatiDiProcesso();
     impostaSfondo(QColor(0x4682B4), QColor(0xFFFFFF));
-    btnAnnulla = Controlli::Pulsante(pannello(), "btnAnnulla", QStringLiteral("Annulla"), QRect(18, 243, 137, 28),
+    QWidget *p = pannello();
+    new Rettangolo(p, "shpSfondo", QRect(18, 18, 326, 215), Qt::white);
+    imgLogo01 = new Immagine(p, "imgLogo01", QRect(24, 30, 315, 186));
+    imgLogo01->impostaImmagine(Disegni::SpiegazioneStampa(imgLogo01->size(), false));
+    btnAnnulla = Controlli::Pulsante(p, "btnAnnulla", QStringLiteral("Annulla"), QRect(18, 243, 137, 28),
                                      Caratteri::Verdana(12));
+    btnStampa = Controlli::Pulsante(p, "btnStampa", QStringLiteral("Stampa"), QRect(208, 243, 137, 28),
+                                    Caratteri::Verdana(12, true));
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmStampaDatabase::btnAnnullaClick);
+    connect(btnStampa, &QPushButton::clicked, this, &TfrmStampaDatabase::btnStampaClick);
+}
+
+void TfrmStampaDatabase::btnStampaClick() {
+    const ModelloReport report = ReportScheda(frmDatabase()->righePerLaStampa(), QDateTime::currentDateTime());
+    QPrinter stampante(QPrinter::HighResolution);
+    stampante.setPageLayout(report.pagina.layout());
+    if (Stampante::Scegli(stampante, this))
+        StampaReportScheda(stampante, report);
+    chiudi(); // whatever the printing's outcome
 }
 
 void TfrmStampaDatabase::btnAnnullaClick() { chiudi(); }

@@ -14,6 +14,7 @@
 #include "Profilo.h"
 #include "Programma.h"
 #include "Registro.h"
+#include "StampaElenco.h"
 #include "RicercaInElenco.h"
 #include "Testo.h"
 
@@ -172,7 +173,9 @@ void TfrmTrovaDatabase::btnAnnullaClick() { chiudi(); }
 void TfrmTrovaDatabase::btnChiudiClick() { chiudi(); }
 void TfrmTrovaDatabase::btnTrovaClick() { lstRecords->trova(txtTrova->text()); }
 
-void TfrmTrovaDatabase::btnStampaClick() {}
+void TfrmTrovaDatabase::btnStampaClick() {
+    StampaElenco(this, QStringLiteral("Riepilogo Schede"), lstRecords->testi());
+}
 
 void TfrmTrovaDatabase::lstRecordsDblClick() {
     const int riga = lstRecords->selezionata();

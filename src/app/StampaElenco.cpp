@@ -1,0 +1,26 @@
+#include "StampaElenco.h"
+
+#include "ReportElenco.h"
+#include "Stampante.h"
+
+#include <QDate>
+#include <QPrinter>
+#include <QProgressDialog>
+
+void StampaElenco(QWidget *proprietario, const QString &titolo, const QStringList &righe) {
+    const ReportElenco report = ReportDiElenco(titolo, righe, QDate::currentDate());
+    QPrinter stampante(QPrinter::HighResolution);
+    stampante.setPageLayout(report.pagina.layout());
+    if (!Stampante::Scegli(stampante, proprietario))
+        return;
+    QProgressDialog avanzamento(QStringLiteral("Stampa in corso..."), QStringLiteral("Interrompi"), 0, report.pagine(),
+                                proprietario);
+    avanzamento.setWindowTitle(QStringLiteral(" Stampa"));
+    avanzamento.setWindowModality(Qt::WindowModal);
+    avanzamento.setMinimumDuration(500); // a short list prints without it
+    StampaReportElenco(stampante, report, [&](int pagina, int pagine) {
+        avanzamento.setLabelText(QStringLiteral("Stampa della pagina %1 di %2...").arg(pagina).arg(pagine));
+        avanzamento.setValue(pagina);
+        return !avanzamento.wasCanceled();
+    });
+}
