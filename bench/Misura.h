@@ -24,3 +24,4 @@ void Riga(const char *cosa, double ms, double ancora = 0, const char *nomeAncora
 void BenchSfoglia(const Contesto &c);
 void BenchElenchi(const Contesto &c);
 void BenchRiepilogo(const Contesto &c);
+void BenchStampa(const Contesto &c);

@@ -92,6 +92,7 @@ int main(int argc, char **argv) {
         BenchSfoglia(contesto);
         BenchElenchi(contesto);
         BenchRiepilogo(contesto);
+        BenchStampa(contesto);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
