@@ -418,6 +418,27 @@ QImage LineaSitoWeb(QSize misura) {
     return immagine;
 }
 
+QImage Intestazione(QSize misura, const QString &titolo) {
+    QImage immagine(misura, QImage::Format_ARGB32_Premultiplied);
+    immagine.fill(Qt::transparent);
+    QPainter p(&immagine);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QFont f = adatta(font("Arial", 10, true), titolo, int(misura.width() * 0.96), int(misura.height() * 0.62));
+    const QFontMetricsF m(f);
+    const qreal base = misura.height() * 0.5 + m.ascent() * 0.42;
+    QLinearGradient inchiostro(0, base - m.ascent(), 0, base);
+    inchiostro.setColorAt(0, QColor(0x2F6FB3));
+    inchiostro.setColorAt(1, QColor(0x173D6B));
+    QPainterPath testo;
+    testo.addText(QPointF(misura.width() * 0.02, base), f, titolo);
+    p.fillPath(testo, inchiostro);
+    QLinearGradient accento(0, 0, misura.width() * 0.8, 0);
+    accento.setColorAt(0, QColor(0xF08A0C));
+    accento.setColorAt(1, QColor(240, 138, 12, 0));
+    p.fillRect(QRectF(misura.width() * 0.02, base + misura.height() * 0.1, misura.width() * 0.8, 3), accento);
+    return immagine;
+}
+
 QImage CartellaReport() {
     QImage immagine(82, 68, QImage::Format_RGB32);
     immagine.fill(Qt::white);

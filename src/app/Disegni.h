@@ -30,6 +30,10 @@ QImage ImmagineAutore(QSize misura);
 // One line with the maker's name and web site address.
 QImage LineaSitoWeb(QSize misura);
 
+// A heading picture: the title in capitals, in the program's blue, over a thin accent
+// line, on a transparent background.
+QImage Intestazione(QSize misura, const QString &titolo);
+
 // The card report's picture: a yellow folder, 82 x 68, on white.
 QImage CartellaReport();
 

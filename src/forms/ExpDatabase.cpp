@@ -2,17 +2,113 @@
 
 #include "Caratteri.h"
 #include "Controlli.h"
+#include "DatabaseXls.h"
+#include "Disegni.h"
+#include "Forme.h"
+#include "Guida.h"
+#include "Messaggi.h"
+#include "OpenURL.h"
+#include "Programma.h"
+#include "PulsanteImmagine.h"
+#include "Suggerimenti.h"
+#include "TabellaSchede.h"
 
-#include <QPushButton>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QTableView>
 
 TfrmExpDatabase::TfrmExpDatabase(QWidget *proprietario)
     : Dialogo(proprietario, QStringLiteral(" Esporta database in Microsoft Excel"), QSize(862, 560),
               Collocamento::CentroSchermo, QSize(837, 533)) {
     setObjectName(QStringLiteral("frmExpDatabase"));
     impostaSfondo(QColor(0xEEEDED), QColor(0xEEEDED));
-    cmdEsci = Controlli::Pulsante(pannello(), "cmdEsci", QStringLiteral("Chiudi"), QRect(690, 492, 140, 32),
-                                  Caratteri::Verdana(12));
-    connect(cmdEsci, &QPushButton::clicked, this, &TfrmExpDatabase::cmdEsciClick);
+    QWidget *p = pannello();
+    auto *sfondo = new Rettangolo(p, "shpSfondo", QRect(8, 8, 821, 65), Qt::white);
+    imgLogo = new Immagine(p, "imgLogo", QRect(13, 13, 505, 55));
+    imgLogo->impostaImmagine(Disegni::Intestazione(imgLogo->size(), QStringLiteral("ESPORTAZIONE IN EXCEL")));
+    icoHand = new Immagine(p, "icoHand", QRect(528, 32, 31, 25));
+    icoHand->impostaImmagine(Disegni::Icona(QStringLiteral("mano"), icoHand->size()).toImage());
+    auto pulsante = [&](const char *nome, const QRect &area, const char *icona, const QString &testo) {
+        auto *b = new PulsanteImmagine(p, nome, area, Disegni::Icona(QString::fromLatin1(icona), area.size()), testo);
+        b->setToolTip(testo);
+        return b;
+    };
+    cmdEsporta = pulsante("cmdEsporta", QRect(566, 15, 49, 50), "esporta",
+                          QStringLiteral("Esporta l'archivio in formato Microsoft Excel."));
+    cmdGuida = pulsante("cmdGuida", QRect(670, 13, 50, 55), "guida",
+                        QStringLiteral("Visualizza la pagina della guida sensibile al contesto."));
+    cmdEsci = pulsante("cmdEsci", QRect(766, 15, 40, 50), "esci", QStringLiteral("Esci da questo ambiente di lavoro."));
+
+    tabella = new TabellaSchede(this);
+    grdRecords = new QTableView(p);
+    grdRecords->setObjectName(QStringLiteral("grdRecords"));
+    grdRecords->setGeometry(8, 80, 821, 409);
+    grdRecords->setModel(tabella);
+    grdRecords->setAlternatingRowColors(true);
+    grdRecords->verticalHeader()->hide();
+    grdRecords->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed); // no per-row measuring
+    grdRecords->verticalHeader()->setDefaultSectionSize(21);
+    grdRecords->horizontalHeader()->setHighlightSections(false);
+    for (int c = 0; c < TabellaSchede::Colonne; ++c)
+        grdRecords->setColumnWidth(c, TabellaSchede::Larghezza(c));
+    grdRecords->setAccessibleName(QStringLiteral("Schede dell'archivio"));
+
+    auto *barra = new Rettangolo(p, "shpInfo", QRect(8, 493, 821, 32), QColor(0x6A5ACD));
+    panInfo = Controlli::Etichetta(barra, "panInfo", QStringLiteral("Esportazione archivio in Microsoft Excel."),
+                                   QRect(6, 6, 0, 0), Caratteri::Tahoma(12), Qt::white);
+    auto *suggerimenti = new RigaSuggerimenti(panInfo);
+    for (PulsanteImmagine *b : {cmdEsporta, cmdGuida, cmdEsci})
+        suggerimenti->suggerisci(b, b->accessibleName());
+    for (QWidget *w : {static_cast<QWidget *>(this), p, static_cast<QWidget *>(sfondo), static_cast<QWidget *>(barra),
+                       grdRecords->viewport()})
+        suggerimenti->azzeraSopra(w);
+
+    connect(cmdEsporta, &QAbstractButton::clicked, this, &TfrmExpDatabase::cmdEsportaClick);
+    connect(cmdGuida, &QAbstractButton::clicked, this, &TfrmExpDatabase::cmdGuidaClick);
+    connect(cmdEsci, &QAbstractButton::clicked, this, &TfrmExpDatabase::cmdEsciClick);
 }
 
+void TfrmExpDatabase::FormShow() {
+    try {
+        TArchivio archivio(Programma::Cartella().file(NomiFile::Database));
+        archivio.Apri();
+        tabella->carica(archivio);
+        archivio.Chiudi();
+    } catch (const ErroreArchivio &) {
+        // Silent: the cards read before the failure stay in the grid.
+    }
+}
+
+void TfrmExpDatabase::cmdEsportaClick() {
+    if (!Messaggi::Conferma(QStringLiteral("L'esportazione dei dati in Excel può richiedere diversi minuti a seconda "
+                                           "del numero di schede presenti in archivio.\r\n\r\nSi vuole esportare i "
+                                           "dati adesso?")))
+        return;
+    const QString percorso = Programma::Cartella().file(NomiFile::Esportazione);
+    QProgressDialog avanzamento(QStringLiteral("Esportazione delle schede in corso..."), QStringLiteral("Interrompi"),
+                                0, tabella->rowCount(), this);
+    avanzamento.setWindowTitle(QStringLiteral(" Esporta database in Microsoft Excel"));
+    avanzamento.setWindowModality(Qt::WindowModal);
+    avanzamento.setMinimumDuration(500); // a quick export shows no progress at all
+    bool interrotta = false;
+    const bool scritto = DatabaseXls::Scrivi(percorso, *tabella, nullptr, [&](int righe) {
+        avanzamento.setValue(righe);
+        interrotta = avanzamento.wasCanceled();
+        return !interrotta;
+    });
+    avanzamento.reset();
+    if (interrotta)
+        return; // the previous file stays whole
+    if (!scritto) {
+        Messaggi::Semplice(QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\rAccertarsi "
+                                          "che il file di Excel non sia già aperto."));
+        return;
+    }
+    if (Messaggi::Conferma(QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole "
+                                          "aprire il file di Excel?")))
+        TMisc::Open(u'"' + percorso + u'"');
+}
+
+void TfrmExpDatabase::cmdGuidaClick() { MostraGuida(this, TestiGuida::Argomento::Esportazione); }
 void TfrmExpDatabase::cmdEsciClick() { chiudi(); }

@@ -20,6 +20,10 @@ constexpr std::array<char16_t, 256> creaTabella() {
 
 constexpr std::array<char16_t, 256> kTabella = creaTabella();
 
+} // namespace
+
+namespace Windows1252 {
+
 int byteDi(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return int(c);
@@ -28,10 +32,6 @@ int byteDi(char32_t c) {
             return 0x80 + i;
     return -1;
 }
-
-} // namespace
-
-namespace Windows1252 {
 
 QString decodifica(const char *dati, int lunghezza) {
     QString testo(lunghezza, Qt::Uninitialized);

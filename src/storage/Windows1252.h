@@ -19,6 +19,8 @@ inline QString decodifica(const QByteArray &dati) { return decodifica(dati.const
 
 QByteArray codifica(const QString &testo);
 
+// The character's byte in the code page, -1 when it lacks it.
+int byteDi(char32_t carattere);
 // Whether the code page holds the character.
 bool rappresentabile(char32_t carattere);
 // The text in its composed form (NFC).
