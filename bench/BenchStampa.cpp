@@ -4,26 +4,10 @@
 #include "ReportElenco.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
 
 #include <cstdio>
-
-namespace {
-
-// Resident memory of the process now, in MB.
-double memoriaResidente() {
-    QFile stato(QStringLiteral("/proc/self/status"));
-    if (!stato.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &riga : stato.readAll().split('\n'))
-        if (riga.startsWith("VmRSS:"))
-            return riga.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
-
-} // namespace
 
 void BenchStampa(const Contesto &c) {
     std::printf("\nList report of every card to PDF:\n");
@@ -40,7 +24,7 @@ void BenchStampa(const Contesto &c) {
     tutte.clear();
     const ReportElenco report = ReportDiElenco(QStringLiteral("Riepilogo Schede"), righe, QDate::currentDate());
     const QString file = QFileInfo(c.percorso).absolutePath() + QStringLiteral("/elenco.pdf");
-    const double prima = memoriaResidente();
+    const double prima = MemoriaResidente();
     double picco = prima, dopoCento = 0;
     QElapsedTimer t;
     t.start();
@@ -48,9 +32,9 @@ void BenchStampa(const Contesto &c) {
         QPdfWriter pdf(file);
         pdf.setResolution(1200);
         StampaReportElenco(pdf, report, [&](int pagina, int) {
-            picco = std::max(picco, memoriaResidente());
+            picco = std::max(picco, MemoriaResidente());
             if (pagina == 100)
-                dopoCento = memoriaResidente();
+                dopoCento = MemoriaResidente();
             return true;
         });
     }

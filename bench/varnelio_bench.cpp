@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -54,6 +55,16 @@ double Migliore(const std::function<void()> &lavoro, int ripetizioni) {
     return meglio;
 }
 
+double MemoriaResidente() {
+    QFile stato(QStringLiteral("/proc/self/status"));
+    if (!stato.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &riga : stato.readAll().split('\n'))
+        if (riga.startsWith("VmRSS:"))
+            return riga.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
 void Riga(const char *cosa, double ms, double ancora, const char *nomeAncora) {
     if (nomeAncora)
         std::printf("  %-62s %9.2f ms  %6.2f x %s\n", cosa, ms, ms / ancora, nomeAncora);
@@ -93,6 +104,7 @@ int main(int argc, char **argv) {
         BenchElenchi(contesto);
         BenchRiepilogo(contesto);
         BenchStampa(contesto);
+        BenchEsportazione(contesto);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
