@@ -439,6 +439,32 @@ QImage Intestazione(QSize misura, const QString &titolo) {
     return immagine;
 }
 
+QImage SpiegazioneAllegati(QSize misura) {
+    QImage immagine(misura, QImage::Format_ARGB32_Premultiplied);
+    immagine.fill(Qt::transparent);
+    QPainter p(&immagine);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const int lato = misura.height();
+    p.drawPixmap(0, 0, Icona(QStringLiteral("allega"), QSize(lato, lato)));
+    const QStringList frasi = {
+        QStringLiteral("Scegliere con il pulsante Sfoglia... il file da allegare alla scheda corrente."),
+        QStringLiteral("Premere Applica e chiudi, poi Salva nella finestra della scheda per salvare le modifiche."),
+        QStringLiteral("Per aprire un file allegato premere il pulsante Apri.")};
+    const qreal altezza = qreal(misura.height()) / frasi.size();
+    const QRectF spazio(lato + 8, 0, misura.width() - lato - 8, misura.height());
+    QFont f = font("DejaVu Sans", 11);
+    for (const QString &frase : frasi)
+        f = std::min(f, adatta(f, frase, int(spazio.width()), 11),
+                     [](const QFont &a, const QFont &b) { return a.pixelSize() < b.pixelSize(); });
+    p.setFont(f);
+    p.setPen(QColor(0x1C3D63));
+    for (int i = 0; i < frasi.size(); ++i)
+        p.drawText(QRectF(spazio.left(), i * altezza, spazio.width(), altezza), Qt::AlignLeft | Qt::AlignVCenter,
+                   frasi[i]);
+    return immagine;
+}
+
 QImage CartellaReport() {
     QImage immagine(82, 68, QImage::Format_RGB32);
     immagine.fill(Qt::white);

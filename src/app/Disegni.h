@@ -34,6 +34,9 @@ QImage LineaSitoWeb(QSize misura);
 // line, on a transparent background.
 QImage Intestazione(QSize misura, const QString &titolo);
 
+// The attachments window's explanation: a paper clip and its three sentences.
+QImage SpiegazioneAllegati(QSize misura);
+
 // The card report's picture: a yellow folder, 82 x 68, on white.
 QImage CartellaReport();
 

@@ -12,7 +12,8 @@ FiltroCodifica *FiltroCodifica::applica(QLineEdit *casella, QLabel *rigaStato) {
     casella->setValidator(filtro);
     connect(filtro, &FiltroCodifica::rifiutati, rigaStato, [rigaStato](const QString &caratteri) {
         rigaStato->setText(Messaggio(caratteri));
-        rigaStato->adjustSize();
+        if (!rigaStato->wordWrap()) // a status line grows with its text; a notice keeps its place
+            rigaStato->adjustSize();
     });
     return filtro;
 }

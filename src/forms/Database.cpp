@@ -486,8 +486,10 @@ void TfrmDatabase::cmdTrovaClick() {
 }
 
 void TfrmDatabase::cmdFileClick() {
-    ApriModale<TfrmAllegaCartella>(this,
-                                   [](TfrmAllegaCartella &f) { f.lblMemory->setText(QStringLiteral("database")); });
+    ApriModale<TfrmAllegaCartella>(this, [](TfrmAllegaCartella &f) {
+        f.lblMemory->setText(QStringLiteral("database"));
+        f.caricaDallaScheda();
+    });
 }
 
 void TfrmDatabase::cmdAnteprimaClick() { ApriModale<TfrmAnteprimaPrev>(this); }

@@ -17,6 +17,15 @@ constexpr qint64 DimensioneBuffer = 1 << 20;
 
 QByteArray nomeDi(const QString &percorso) { return QFile::encodeName(percorso); }
 
+// The temporary file's name begins with the target's, cut so that the whole stays within
+// the 255 bytes a file name may have.
+QString prefissoTemporaneo(const QFileInfo &destinazione) {
+    QString nome = destinazione.fileName();
+    while (QFile::encodeName(nome).size() > 200)
+        nome.chop(1);
+    return nome + QLatin1String(FileAtomico::SuffissoTemporaneo);
+}
+
 } // namespace
 
 FileAtomico::FileAtomico(QString percorso) : m_percorso(std::move(percorso)) {}
@@ -32,7 +41,7 @@ bool FileAtomico::fallisci(int codice) {
 void FileAtomico::rimuoviAvanzi() const {
     // A leftover is removed only when no running writer holds its lock.
     const QFileInfo info(m_percorso);
-    const QString prefisso = info.fileName() + QLatin1String(SuffissoTemporaneo);
+    const QString prefisso = prefissoTemporaneo(info);
     const QDir cartella = info.absoluteDir();
     for (const QString &nome : cartella.entryList({prefisso + u'*'}, QDir::Files | QDir::Hidden | QDir::System)) {
         const QByteArray percorso = nomeDi(cartella.filePath(nome));
@@ -56,7 +65,8 @@ bool FileAtomico::apri() {
         return fallisci(errno);
     rimuoviAvanzi();
 
-    QByteArray modello = destinazione + SuffissoTemporaneo + "XXXXXX";
+    const QFileInfo info(m_percorso);
+    QByteArray modello = nomeDi(info.absoluteDir().filePath(prefissoTemporaneo(info))) + "XXXXXX";
     m_fd = ::mkostemp(modello.data(), O_CLOEXEC);
     if (m_fd < 0)
         return fallisci(errno);
@@ -142,6 +152,29 @@ bool SostituisciFile(const QString &percorso, const QByteArray &dati, QString *e
     const bool fatto = file.apri() && file.scrivi(dati) && file.conferma();
     if (!fatto && errore)
         *errore = file.errore();
+    return fatto;
+}
+
+bool CopiaFile(const QString &sorgente, const QString &destinazione, QString *errore) {
+    const QString vero = QFileInfo(sorgente).canonicalFilePath();
+    if (!vero.isEmpty() && vero == QFileInfo(destinazione).canonicalFilePath())
+        return true; // already in place
+    QFile da(sorgente);
+    if (!da.open(QIODevice::ReadOnly)) {
+        if (errore)
+            *errore = da.errorString();
+        return false;
+    }
+    FileAtomico a(destinazione);
+    bool fatto = a.apri();
+    QByteArray blocco;
+    while (fatto && !da.atEnd()) {
+        blocco = da.read(1 << 20);
+        fatto = da.error() == QFileDevice::NoError && a.scrivi(blocco);
+    }
+    fatto = fatto && da.error() == QFileDevice::NoError && a.conferma();
+    if (!fatto && errore)
+        *errore = a.errore().isEmpty() ? da.errorString() : a.errore();
     return fatto;
 }
 

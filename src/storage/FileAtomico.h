@@ -42,5 +42,8 @@ private:
 // The whole content in one go; errore, when given, receives the reason of a failure.
 bool SostituisciFile(const QString &percorso, const QByteArray &dati, QString *errore = nullptr);
 
+// Copies a file over another whole or not at all; a file is never copied onto itself.
+bool CopiaFile(const QString &sorgente, const QString &destinazione, QString *errore = nullptr);
+
 // Flushes a folder's entries (a new or renamed name in it) to the disk; best effort.
 void SincronizzaCartella(const QString &percorsoFile);

@@ -1,5 +1,6 @@
 #include "Ambiente.h"
 
+#include "DialogoFile.h"
 #include "Messaggi.h"
 #include "OpenURL.h"
 #include "Programma.h"
@@ -14,6 +15,7 @@ Ambiente::Ambiente() : m_cartella(std::make_unique<QTemporaryDir>()) {
     qApp->setQuitOnLastWindowClosed(false);
     Programma::ImpostaCartella(CartellaProgramma(m_cartella->path()));
     Messaggi::Registra(true);
+    DialogoFile::Registra(true);
     TMisc::ImpostaApritore([this](const QUrl &url) { aperti.append(url); });
     CreaFinestre();
 }
@@ -21,6 +23,7 @@ Ambiente::Ambiente() : m_cartella(std::make_unique<QTemporaryDir>()) {
 Ambiente::~Ambiente() {
     DistruggiFinestre();
     TMisc::ImpostaApritore({});
+    DialogoFile::Registra(false);
     Messaggi::Registra(false);
 }
 

@@ -11,7 +11,8 @@
 class QWidget;
 
 // A program folder of its own for each test, the nineteen start-time windows, and the
-// seams: messages recorded instead of shown, desktop hand-offs recorded instead of made.
+// seams: messages recorded instead of shown, desktop hand-offs recorded instead of made,
+// file dialogs answered from a queue.
 class Ambiente {
 public:
     Ambiente();

@@ -1,0 +1,39 @@
+#include "DialogoFile.h"
+
+#include <QFileDialog>
+
+namespace {
+struct Registro {
+    bool attivo = false;
+    QStringList risposte;
+};
+Registro &registro() {
+    static Registro r;
+    return r;
+}
+} // namespace
+
+namespace DialogoFile {
+
+QString Apri(QWidget *proprietario, const QString &titolo, const QStringList &filtri, bool nascondiModelli) {
+    if (registro().attivo)
+        return registro().risposte.isEmpty() ? QString() : registro().risposte.takeFirst();
+    QFileDialog dialogo(proprietario, titolo);
+    dialogo.setFileMode(QFileDialog::ExistingFile);
+    dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+    dialogo.setNameFilters(filtri);
+    dialogo.setOption(QFileDialog::HideNameFilterDetails, nascondiModelli);
+    dialogo.resize(780, 500); // room for the names, sizes and dates
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return {};
+    return dialogo.selectedFiles().front();
+}
+
+void AccodaRisposta(const QString &percorso) { registro().risposte.append(percorso); }
+
+void Registra(bool attivo) {
+    registro().attivo = attivo;
+    registro().risposte.clear();
+}
+
+} // namespace DialogoFile

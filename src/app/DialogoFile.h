@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Picking a file to open: the platform's file dialog. Tests queue the names the dialog
+// would give instead (an empty name: the user cancelled).
+namespace DialogoFile {
+
+// The chosen file's full path, or the empty text when cancelled. Each filter reads as
+// its text; nascondiModelli hides the patterns after it, for a text that names them
+// itself.
+QString Apri(QWidget *proprietario, const QString &titolo, const QStringList &filtri, bool nascondiModelli = false);
+
+void AccodaRisposta(const QString &percorso);
+void Registra(bool attivo);
+
+} // namespace DialogoFile
