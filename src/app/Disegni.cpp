@@ -429,33 +429,34 @@ QImage Intestazione(QSize misura, const QString &titolo) {
     QLinearGradient inchiostro(0, base - m.ascent(), 0, base);
     inchiostro.setColorAt(0, QColor(0x2F6FB3));
     inchiostro.setColorAt(1, QColor(0x173D6B));
+    const qreal larghezza = m.horizontalAdvance(titolo);
+    const qreal x = (misura.width() - larghezza) / 2; // centred in its picture
     QPainterPath testo;
-    testo.addText(QPointF(misura.width() * 0.02, base), f, titolo);
+    testo.addText(QPointF(x, base), f, titolo);
     p.fillPath(testo, inchiostro);
-    QLinearGradient accento(0, 0, misura.width() * 0.8, 0);
-    accento.setColorAt(0, QColor(0xF08A0C));
+    // An accent that fades out on both sides of the title.
+    QLinearGradient accento(x - larghezza * 0.1, 0, x + larghezza * 1.1, 0);
+    accento.setColorAt(0, QColor(240, 138, 12, 0));
+    accento.setColorAt(0.5, QColor(0xF08A0C));
     accento.setColorAt(1, QColor(240, 138, 12, 0));
-    p.fillRect(QRectF(misura.width() * 0.02, base + misura.height() * 0.1, misura.width() * 0.8, 3), accento);
+    p.fillRect(QRectF(x - larghezza * 0.1, base + misura.height() * 0.1, larghezza * 1.2, 3), accento);
     return immagine;
 }
 
-QImage SpiegazioneAllegati(QSize misura) {
+QImage Spiegazione(QSize misura, const QString &icona, const QStringList &frasi) {
     QImage immagine(misura, QImage::Format_ARGB32_Premultiplied);
     immagine.fill(Qt::transparent);
     QPainter p(&immagine);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const int lato = misura.height();
-    p.drawPixmap(0, 0, Icona(QStringLiteral("allega"), QSize(lato, lato)));
-    const QStringList frasi = {
-        QStringLiteral("Scegliere con il pulsante Sfoglia... il file da allegare alla scheda corrente."),
-        QStringLiteral("Premere Applica e chiudi, poi Salva nella finestra della scheda per salvare le modifiche."),
-        QStringLiteral("Per aprire un file allegato premere il pulsante Apri.")};
+    p.drawPixmap(0, 0, Icona(icona, QSize(lato, lato)));
     const qreal altezza = qreal(misura.height()) / frasi.size();
     const QRectF spazio(lato + 8, 0, misura.width() - lato - 8, misura.height());
-    QFont f = font("DejaVu Sans", 11);
+    QFont f = font("DejaVu Sans", 12);
+    const int massimo = std::min(13, int(altezza * 0.8));
     for (const QString &frase : frasi)
-        f = std::min(f, adatta(f, frase, int(spazio.width()), 11),
+        f = std::min(f, adatta(f, frase, int(spazio.width()), massimo),
                      [](const QFont &a, const QFont &b) { return a.pixelSize() < b.pixelSize(); });
     p.setFont(f);
     p.setPen(QColor(0x1C3D63));

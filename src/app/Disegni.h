@@ -30,12 +30,12 @@ QImage ImmagineAutore(QSize misura);
 // One line with the maker's name and web site address.
 QImage LineaSitoWeb(QSize misura);
 
-// A heading picture: the title in capitals, in the program's blue, over a thin accent
-// line, on a transparent background.
+// A heading picture: the title in capitals, in the program's blue, centred over a thin
+// accent line, on a transparent background.
 QImage Intestazione(QSize misura, const QString &titolo);
 
-// The attachments window's explanation: a paper clip and its three sentences.
-QImage SpiegazioneAllegati(QSize misura);
+// A short explanation: an icon at the left and one sentence per line beside it.
+QImage Spiegazione(QSize misura, const QString &icona, const QStringList &frasi);
 
 // The card report's picture: a yellow folder, 82 x 68, on white.
 QImage CartellaReport();

@@ -1,5 +1,7 @@
 #include "Forme.h"
 
+#include "Disegni.h"
+
 #include <QPainter>
 
 Rettangolo::Rettangolo(QWidget *genitore, const char *nome, const QRect &area, const QColor &alto, const QColor &basso,
@@ -64,4 +66,15 @@ void Immagine::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(areaDisegnata(), m_immagine);
+}
+
+Rettangolo *FasciaIntestazione(QWidget *genitore, const QRect &area, const QString &titolo) {
+    auto *fascia = new Rettangolo(genitore, "bkgIntestazione", area, Qt::white, QColor(0xEEF3F8), 6);
+    fascia->impostaBordo(QColor(0xA9BFD4));
+    const int lato = area.height() - 12;
+    auto *immagine = new Immagine(fascia, "imgTitolo", QRect(12, 6, area.width() - lato - 36, lato));
+    immagine->impostaImmagine(Disegni::Intestazione(immagine->size(), titolo));
+    auto *icona = new Immagine(fascia, "icoImposta", QRect(area.width() - lato - 12, 6, lato, lato));
+    icona->impostaImmagine(Disegni::Icona(QStringLiteral("impostazioni"), icona->size()).toImage());
+    return fascia;
 }

@@ -34,3 +34,6 @@ protected:
 private:
     QImage m_immagine;
 };
+
+// A white heading band: the title picture with the settings icon at its right.
+Rettangolo *FasciaIntestazione(QWidget *genitore, const QRect &area, const QString &titolo);

@@ -1,10 +1,25 @@
 #include "Suggerimenti.h"
 
+#include "Caratteri.h"
+#include "Controlli.h"
+#include "Forme.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
 RigaSuggerimenti::RigaSuggerimenti(QLabel *panInfo) : QObject(panInfo), m_panInfo(panInfo) {}
+
+RigaSuggerimenti *RigaSuggerimenti::Barra(QWidget *genitore, const QRect &area, const QColor &colore,
+                                          const QString &testoIniziale) {
+    auto *barra = new Rettangolo(genitore, "shpInfo", area, colore);
+    QLabel *linea = Controlli::Etichetta(barra, "panInfo", testoIniziale, QRect(10, (area.height() - 18) / 2, 0, 0),
+                                         Caratteri::Tahoma(12), Qt::white);
+    linea->setWordWrap(false);
+    auto *riga = new RigaSuggerimenti(linea);
+    riga->azzeraSopra(barra);
+    return riga;
+}
 
 void RigaSuggerimenti::suggerisci(QWidget *controllo, const QString &testo) {
     m_suggerimenti.insert(controllo, testo);

@@ -14,6 +14,12 @@ class RigaSuggerimenti : public QObject {
 public:
     explicit RigaSuggerimenti(QLabel *panInfo);
 
+    // The bar along the bottom of a window ("shpInfo") with its line ("panInfo", Tahoma
+    // 12, white) showing the idle text; the bar clears the line as a background does.
+    static RigaSuggerimenti *Barra(QWidget *genitore, const QRect &area, const QColor &colore,
+                                   const QString &testoIniziale);
+    QLabel *panInfo() const { return m_panInfo; }
+
     void suggerisci(QWidget *controllo, const QString &testo);
     void azzeraSopra(QWidget *sfondo);
 

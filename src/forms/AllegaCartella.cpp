@@ -37,7 +37,11 @@ TfrmAllegaCartella::TfrmAllegaCartella(QWidget *proprietario)
     QWidget *p = pannello();
     new Rettangolo(p, "shpSfondo", QRect(8, 8, 593, 433), Qt::white);
     imgLogo = new Immagine(p, "imgLogo", QRect(20, 20, 543, 49));
-    imgLogo->impostaImmagine(Disegni::SpiegazioneAllegati(imgLogo->size()));
+    imgLogo->impostaImmagine(Disegni::Spiegazione(
+        imgLogo->size(), QStringLiteral("allega"),
+        {QStringLiteral("Scegliere con il pulsante Sfoglia... il file da allegare alla scheda corrente."),
+         QStringLiteral("Premere Applica e chiudi, poi Salva nella finestra della scheda per salvare le modifiche."),
+         QStringLiteral("Per aprire un file allegato premere il pulsante Apri.")}));
     lblAvviso = Controlli::Etichetta(p, "lblAvviso", QString(), QRect(12, 446, 292, 50), Caratteri::Verdana(10),
                                      QColor(0xB22222), Qt::AlignLeft | Qt::AlignVCenter);
     lblAvviso->setWordWrap(true);

@@ -16,6 +16,7 @@
 #include "Forme.h"
 #include "Guida.h"
 #include "Messaggi.h"
+#include "PostiCampi.h"
 #include "Profilo.h"
 #include "Programma.h"
 #include "PulsanteImmagine.h"
@@ -36,21 +37,6 @@
 namespace {
 
 const QString ArchivioVuoto = QStringLiteral("L'archivio non contiene nessuna scheda.");
-
-// Where the twenty boxes stand in the panel: x, y, width (titles 22 above).
-struct Posto {
-    int x, y, larghezza;
-};
-constexpr Posto Posti[NumeroCampiTesto] = {
-    {144, 158, 262}, {424, 158, 262}, {704, 158, 262}, // row 1
-    {144, 212, 262}, {424, 212, 262}, {704, 212, 262}, // row 2
-    {28, 266, 378},  {424, 266, 262}, {704, 266, 262}, // row 3
-    {28, 320, 378},  {424, 320, 262}, {704, 320, 262}, // row 4
-    {28, 374, 378},  {424, 374, 414},                  // row 5
-    {92, 446, 378},  {488, 446, 478},                  // row 6
-    {28, 500, 442},  {488, 500, 478},                  // row 7
-    {28, 554, 442},  {488, 554, 478},                  // row 8
-};
 
 struct Comando {
     PulsanteImmagine *TfrmDatabase::*pulsante;
@@ -123,11 +109,9 @@ TfrmDatabase::TfrmDatabase(QWidget *proprietario)
     auto *piastrella = new Rettangolo(p, "shpSfondo", p->rect(), QColor(0xDCE8F3), QColor(0xC9DAEA), 6);
 
     // Status line first, so that every hint can go to it.
-    auto *barra = new Rettangolo(p, "shpInfo", QRect(10, 652, 975, 32), QColor(0xFF3030DD));
-    panInfo = Controlli::Etichetta(barra, "panInfo", QStringLiteral("Pronto per archiviare una nuova scheda..."),
-                                   QRect(10, 7, 0, 0), Caratteri::Tahoma(12), Qt::white);
-    panInfo->setWordWrap(false);
-    auto *suggerimenti = new RigaSuggerimenti(panInfo);
+    auto *suggerimenti = RigaSuggerimenti::Barra(p, QRect(10, 652, 975, 32), QColor(0xFF3030DD),
+                                                 QStringLiteral("Pronto per archiviare una nuova scheda..."));
+    panInfo = suggerimenti->panInfo();
 
     creaPulsanti(p, suggerimenti);
 
@@ -200,7 +184,7 @@ void TfrmDatabase::creaCampi(QWidget *p) {
     const QFont caselle = Caratteri::Verdana(12, true);
     const QColor coloreTitoli(0x1F3F66);
     for (int n = 1; n <= NumeroCampiTesto; ++n) {
-        const Posto &posto = Posti[n - 1];
+        const PostoCampo &posto = PostiCampi[n - 1];
         titCampo.append(Controlli::Etichetta(p, qPrintable(nomeCampo("titCampo", n)), QString(),
                                              QRect(posto.x, posto.y - 22, posto.larghezza, 20), titoli, coloreTitoli));
         QLineEdit *casella =

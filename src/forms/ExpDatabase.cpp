@@ -54,14 +54,12 @@ TfrmExpDatabase::TfrmExpDatabase(QWidget *proprietario)
         grdRecords->setColumnWidth(c, TabellaSchede::Larghezza(c));
     grdRecords->setAccessibleName(QStringLiteral("Schede dell'archivio"));
 
-    auto *barra = new Rettangolo(p, "shpInfo", QRect(8, 493, 821, 32), QColor(0x6A5ACD));
-    panInfo = Controlli::Etichetta(barra, "panInfo", QStringLiteral("Esportazione archivio in Microsoft Excel."),
-                                   QRect(6, 6, 0, 0), Caratteri::Tahoma(12), Qt::white);
-    auto *suggerimenti = new RigaSuggerimenti(panInfo);
+    auto *suggerimenti = RigaSuggerimenti::Barra(p, QRect(8, 493, 821, 32), QColor(0x6A5ACD),
+                                                 QStringLiteral("Esportazione archivio in Microsoft Excel."));
+    panInfo = suggerimenti->panInfo();
     for (PulsanteImmagine *b : {cmdEsporta, cmdGuida, cmdEsci})
         suggerimenti->suggerisci(b, b->accessibleName());
-    for (QWidget *w : {static_cast<QWidget *>(this), p, static_cast<QWidget *>(sfondo), static_cast<QWidget *>(barra),
-                       grdRecords->viewport()})
+    for (QWidget *w : {static_cast<QWidget *>(this), p, static_cast<QWidget *>(sfondo), grdRecords->viewport()})
         suggerimenti->azzeraSopra(w);
 
     connect(cmdEsporta, &QAbstractButton::clicked, this, &TfrmExpDatabase::cmdEsportaClick);

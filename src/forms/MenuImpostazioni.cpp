@@ -1,22 +1,69 @@
 #include "MenuImpostazioni.h"
 
 #include "Avvio.h"
+#include "Caratteri.h"
 #include "Controlli.h"
 #include "Convenzioni.h"
+#include "Disegni.h"
+#include "Forme.h"
+#include "Guida.h"
 #include "ImpostaAvvio.h"
 #include "ImpostaCampi.h"
+#include "PulsanteImmagine.h"
 #include "Registro.h"
 #include "Testo.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 TfrmMenuImpostazioni::TfrmMenuImpostazioni(QWidget *proprietario)
     : FinestraLavoro(QStringLiteral(" Varnelio - Impostazioni archivio"), proprietario) {
     setObjectName(QStringLiteral("frmMenuImpostazioni"));
     Convenzioni::ImpostaFormatiDiProcesso();
     impostaSfondo(QColor(0xB3C2D1), Qt::white);
-    lblMemory = Controlli::Memoria(pannello(), QStringLiteral("avvio"));
+    QWidget *p = pannello();
+    auto *foglio = new Rettangolo(p, "shpSfondo", QRect(4, 4, 987, 684), Qt::white, QColor(0xF3F7FB), 8);
+    foglio->impostaBordo(QColor(0xA9BFD4));
+    imgTitolo = new Immagine(p, "imgTitolo", QRect(186, 40, 624, 37));
+    imgTitolo->impostaImmagine(Disegni::Intestazione(imgTitolo->size(), QStringLiteral("IMPOSTAZIONI ARCHIVIO")));
+    lblIstruzioni =
+        Controlli::Etichetta(p, "lblIstruzioni",
+                             QStringLiteral("Premere il pulsante relativo al tipo di impostazioni da "
+                                            "effettuare."),
+                             QRect(0, 118, 995, 24), Caratteri::Verdana(12), QColor(0x1F3F66), Qt::AlignCenter);
+    icoImposta = new Immagine(p, "icoImposta", QRect(230, 236, 181, 181));
+    icoImposta->impostaImmagine(Disegni::Icona(QStringLiteral("impostazioni"), icoImposta->size()).toImage());
+    btnImpostaAvvio = Controlli::Pulsante(p, "btnImpostaAvvio", QStringLiteral("Imposta schermata di avvio"),
+                                          QRect(468, 270, 296, 44), Caratteri::Verdana(14));
+    btnImpostaCampi = Controlli::Pulsante(p, "btnImpostaCampi", QStringLiteral("Imposta campi di testo"),
+                                          QRect(468, 338, 296, 44), Caratteri::Verdana(14));
+    imgGuida = new PulsanteImmagine(
+        p, "imgGuida", QRect(24, 600, 141, 67),
+        Disegni::PulsanteConTesto(QSize(141, 67), QStringLiteral("guida"), QStringLiteral("Guida")),
+        QStringLiteral("Guida"));
+    imgEsci =
+        new PulsanteImmagine(p, "imgEsci", QRect(831, 600, 140, 67),
+                             Disegni::PulsanteConTesto(QSize(140, 67), QStringLiteral("esci"), QStringLiteral("Esci")),
+                             QStringLiteral("Esci"));
+    lblMemory = Controlli::Memoria(p, QStringLiteral("avvio"));
+    connect(btnImpostaAvvio, &QPushButton::clicked, this, &TfrmMenuImpostazioni::btnImpostaAvvioClick);
+    connect(btnImpostaCampi, &QPushButton::clicked, this, &TfrmMenuImpostazioni::btnImpostaCampiClick);
+    connect(imgGuida, &QAbstractButton::clicked, this, &TfrmMenuImpostazioni::imgGuidaClick);
+    connect(imgEsci, &QAbstractButton::clicked, this, &TfrmMenuImpostazioni::imgEsciClick);
 }
+
+void TfrmMenuImpostazioni::btnImpostaAvvioClick() {
+    lblMemory->setText(QStringLiteral("start"));
+    close();
+}
+
+void TfrmMenuImpostazioni::btnImpostaCampiClick() {
+    lblMemory->setText(QStringLiteral("campi"));
+    close();
+}
+
+void TfrmMenuImpostazioni::imgGuidaClick() { MostraGuida(this, TestiGuida::Argomento::Impostazioni); }
+void TfrmMenuImpostazioni::imgEsciClick() { close(); }
 
 void TfrmMenuImpostazioni::FormClose() {
     const QString tag = Testo::Rifila(lblMemory->text());
