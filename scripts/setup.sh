@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 
 PACCHETTI="cmake ninja-build g++ pkg-config libc-bin
 qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libsodium-dev
-fonts-liberation fonts-wine fonts-dejavu-core poppler-utils libsqlite3-dev"
+fonts-liberation fonts-wine fonts-dejavu-core poppler-utils libsqlite3-dev
+desktop-file-utils appstream man-db"
 
 mancanti=""
 for p in $PACCHETTI; do

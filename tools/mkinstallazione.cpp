@@ -1,4 +1,5 @@
-// Writes the installation's picture "Logo.bmp" and the user guide "Guida.pdf" into a folder.
+// Writes the installation's picture "Logo.bmp", the user guide "Guida.pdf" and the
+// program's icons into a folder.
 // The guide's text is the same the guide window shows.
 #include "Disegni.h"
 #include "Logo.h"
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSvgGenerator>
 #include <QTextDocument>
 
 #include <cstdio>
@@ -66,6 +68,21 @@ void frontespizio(QPainter &p, const QRectF &pagina) {
     p.drawText(QRectF(0, pagina.height() * 0.93, pagina.width(), u * 4), Qt::AlignCenter,
                QStringLiteral("Versione %1  ·  © 2026 %2  ·  %3")
                    .arg(Programma::Versione, Programma::NomeAutore, Programma::SitoWeb));
+}
+
+// The desktop's icons of the program: scalable, and 256 pixels for the hicolor theme.
+bool scriviIcone(const QString &cartella) {
+    QSvgGenerator svg;
+    svg.setFileName(cartella + QStringLiteral("it.varnelio.Varnelio.svg"));
+    svg.setSize(QSize(256, 256));
+    svg.setViewBox(QRect(0, 0, 256, 256));
+    svg.setTitle(QStringLiteral("Varnelio"));
+    QPainter p;
+    if (!p.begin(&svg))
+        return false;
+    Disegni::DisegnaEmblema(p, 256);
+    p.end();
+    return Disegni::Emblema(256).save(cartella + QStringLiteral("it.varnelio.Varnelio.png"));
 }
 
 bool scriviGuida(const QString &percorso) {
@@ -143,7 +160,7 @@ int main(int argc, char **argv) {
     }
     const QString cartella = argomenti.at(1) + u'/';
     if (!Logo::salva(Disegni::ImmagineInstallazione(), cartella + QStringLiteral("Logo.bmp"))
-        || !scriviGuida(cartella + QStringLiteral("Guida.pdf"))) {
+        || !scriviGuida(cartella + QStringLiteral("Guida.pdf")) || !scriviIcone(cartella)) {
         std::fprintf(stderr, "cannot write into %s\n", qPrintable(cartella));
         return 1;
     }

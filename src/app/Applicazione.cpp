@@ -3,6 +3,7 @@
 #include "Caratteri.h"
 #include "Convenzioni.h"
 #include "Disegni.h"
+#include "Programma.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -30,16 +31,22 @@ public:
 
 namespace Applicazione {
 
-void Prepara(QApplication &applicazione) {
+void Presenta(QCoreApplication &applicazione) {
     applicazione.setApplicationName(QStringLiteral("Varnelio"));
-    applicazione.setQuitOnLastWindowClosed(false);
-    QApplication::setStyle(new Stile);
-    Caratteri::Registra();
-    Convenzioni::ImpostaFormatiDiProcesso();
+    applicazione.setApplicationVersion(Programma::Versione);
     auto *traduzione = new QTranslator(&applicazione);
     if (traduzione->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         applicazione.installTranslator(traduzione);
+}
+
+void Prepara(QApplication &applicazione) {
+    Presenta(applicazione);
+    QGuiApplication::setDesktopFileName(QStringLiteral("it.varnelio.Varnelio"));
+    applicazione.setQuitOnLastWindowClosed(false);
+    QApplication::setStyle(new Stile);
+    Caratteri::Registra();
+    Convenzioni::ImpostaFormatiDiProcesso();
     QIcon icona;
     for (int lato : {16, 32, 48, 64, 128})
         icona.addPixmap(QPixmap::fromImage(Disegni::Emblema(lato)));

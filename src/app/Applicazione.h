@@ -1,8 +1,12 @@
 #pragma once
 
 class QApplication;
+class QCoreApplication;
 
 namespace Applicazione {
+
+// Name, version and Qt's own Italian texts: enough to answer on the command line.
+void Presenta(QCoreApplication &applicazione);
 
 // Fonts, Italian texts of Qt's own dialogs, Italian conventions, the program's icon.
 // Windows are hidden and shown as the user moves on; only the ending paths end the program.

@@ -272,17 +272,20 @@ QPixmap Icona(const QString &nome, QSize misura) {
     return pixmap;
 }
 
-QImage Emblema(int lato) {
-    QImage immagine(lato, lato, QImage::Format_ARGB32_Premultiplied);
-    immagine.fill(Qt::transparent);
-    QPainter p(&immagine);
+void DisegnaEmblema(QPainter &p, qreal l) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const qreal l = lato;
     const QRectF carta(l * 0.14, l * 0.31, l * 0.70, l * 0.52);
     scheda(p, carta.translated(-l * 0.04, -l * 0.1), -15, QColor(0xF2C14E), false);
     scheda(p, carta.translated(l * 0.0, -l * 0.04), -6, QColor(0x8FCBEF), false);
     scheda(p, carta.translated(l * 0.04, l * 0.06), 3, QColor(0xFDFDFD), true);
+}
+
+QImage Emblema(int lato) {
+    QImage immagine(lato, lato, QImage::Format_ARGB32_Premultiplied);
+    immagine.fill(Qt::transparent);
+    QPainter p(&immagine);
+    DisegnaEmblema(p, lato);
     return immagine;
 }
 

@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+class QPainter;
+
 // The program's own pictures, drawn in code so they stay crisp and consistent, and the
 // icons of resources/icone.
 namespace Disegni {
@@ -12,7 +14,9 @@ namespace Disegni {
 // An icon of the icon set by name, rendered at the given size.
 QPixmap Icona(const QString &nome, QSize misura);
 
-// The product emblem: three fanned index cards.
+// The product emblem: three fanned index cards, on a painter (a picture, or the
+// scalable icon of the installation) or as a picture.
+void DisegnaEmblema(QPainter &painter, qreal lato);
 QImage Emblema(int lato);
 
 // The product picture: emblem, name and tagline. With a panel of its own, or on a

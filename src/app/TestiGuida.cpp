@@ -88,15 +88,16 @@ QString testoDi(char chiave) {
             "file XLS. Le singole schede si possono visualizzare in anteprima o stampare.");
     case 'P':
         return QStringLiteral(
-            "Tutti i dati delle schede si trovano in un unico file nella cartella di installazione del programma: "
+            "Tutti i dati delle schede si trovano in un unico file nella cartella dell'archivio (la cartella "
+            "Varnelio nella propria cartella personale, oppure la cartella del programma nella versione portatile): "
             "una copia di questa cartella su una chiavetta USB o su qualsiasi altro supporto costituisce un backup "
             "completo.");
     case 'Q':
         return QStringLiteral(
-            "Per creare un secondo archivio sullo stesso computer basta copiare la cartella di installazione "
-            "dandole un nome significativo e, per avviarlo rapidamente, creare sul desktop un collegamento al file "
-            "del programma che si trova al suo interno; in questo modo si possono creare tutti gli archivi che si "
-            "desiderano.");
+            "Per creare un secondo archivio sullo stesso computer basta copiare la cartella dell'archivio dandole un "
+            "nome significativo e avviare il programma su quella cartella, per esempio con un collegamento sul "
+            "desktop al comando varnelio seguito dal percorso della cartella; in questo modo si possono creare tutti "
+            "gli archivi che si desiderano.");
     case 'R':
         return QStringLiteral(
             "La ricerca per intervallo di tempo mostra un riepilogo delle schede registrate in un qualsiasi periodo "

@@ -1,0 +1,19 @@
+#!/bin/sh
+# Installs into a temporary prefix and checks the desktop entry and the metainfo the way
+# desktops and software centres read them.
+set -eu
+build="$1"
+prefisso=$(mktemp -d)
+trap 'rm -rf "$prefisso"' EXIT
+cmake --install "$build" --prefix "$prefisso" > /dev/null
+for f in bin/varnelio share/varnelio/Archivio.ini share/varnelio/unins000.dll share/varnelio/Logo.bmp \
+         share/varnelio/Guida.pdf share/icons/hicolor/scalable/apps/it.varnelio.Varnelio.svg \
+         share/icons/hicolor/256x256/apps/it.varnelio.Varnelio.png share/man/man1/varnelio.1; do
+    [ -f "$prefisso/$f" ] || { echo "missing after install: $f"; exit 1; }
+done
+desktop-file-validate "$prefisso/share/applications/it.varnelio.Varnelio.desktop"
+appstreamcli validate --no-net "$prefisso/share/metainfo/it.varnelio.Varnelio.metainfo.xml"
+# The manual page reads without warnings.
+man --warnings -l "$prefisso/share/man/man1/varnelio.1" 2>&1 >/dev/null | (! grep .)
+# An installed program answers on the command line without a display.
+"$prefisso/bin/varnelio" --version | grep -q "^Varnelio 1.0$"
