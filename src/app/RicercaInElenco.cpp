@@ -10,24 +10,22 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-RicercaInElenco RicercaInElenco::crea(QWidget *p, const QRect &lista) {
+void RicercaInElenco::creaRicerca(QWidget *p, const QRect &lista) {
     const QColor istruzioni(0x1F3F66);
     const int x = lista.x() + 8, larghezza = lista.width() - 16, y = lista.y() - 86;
-    RicercaInElenco r{};
-    r.lblRigo01 = Controlli::Etichetta(p, "lblRigo01",
-                                       QStringLiteral("Immettere una o più parole consecutive presenti nella scheda "
-                                                      "in elenco da cercare e premere il pulsante Trova."),
-                                       QRect(x, y, larghezza, 18), Caratteri::Verdana(12), istruzioni);
-    r.lblRigo02 = Controlli::Etichetta(p, "lblRigo02",
-                                       QStringLiteral("Per spostarsi sulla voce successiva contenente la stessa "
-                                                      "chiave di ricerca, fare di nuovo clic su Trova."),
-                                       QRect(x, y + 20, larghezza, 18), Caratteri::Verdana(12), istruzioni);
-    r.txtTrova = Controlli::Casella(p, "txtTrova", QRect(x, y + 48, larghezza - 135, 26), Caratteri::Verdana(12, true),
-                                    QStringLiteral("Testo da trovare nell'elenco"));
-    r.btnTrova = Controlli::Pulsante(p, "btnTrova", QStringLiteral("Trova"),
-                                     QRect(x + larghezza - 119, y + 46, 119, 30), Caratteri::Verdana(12, true));
-    r.lstRecords = new ListaSchede(p, lista);
-    return r;
+    lblRigo01 = Controlli::Etichetta(p, "lblRigo01",
+                                     QStringLiteral("Immettere una o più parole consecutive presenti nella scheda "
+                                                    "in elenco da cercare e premere il pulsante Trova."),
+                                     QRect(x, y, larghezza, 18), Caratteri::Verdana(12), istruzioni);
+    lblRigo02 = Controlli::Etichetta(p, "lblRigo02",
+                                     QStringLiteral("Per spostarsi sulla voce successiva contenente la stessa "
+                                                    "chiave di ricerca, fare di nuovo clic su Trova."),
+                                     QRect(x, y + 20, larghezza, 18), Caratteri::Verdana(12), istruzioni);
+    txtTrova = Controlli::Casella(p, "txtTrova", QRect(x, y + 48, larghezza - 135, 26), Caratteri::Verdana(12, true),
+                                  QStringLiteral("Testo da trovare nell'elenco"));
+    btnTrova = Controlli::Pulsante(p, "btnTrova", QStringLiteral("Trova"), QRect(x + larghezza - 119, y + 46, 119, 30),
+                                   Caratteri::Verdana(12, true));
+    lstRecords = new ListaSchede(p, lista);
 }
 
 QLabel *RicercaInElenco::aiutoDoppioClic(QWidget *p, const QPoint &posizione) {

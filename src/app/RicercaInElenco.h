@@ -9,16 +9,16 @@ class QPushButton;
 class QWidget;
 
 // What the three list windows share above and in their list: two lines of instructions,
-// the key box with "Trova" beside it (Return in the box moves to the button), the list.
-// Placed from the list's area: the instructions and the box stand above it.
+// the key box with "Trova" beside it, the list. Each list window has these controls.
 struct RicercaInElenco {
-    QLabel *lblRigo01;
-    QLabel *lblRigo02;
-    QLineEdit *txtTrova;
-    QPushButton *btnTrova;
-    ListaSchede *lstRecords;
+    QLabel *lblRigo01 = nullptr;
+    QLabel *lblRigo02 = nullptr;
+    QLineEdit *txtTrova = nullptr;
+    QPushButton *btnTrova = nullptr;
+    ListaSchede *lstRecords = nullptr;
 
-    static RicercaInElenco crea(QWidget *genitore, const QRect &areaLista);
+    // Placed from the list's area: the instructions and the box stand above it.
+    void creaRicerca(QWidget *genitore, const QRect &areaLista);
     // The crimson line under a list whose rows can be recalled.
     static QLabel *aiutoDoppioClic(QWidget *genitore, const QPoint &posizione);
 };

@@ -45,12 +45,7 @@ TfrmRiepilogo::TfrmRiepilogo(QWidget *proprietario)
                                     QStringLiteral("Guida all'utilizzo del software"));
     imgGuida->setToolTip(imgGuida->accessibleName());
 
-    const RicercaInElenco ricerca = RicercaInElenco::crea(p, QRect(17, 152, 961, 385));
-    lblRigo01 = ricerca.lblRigo01;
-    lblRigo02 = ricerca.lblRigo02;
-    txtTrova = ricerca.txtTrova;
-    btnTrova = ricerca.btnTrova;
-    lstRecords = ricerca.lstRecords;
+    creaRicerca(p, QRect(17, 152, 961, 385));
 
     const QFont grassetto = Caratteri::Verdana(12, true);
     infIntervallo = Controlli::Etichetta(p, "infIntervallo", QStringLiteral("Intervallo selezionato:"),

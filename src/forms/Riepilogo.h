@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Finestre.h"
+#include "RicercaInElenco.h"
 
 class ListaSchede;
 class PulsanteImmagine;
@@ -11,7 +12,7 @@ class QPushButton;
 // The interval summary: every card of the code asked for (or of all codes) dated within
 // the interval, in card-file order, with the interval and the total. It reads its
 // criteria from the criteria window beneath it.
-class TfrmRiepilogo : public FinestraLavoro {
+class TfrmRiepilogo : public FinestraLavoro, public RicercaInElenco {
     Q_OBJECT
 
 public:
@@ -24,10 +25,6 @@ public:
 
     QLabel *lblTipologia, *titTipologia;
     PulsanteImmagine *imgGuida;
-    QLabel *lblRigo01, *lblRigo02;
-    QLineEdit *txtTrova;
-    QPushButton *btnTrova;
-    ListaSchede *lstRecords;
     QLabel *infIntervallo, *lblIntervallo, *infTotKmPercorsi, *lblTotCosti;
     QPushButton *btnStampa, *btnEsci;
 

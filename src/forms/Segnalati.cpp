@@ -24,12 +24,7 @@ TfrmSegnalati::TfrmSegnalati(QWidget *proprietario)
     impostaSfondo(QColor(0xD9E4EE), QColor(0xFFFFFF));
     QWidget *p = pannello();
     FoglioBianco(p, QRect(8, 8, 817, 462));
-    const RicercaInElenco ricerca = RicercaInElenco::crea(p, QRect(16, 104, 801, 273));
-    lblRigo01 = ricerca.lblRigo01;
-    lblRigo02 = ricerca.lblRigo02;
-    txtTrova = ricerca.txtTrova;
-    btnTrova = ricerca.btnTrova;
-    lstRecords = ricerca.lstRecords;
+    creaRicerca(p, QRect(16, 104, 801, 273));
     CatenaInvio::collega(txtTrova, btnTrova);
     lblRigo03 = RicercaInElenco::aiutoDoppioClic(p, QPoint(24, 388));
     btnChiudi =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Finestre.h"
+#include "RicercaInElenco.h"
 
 class ListaSchede;
 class QLabel;
@@ -9,7 +10,7 @@ class QPushButton;
 
 // The flagged cards, built when the window is shown; a double-click brings a card back
 // into the card window.
-class TfrmSegnalati : public Dialogo {
+class TfrmSegnalati : public Dialogo, public RicercaInElenco {
     Q_OBJECT
 
 public:
@@ -20,10 +21,8 @@ public:
     void btnStampaClick();
     void lstRecordsDblClick();
 
-    QLabel *lblRigo01, *lblRigo02, *lblRigo03;
-    QLineEdit *txtTrova;
-    QPushButton *btnTrova, *btnChiudi, *btnStampa;
-    ListaSchede *lstRecords;
+    QLabel *lblRigo03;
+    QPushButton *btnChiudi, *btnStampa;
 
 protected:
     void FormShow() override;

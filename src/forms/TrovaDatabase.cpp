@@ -102,12 +102,7 @@ void TfrmTrovaDatabase::creaCriteri() {
 void TfrmTrovaDatabase::creaRisultati() {
     QWidget *p = panContainer;
     FoglioBianco(p, AreaFoglio);
-    const RicercaInElenco ricerca = RicercaInElenco::crea(p, QRect(16, 104, 801, 273));
-    lblRigo01 = ricerca.lblRigo01;
-    lblRigo02 = ricerca.lblRigo02;
-    txtTrova = ricerca.txtTrova;
-    btnTrova = ricerca.btnTrova;
-    lstRecords = ricerca.lstRecords;
+    creaRicerca(p, QRect(16, 104, 801, 273));
     CatenaInvio::collega(txtTrova, btnTrova);
     lblRigo03 = RicercaInElenco::aiutoDoppioClic(p, QPoint(24, 388));
     lblTrovate = Controlli::Etichetta(p, "lblTrovate", QStringLiteral("Il presente elenco contiene 0 schede."),

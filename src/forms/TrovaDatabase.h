@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Finestre.h"
+#include "RicercaInElenco.h"
 
 #include <QList>
 
@@ -11,7 +12,7 @@ class QPushButton;
 
 // Finds cards by the first ten fields: a criteria panel, then the list of the found cards,
 // from which a double-click brings a card back into the card window.
-class TfrmTrovaDatabase : public Dialogo {
+class TfrmTrovaDatabase : public Dialogo, public RicercaInElenco {
     Q_OBJECT
 
 public:
@@ -33,10 +34,8 @@ public:
     QLabel *lblAttendere, *lblConta, *lblMemory;
     // Result panel.
     QWidget *panContainer;
-    QLabel *lblRigo01, *lblRigo02, *lblRigo03, *lblTrovate;
-    QLineEdit *txtTrova;
-    QPushButton *btnTrova, *btnChiudi, *btnStampa;
-    ListaSchede *lstRecords;
+    QLabel *lblRigo03, *lblTrovate;
+    QPushButton *btnChiudi, *btnStampa;
 
 protected:
     void FormShow() override;
