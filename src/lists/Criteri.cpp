@@ -5,22 +5,25 @@
 
 #include <cstring>
 
-QByteArray MinuscoleAZ(QByteArray byte) {
-    for (char &c : byte)
+ChiaveSenzaMaiuscoleAZ::ChiaveSenzaMaiuscoleAZ(const QString &testo) {
+    QString mancanti;
+    Windows1252::filtra(testo, &mancanti);
+    m_impossibile = !mancanti.isEmpty();
+    m_byte = Windows1252::codifica(testo);
+    for (char &c : m_byte)
         if (c >= 'A' && c <= 'Z')
             c = char(c + 32);
-    return byte;
 }
 
-bool ContieneSenzaMaiuscoleAZ(ByteCampo campo, const QByteArray &chiave) {
-    if (chiave.isEmpty() || chiave.size() > campo.lunghezza)
+bool ChiaveSenzaMaiuscoleAZ::trovataIn(ByteCampo campo) const {
+    if (m_impossibile || m_byte.isEmpty() || m_byte.size() > campo.lunghezza)
         return false;
     char piegato[256];
     for (int i = 0; i < campo.lunghezza; ++i) {
         const char c = campo.dati[i];
         piegato[i] = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
     }
-    return ::memmem(piegato, std::size_t(campo.lunghezza), chiave.constData(), std::size_t(chiave.size())) != nullptr;
+    return ::memmem(piegato, std::size_t(campo.lunghezza), m_byte.constData(), std::size_t(m_byte.size())) != nullptr;
 }
 
 CriteriRicerca::CriteriRicerca(const QStringList &caselle) {
@@ -28,19 +31,13 @@ CriteriRicerca::CriteriRicerca(const QStringList &caselle) {
         const QString &testo = caselle[n - 1];
         if (Testo::Rifila(testo).isEmpty())
             continue;
-        QString mancanti;
-        Windows1252::filtra(testo, &mancanti);
-        if (!mancanti.isEmpty())
-            m_impossibile = true; // no field can hold such a character
-        m_criteri.push_back({campoTesto(n), MinuscoleAZ(Windows1252::codifica(testo))});
+        m_criteri.push_back({campoTesto(n), ChiaveSenzaMaiuscoleAZ(testo)});
     }
 }
 
 bool CriteriRicerca::operator()(const TScheda &scheda) const {
-    if (m_impossibile)
-        return false;
     for (const Criterio &c : m_criteri)
-        if (!ContieneSenzaMaiuscoleAZ(ByteDiCampo(scheda, c.campo), c.chiave))
+        if (!c.chiave.trovataIn(ByteDiCampo(scheda, c.campo)))
             return false;
     return true;
 }

@@ -7,10 +7,18 @@
 
 #include <vector>
 
-// A to Z turned into a to z, byte by byte: in Windows-1252 these are the only letters folded.
-QByteArray MinuscoleAZ(QByteArray byte);
-// Whether the folded key occurs in the field's bytes, A to Z folded.
-bool ContieneSenzaMaiuscoleAZ(ByteCampo campo, const QByteArray &chiaveMinuscola);
+// A typed key looked for in a field's bytes with A to Z folded (in Windows-1252 these are
+// the only letters folded). A key with a character no field can hold is found nowhere;
+// an empty key neither.
+class ChiaveSenzaMaiuscoleAZ {
+public:
+    explicit ChiaveSenzaMaiuscoleAZ(const QString &testo);
+    bool trovataIn(ByteCampo campo) const;
+
+private:
+    QByteArray m_byte; // folded, in the card file's code page
+    bool m_impossibile = false;
+};
 
 // The find window's rule over the first ten fields: every filled box's text, as typed
 // (not trimmed), must occur in the card's field of the same number, A to Z folded; a
@@ -28,8 +36,7 @@ public:
 private:
     struct Criterio {
         Campo campo;
-        QByteArray chiave; // folded, in the card file's code page
+        ChiaveSenzaMaiuscoleAZ chiave;
     };
     std::vector<Criterio> m_criteri;
-    bool m_impossibile = false; // a key with a character no card can hold
 };

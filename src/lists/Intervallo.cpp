@@ -1,8 +1,6 @@
 #include "Intervallo.h"
 
-#include "Criteri.h"
 #include "Testo.h"
-#include "Windows1252.h"
 
 #include <atomic>
 
@@ -57,14 +55,8 @@ QDate DataDellaScheda(const TScheda &scheda) {
 }
 
 CriteriIntervallo::CriteriIntervallo(const QString &codice, QDate inizio, QDate fine)
-    : m_tutti(Testo::Rifila(codice).isEmpty()), m_inizio(inizio.toJulianDay()), m_fine(fine.toJulianDay()) {
-    if (m_tutti)
-        return;
-    QString mancanti;
-    Windows1252::filtra(codice, &mancanti);
-    m_impossibile = !mancanti.isEmpty();
-    m_chiave = MinuscoleAZ(Windows1252::codifica(codice));
-}
+    : m_tutti(Testo::Rifila(codice).isEmpty()), m_chiave(codice), m_inizio(inizio.toJulianDay()),
+      m_fine(fine.toJulianDay()) {}
 
 bool CriteriIntervallo::contaPerIlCodice(const TScheda &scheda) const {
     return m_tutti || ByteDiCampo(scheda, Campo::Codice).lunghezza > 0;
@@ -73,7 +65,7 @@ bool CriteriIntervallo::contaPerIlCodice(const TScheda &scheda) const {
 bool CriteriIntervallo::operator()(const TScheda &scheda) const {
     if (!m_tutti) {
         const ByteCampo codice = ByteDiCampo(scheda, Campo::Codice);
-        if (m_impossibile || codice.lunghezza == 0 || !ContieneSenzaMaiuscoleAZ(codice, m_chiave))
+        if (codice.lunghezza == 0 || !m_chiave.trovataIn(codice))
             return false;
     }
     const QDate data = DataDellaScheda(scheda);

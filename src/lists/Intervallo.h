@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Criteri.h"
 #include "Elenco.h"
 
 #include <QDate>
@@ -39,9 +40,8 @@ public:
 
 private:
     bool m_tutti;
-    bool m_impossibile = false; // a key with a character no code can hold
-    QByteArray m_chiave;        // folded, in the card file's code page
-    qint64 m_inizio, m_fine;    // Julian days
+    ChiaveSenzaMaiuscoleAZ m_chiave;
+    qint64 m_inizio, m_fine; // Julian days
 };
 
 // The summary of the open card file, in card-file order. A card whose date cannot be
