@@ -75,12 +75,7 @@ void TfrmRiepilogo::FormShow() {
     const QString codice = criteri->txtTipologia->text();
     const QString codiceRifilato = Testo::Rifila(codice);
     Riepilogo riepilogo;
-    auto mostra = [&] {
-        if (riepilogo.titolo)
-            titTipologia->setText(codiceRifilato.isEmpty() ? QStringLiteral("Tutti i codici") : codiceRifilato);
-        lblTotCosti->setText(QString::number(riepilogo.righe.size()));
-        lstRecords->imposta(std::move(riepilogo.righe));
-    };
+    bool letto = true;
     try {
         TArchivio archivio(Testo::Rifila(criteri->lblFile->text()));
         archivio.Apri();
@@ -88,12 +83,14 @@ void TfrmRiepilogo::FormShow() {
         Riepiloga(archivio, CriteriIntervallo(codice, LeggiData(inizio), LeggiData(fine)), riepilogo);
         archivio.Chiudi();
     } catch (const ErroreArchivio &) {
-        // Silent: the rows read before the failure stay, the total reads 0.
-        mostra();
-        lblTotCosti->setText(QStringLiteral("0"));
-        return;
+        letto = false; // silent: the rows read before the failure stay, the total reads 0
     }
-    mostra();
+    if (riepilogo.titolo)
+        titTipologia->setText(codiceRifilato.isEmpty() ? QStringLiteral("Tutti i codici") : codiceRifilato);
+    lblTotCosti->setText(letto ? QString::number(riepilogo.righe.size()) : QStringLiteral("0"));
+    lstRecords->imposta(std::move(riepilogo.righe));
+    if (!letto)
+        return;
     lblIntervallo->setText(QStringLiteral("Dal   ") + Testo::Rifila(inizio) + QStringLiteral("   al   ")
                            + Testo::Rifila(fine));
     activateWindow();

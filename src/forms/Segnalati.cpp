@@ -41,6 +41,7 @@ void TfrmSegnalati::FormShow() {
     lstRecords->dimenticaChiave();
     txtTrova->clear();
     Elenco segnalate;
+    bool letto = true;
     try {
         TArchivio archivio(Programma::Cartella().file(NomiFile::Database));
         archivio.Apri();
@@ -48,14 +49,12 @@ void TfrmSegnalati::FormShow() {
         Scansiona(archivio, segnalate, Segnalata);
         archivio.Chiudi();
     } catch (const ErroreArchivio &) {
-        // Silent: the rows read before the failure are listed, the focus stays.
-        Ordina(segnalate);
-        lstRecords->imposta(std::move(segnalate));
-        return;
+        letto = false; // silent: the rows read before the failure are listed, the focus stays
     }
     Ordina(segnalate);
     lstRecords->imposta(std::move(segnalate));
-    txtTrova->setFocus();
+    if (letto)
+        txtTrova->setFocus();
 }
 
 void TfrmSegnalati::FormClose() { lstRecords->svuota(); }
