@@ -78,12 +78,18 @@ void BenchElenchi(const Contesto &c) {
     Programma::ImpostaCartella(CartellaProgramma(QFileInfo(c.percorso).absolutePath()));
     CreaFinestre();
     frmDatabase()->mostra();
-    const double cerca = Migliore([&] {
+    // From the click on, each time in a window just opened, as the user meets it.
+    double cerca = 1e100;
+    for (int volta = 0; volta < 6; ++volta) {
         TfrmTrovaDatabase finestra(frmDatabase());
         finestra.show();
+        QElapsedTimer t;
+        t.start();
         finestra.btnCerca->click();
         finestra.lstRecords->viewport()->repaint();
-    });
+        if (volta > 0) // the first is the warm-up
+            cerca = std::min(cerca, double(t.nsecsElapsed()) / 1e6);
+    }
     Riga("\"Cerca\" with all boxes empty, click to sorted list painted", cerca, 300, "of the goal of 300 ms");
 
     {
