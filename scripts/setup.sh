@@ -1,19 +1,23 @@
 #!/bin/sh
-# Installs what Varnelio needs from Debian's packages (only when missing), then
-# configures and builds it in ./build. Sourced by run.sh and test.sh.
+# Installs what Varnelio needs from Debian's packages (only when missing), then configures
+# ./build. Called by run.sh (what running needs) and test.sh ("prove": also what the tests
+# and the benchmark need).
 set -eu
 
 cd "$(dirname "$0")/.."
 
-PACCHETTI="cmake ninja-build g++ pkg-config libc-bin
-qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libsodium-dev
-fonts-liberation fonts-wine fonts-dejavu-core poppler-utils libsqlite3-dev
-desktop-file-utils appstream man-db"
+PACCHETTI="cmake ninja-build g++ pkg-config
+qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libsodium-dev libcsv-dev libcups2-dev
+fonts-liberation fonts-wine fonts-dejavu-core"
+if [ "${1:-}" = prove ]; then
+    PACCHETTI="$PACCHETTI poppler-utils libsqlite3-dev desktop-file-utils appstream man-db lintian dpkg-dev"
+fi
 
-mancanti=""
-for p in $PACCHETTI; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || mancanti="$mancanti $p"
-done
+# One query for all of them: a second start must not wait for the package database.
+mancanti=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' $PACCHETTI 2>/dev/null \
+    | awk '$2 == "installed" { print $1 }' \
+    | { installati=$(cat); for p in $PACCHETTI; do
+            echo "$installati" | grep -qx "$p" || printf ' %s' "$p"; done; })
 
 if [ -n "$mancanti" ]; then
     echo "Installing Debian packages:$mancanti"
@@ -26,7 +30,7 @@ if [ -n "$mancanti" ]; then
     fi
 fi
 
-if [ ! -f build/CMakeCache.txt ]; then
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [ ! -f build/CMakeCache.txt ] || [ "${1:-}" = prove ]; then
+    # The tests' configuration also finds what only they need (SQLite for the benchmark).
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 fi
-cmake --build build
