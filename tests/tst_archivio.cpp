@@ -25,6 +25,9 @@ private Q_SLOTS:
     void discoPienoNonAccodaNulla();
     void dueCopieAccodanoInsieme();
     void dueCopieCreanoInsieme();
+    void indiceSeguitoDaQuestaCopia();
+    void indiceVedeUnAltroProcesso_data();
+    void indiceVedeUnAltroProcesso();
 
 private:
     QString percorso() const { return m_cartella->filePath(QStringLiteral("Database.pro")); }
@@ -215,8 +218,9 @@ void TestArchivio::discoPienoNonAccodaNulla() {
     QVERIFY(rifiutata);
     TArchivio a(percorso());
     a.Apri();
-    QCOMPARE(a.NumeroSchede(), 3); // a fragment at most, never a card that is not whole
-    QCOMPARE(contenuto().left(3 * DimensioneScheda), dati);
+    QCOMPARE(a.NumeroSchede(), 3);
+    QCOMPARE(contenuto(), dati); // cut back to whole cards: no fragment for other readers
+
     QCOMPARE(a.AccodaScheda(scheda(QStringLiteral("quarta"))), 4);
     QCOMPARE(contenuto().size(), 4 * DimensioneScheda);
 }
@@ -301,6 +305,77 @@ void TestArchivio::dueCopieCreanoInsieme() {
         }
         return true;
     }));
+}
+
+void TestArchivio::indiceSeguitoDaQuestaCopia() {
+    // This copy's own writes go into the index it keeps: no new scan.
+    scriviFile(byteDi(scheda(QStringLiteral("uno"))) + byteDi(scheda(QStringLiteral("due"))));
+    std::weak_ptr<const IndiceSchede> tenuto = TArchivio::LeggiIndice(percorso()).indice;
+    {
+        TArchivio a(percorso());
+        a.Apri();
+        a.ScriviScheda(1, scheda(QStringLiteral("UNO"), true));
+        QCOMPARE(a.AccodaScheda(scheda(QStringLiteral("tre"))), 3);
+    }
+    const auto letto = TArchivio::LeggiIndice(percorso());
+    QCOMPARE(letto.indice.get(), tenuto.lock().get());
+    QCOMPARE(letto.indice->schede(), 3);
+    const ByteCampo primo = letto.indice->campo(0, Campo::Campo01);
+    QCOMPARE(QByteArray(primo.dati, primo.lunghezza), QByteArray("UNO"));
+    QVERIFY(letto.indice->segnalata(0));
+    const ByteCampo terzo = letto.indice->campo(2, Campo::Campo01);
+    QCOMPARE(QByteArray(terzo.dati, terzo.lunghezza), QByteArray("tre"));
+}
+
+void TestArchivio::indiceVedeUnAltroProcesso_data() {
+    QTest::addColumn<bool>("accoda");
+    QTest::addColumn<bool>("senzaBlocco");
+    QTest::newRow("un'altra copia sovrascrive") << false << false;
+    QTest::newRow("un'altra copia accoda") << true << false;
+    QTest::newRow("un altro programma sovrascrive") << false << true;
+}
+
+void TestArchivio::indiceVedeUnAltroProcesso() {
+    // Right after this copy made its index, another process changes the card file: the
+    // next search must see it, however soon it comes. The change before the index is made
+    // comes just as quickly, so the two often fall in one tick of the file's clock.
+    QFETCH(bool, accoda);
+    QFETCH(bool, senzaBlocco);
+    scriviFile(byteDi(scheda(QStringLiteral("uno"))) + byteDi(scheda(QStringLiteral("due"))));
+    auto cambia = [&](const QString &nuovo) {
+        if (senzaBlocco) {
+            QFile f(percorso());
+            const QByteArray b = byteDi(scheda(nuovo));
+            return f.open(QIODevice::ReadWrite) && f.seek(DimensioneScheda) && f.write(b) == b.size();
+        }
+        const pid_t figlio = ::fork();
+        if (figlio == 0) {
+            try {
+                TArchivio a(percorso());
+                a.Apri();
+                if (accoda)
+                    a.AccodaScheda(scheda(nuovo));
+                else
+                    a.ScriviScheda(2, scheda(nuovo));
+                ::_exit(0);
+            } catch (const ErroreArchivio &) {
+                ::_exit(1);
+            }
+        }
+        int stato = 0;
+        ::waitpid(figlio, &stato, 0);
+        return WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
+    };
+    for (int volta = 0; volta < 40; ++volta) {
+        QVERIFY(cambia(QStringLiteral("prima %1").arg(volta)));
+        const int prima = TArchivio::LeggiIndice(percorso()).indice->schede();
+        const QString nuovo = QStringLiteral("dopo %1").arg(volta);
+        QVERIFY(cambia(nuovo));
+        const auto letto = TArchivio::LeggiIndice(percorso());
+        QCOMPARE(letto.indice->schede(), accoda ? prima + 1 : prima);
+        const ByteCampo c = letto.indice->campo(accoda ? prima : 1, Campo::Campo01);
+        QCOMPARE(QString::fromLatin1(c.dati, c.lunghezza), nuovo);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestArchivio)

@@ -55,20 +55,24 @@ bool scriviTutto(int fd, const void *dati, std::size_t quanti, off_t offset) {
 off_t inizioDi(int indice) { return off_t(indice) * DimensioneScheda; }
 
 // Another running copy may append at the same moment: from counting the cards to the
-// flushed write, the card file is this copy's alone. Readers never wait for more than
-// one write.
-class Esclusiva {
+// flushed write, the card file is this copy's alone (exclusive). The index is made under
+// a shared lock, so that it sees no write halfway. Readers never wait for more than one
+// write.
+class Blocco {
 public:
-    explicit Esclusiva(int fd) : m_fd(fd) {
-        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+    Blocco(const int &fd, int modo) : m_fd(fd) {
+        while (::flock(m_fd, modo) != 0 && errno == EINTR) {
         }
     }
-    ~Esclusiva() { ::flock(m_fd, LOCK_UN); }
-    Esclusiva(const Esclusiva &) = delete;
-    Esclusiva &operator=(const Esclusiva &) = delete;
+    ~Blocco() {
+        if (m_fd >= 0) // a failed scan has already closed the file, and its lock with it
+            ::flock(m_fd, LOCK_UN);
+    }
+    Blocco(const Blocco &) = delete;
+    Blocco &operator=(const Blocco &) = delete;
 
 private:
-    int m_fd;
+    const int &m_fd;
 };
 
 } // namespace
@@ -130,12 +134,17 @@ void TArchivio::Chiudi() {
         fallisci("close");
 }
 
-int TArchivio::NumeroSchede() {
+struct stat TArchivio::stato() {
     richiediAperto("count");
     struct stat st {};
     if (::fstat(m_fd, &st) != 0)
         fallisci("stat");
     m_schede = int(st.st_size / DimensioneScheda);
+    return st;
+}
+
+int TArchivio::NumeroSchede() {
+    stato();
     return m_schede;
 }
 
@@ -163,22 +172,43 @@ void TArchivio::scrivi(int indice, const TScheda &scheda) {
 
 void TArchivio::ScriviScheda(int numero, const TScheda &scheda) {
     richiediAperto("write");
-    Esclusiva esclusiva(m_fd);
+    Blocco esclusivo(m_fd, LOCK_EX);
+    const struct stat prima = stato();
     // Writing past the last card would leave a hole of empty cards in the file.
-    if (numero < 1 || numero > NumeroSchede()) {
+    if (numero < 1 || numero > m_schede) {
         errno = EINVAL;
         fallisci("write");
     }
     scrivi(numero - 1, scheda);
+    aggiornaIndice(prima, numero, &scheda, 1);
 }
 
 int TArchivio::AccodaScheda(const TScheda &scheda) {
     richiediAperto("append");
-    Esclusiva esclusiva(m_fd);
-    const int nuovo = NumeroSchede();
-    scrivi(nuovo, scheda); // over a trailing fragment, if a damaged file has one
-    m_schede = nuovo + 1;
+    Blocco esclusivo(m_fd, LOCK_EX);
+    const struct stat prima = stato();
+    const int nuovo = m_schede;
+    // Over a trailing fragment, if a damaged file has one.
+    if (!scriviTutto(m_fd, &scheda, sizeof scheda, inizioDi(nuovo)) || ::fdatasync(m_fd) != 0) {
+        // Whole cards only, still under the lock: no reader or copy may see a part of this one.
+        const int motivo = errno;
+        if (::ftruncate(m_fd, inizioDi(nuovo)) == 0)
+            ::fdatasync(m_fd);
+        errno = motivo;
+        fallisci("write");
+    }
+    m_posizione = nuovo + 1;
+    m_lettiNelBlocco = 0;
+    aggiornaIndice(prima, nuovo + 1, &scheda, 1);
     return nuovo + 1;
+}
+
+void TArchivio::aggiornaIndice(const struct stat &prima, int primo, const TScheda *schede, int quante) {
+    struct stat dopo {};
+    if (::fstat(m_fd, &dopo) == 0)
+        RegistroIndice::DopoScrittura(prima, dopo, primo, schede, quante);
+    else
+        RegistroIndice::Dimentica(); // the write is done; only the index cannot follow it
 }
 
 bool TArchivio::Fine() const { return m_fd < 0 || m_posizione >= m_schede; }
@@ -201,6 +231,40 @@ const TScheda &TArchivio::LeggiSuccessiva(int &numero) {
     const TScheda &scheda = m_blocco[std::size_t(m_posizione - m_primoDelBlocco)];
     numero = ++m_posizione;
     return scheda;
+}
+
+TArchivio::Indicizzato TArchivio::Indice() {
+    if (auto attuale = RegistroIndice::Attuale(stato()))
+        return {std::move(attuale), {}};
+    Blocco condiviso(m_fd, LOCK_SH);
+    const struct stat st = stato(); // as it is now that no copy is writing
+    m_posizione = 0;
+    m_lettiNelBlocco = 0;
+    std::vector<IndiceSchede> parti(PartiMassime);
+    const Parti esito = ScansioneInParti(
+        [&](int parte, const TScheda &scheda, int) { parti[std::size_t(parte)].aggiungi(scheda); });
+    auto indice = std::make_shared<IndiceSchede>();
+    const int tenute = esito.fallita < 0 ? esito.quante : esito.fallita + 1;
+    for (int p = 0; p < tenute; ++p)
+        indice->accoda(std::move(parti[std::size_t(p)]));
+    if (esito.fallita >= 0) {
+        RegistroIndice::Dimentica();
+        return {std::move(indice), esito.errore};
+    }
+    RegistroIndice::Conserva(indice, st);
+    return {std::move(indice), {}};
+}
+
+TArchivio::Indicizzato TArchivio::LeggiIndice(const QString &percorso) {
+    try {
+        TArchivio archivio(percorso);
+        archivio.Apri();
+        Indicizzato letto = archivio.Indice();
+        archivio.Chiudi();
+        return letto;
+    } catch (const ErroreArchivio &e) {
+        return {std::make_shared<IndiceSchede>(), e.what()};
+    }
 }
 
 TArchivio::Parti TArchivio::ScansioneInParti(const std::function<void(int, const TScheda &, int)> &leggi) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "IndiceSchede.h"
 #include "Scheda.h"
 
 #include <QString>
+
+#include <sys/stat.h>
 
 #include <functional>
 #include <stdexcept>
@@ -52,10 +55,26 @@ public:
     static constexpr int PartiMassime = 4;
     Parti ScansioneInParti(const std::function<void(int parte, const TScheda &scheda, int numero)> &leggi);
 
+    // The index of the open card file (what the searches need of every card), current
+    // with the file: the one this running program keeps when the file has not changed
+    // since, else made anew by one scan under a shared lock, so that no write of another
+    // copy is seen halfway. On a read failure the file is closed and errore says why; the
+    // index then holds the cards before the failure and is not kept.
+    struct Indicizzato {
+        std::shared_ptr<const IndiceSchede> indice;
+        std::string errore;
+    };
+    Indicizzato Indice();
+    // Opens the card file, takes its index and closes it: one whole search's reading. A
+    // failure to open or read is told in errore (the index then holds what was read).
+    static Indicizzato LeggiIndice(const QString &percorso);
+
 private:
     [[noreturn]] void fallisci(const char *operazione);
     void richiediAperto(const char *operazione);
     void scrivi(int indice, const TScheda &scheda);
+    struct stat stato();
+    void aggiornaIndice(const struct stat &prima, int primo, const TScheda *schede, int quante);
 
     QString m_percorso;
     int m_fd = -1;

@@ -1,0 +1,177 @@
+#include "IndiceSchede.h"
+
+#include <cstring>
+#include <ctime>
+#include <new>
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+IndiceSchede::Blocco::Blocco() {
+    // Aligned to large pages where the system gives them on request: a million cards then
+    // cost a few hundred page faults, not tens of thousands.
+    constexpr std::size_t Dimensione = std::size_t(1) << BitBlocco, Allineamento = std::size_t(2) << 20;
+    void *area = ::mmap(nullptr, Dimensione + Allineamento, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED)
+        throw std::bad_alloc();
+    char *inizio = static_cast<char *>(area);
+    char *allineato = reinterpret_cast<char *>((reinterpret_cast<std::uintptr_t>(inizio) + Allineamento - 1)
+                                               & ~(std::uintptr_t(Allineamento) - 1));
+    if (allineato > inizio)
+        ::munmap(inizio, std::size_t(allineato - inizio));
+    ::munmap(allineato + Dimensione, std::size_t(inizio + Dimensione + Allineamento - (allineato + Dimensione)));
+    ::madvise(allineato, Dimensione, MADV_HUGEPAGE);
+    dati = allineato;
+}
+
+IndiceSchede::Blocco::~Blocco() { ::munmap(dati, std::size_t(1) << BitBlocco); }
+
+std::size_t IndiceSchede::memoria() const {
+    std::size_t byte = m_inizi.capacity() * sizeof(std::uint64_t);
+    for (const auto &b : m_blocchi)
+        byte += b->usati;
+    return byte;
+}
+
+std::shared_ptr<IndiceSchede> IndiceSchede::DaSchede(const std::vector<TScheda> &schede) {
+    auto indice = std::make_shared<IndiceSchede>();
+    for (const TScheda &scheda : schede)
+        indice->aggiungi(scheda);
+    return indice;
+}
+
+void IndiceSchede::aggiungi(const TScheda &scheda) {
+    ByteCampo campi[NumeroCampi];
+    std::size_t lunghezza = 1 + NumeroCampi;
+    for (int k = 0; k < NumeroCampi; ++k) {
+        campi[k] = ByteDiCampo(scheda, Campi[k]);
+        lunghezza += std::size_t(campi[k].lunghezza);
+    }
+    if (m_blocchi.empty() || m_blocchi.back()->usati + lunghezza > (std::size_t(1) << BitBlocco))
+        m_blocchi.push_back(std::make_unique<Blocco>());
+    Blocco &blocco = *m_blocchi.back();
+    m_inizi.push_back(std::uint64_t(m_blocchi.size() - 1) << BitBlocco | blocco.usati);
+    char *p = blocco.dati + blocco.usati;
+    blocco.usati += lunghezza;
+    const ByteCampo flag = ByteDiCampo(scheda, Campo::Segnalato);
+    *p++ = char(flag.lunghezza == 2 && flag.dati[0] == 'S' && flag.dati[1] == '\xEC'); // "Sì"
+    for (const ByteCampo &c : campi)
+        *p++ = char(c.lunghezza);
+    for (const ByteCampo &c : campi) {
+        std::memcpy(p, c.dati, std::size_t(c.lunghezza));
+        p += c.lunghezza;
+    }
+}
+
+void IndiceSchede::sostituisci(int numero, const TScheda &scheda) {
+    // The new entry goes at the end; the old one's few bytes stay unused until the index
+    // is made again.
+    aggiungi(scheda);
+    m_inizi[std::size_t(numero - 1)] = m_inizi.back();
+    m_inizi.pop_back();
+}
+
+void IndiceSchede::accoda(IndiceSchede &&altro) {
+    const std::uint64_t spostamento = std::uint64_t(m_blocchi.size()) << BitBlocco;
+    for (auto &b : altro.m_blocchi)
+        m_blocchi.push_back(std::move(b));
+    m_inizi.reserve(m_inizi.size() + altro.m_inizi.size());
+    for (std::uint64_t inizio : altro.m_inizi)
+        m_inizi.push_back(spostamento + inizio);
+    altro = IndiceSchede();
+}
+
+namespace RegistroIndice {
+namespace {
+
+struct Identita {
+    dev_t dispositivo = 0;
+    ino_t inode = 0;
+    off_t dimensione = -1;
+    timespec modifica{}, cambio{};
+
+    static Identita Di(const struct stat &st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim}; }
+    bool operator==(const Identita &a) const {
+        auto uguali = [](const timespec &x, const timespec &y) { return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec; };
+        return dispositivo == a.dispositivo && inode == a.inode && dimensione == a.dimensione
+               && uguali(modifica, a.modifica) && uguali(cambio, a.cambio);
+    }
+};
+
+struct Conservato {
+    std::shared_ptr<IndiceSchede> indice;
+    Identita identita;
+};
+
+Conservato &conservato() {
+    static Conservato c;
+    return c;
+}
+
+bool prima(const timespec &a, const timespec &b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Called under the file's lock, right after st was taken. The identity can tell a later
+// change only when that change gets a later modification time. The system stamps files
+// from a clock that moves in ticks, so a write in the same tick would look unchanged:
+// wait, still holding the lock, until that clock has moved past the stamp. Whole-second
+// stamps (FAT) would mean waiting for seconds; there the index is kept only when the file
+// was last written more than two seconds ago.
+bool assestata(const struct stat &st) {
+    timespec ora{};
+    if (st.st_mtim.tv_nsec == 0) {
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &ora);
+        return ora.tv_sec > st.st_mtim.tv_sec + 2;
+    }
+    for (int tentativo = 0; tentativo < 50; ++tentativo) {
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &ora);
+        if (prima(st.st_mtim, ora))
+            return true;
+        const timespec attesa{0, 1000000};
+        ::nanosleep(&attesa, nullptr);
+    }
+    return false; // a stamp in the future: the index is not kept
+}
+
+} // namespace
+
+std::shared_ptr<const IndiceSchede> Attuale(const struct stat &st) {
+    const Conservato &c = conservato();
+    return c.indice && c.identita == Identita::Di(st) ? c.indice : nullptr;
+}
+
+void Conserva(std::shared_ptr<IndiceSchede> indice, const struct stat &st) {
+    Conservato &c = conservato();
+    if (assestata(st)) {
+        c.indice = std::move(indice);
+        c.identita = Identita::Di(st);
+    } else {
+        c = {};
+    }
+}
+
+void DopoScrittura(const struct stat &st, const struct stat &dopo, int primo, const TScheda *schede, int quante) {
+    Conservato &c = conservato();
+    // Only an index that nothing else holds is changed in place; one that a list still
+    // shows stays as the list saw it, and the next use makes a new one.
+    if (!c.indice || !(c.identita == Identita::Di(st)) || c.indice.use_count() > 1) {
+        c = {};
+        return;
+    }
+    for (int i = 0; i < quante; ++i) {
+        const int numero = primo + i;
+        if (numero <= c.indice->schede())
+            c.indice->sostituisci(numero, schede[i]);
+        else if (numero == c.indice->schede() + 1)
+            c.indice->aggiungi(schede[i]);
+        else {
+            c = {};
+            return;
+        }
+    }
+    Conserva(std::move(c.indice), dopo);
+}
+
+void Dimentica() { conservato() = {}; }
+
+} // namespace RegistroIndice

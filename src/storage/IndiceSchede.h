@@ -1,0 +1,101 @@
+#pragma once
+
+#include "Scheda.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct stat;
+
+// What the searches and the lists need of every card: the first ten fields, the code,
+// the date, the note and the flag, as the card file holds them (trimmed bytes, not
+// decoded). The running program keeps it after its first scan of the card file, so that
+// a search reads these bytes instead of the whole file. The card file stays the only
+// truth: the index is checked against the file's identity before every use and read
+// again when the file changed in any way this copy did not make itself.
+class IndiceSchede {
+public:
+    // The indexed fields, in this order.
+    static constexpr Campo Campi[] = {Campo::Campo01, Campo::Campo02, Campo::Campo03, Campo::Campo04, Campo::Campo05,
+                                      Campo::Campo06, Campo::Campo07, Campo::Campo08, Campo::Campo09, Campo::Campo10,
+                                      Campo::Codice,  Campo::Data,    Campo::Note};
+    static constexpr int NumeroCampi = 13;
+    // The place of a field in Campi, -1 when it is not indexed.
+    static constexpr int Posto(Campo campo) {
+        for (int k = 0; k < NumeroCampi; ++k)
+            if (Campi[k] == campo)
+                return k;
+        return -1;
+    }
+
+    IndiceSchede() = default;
+    IndiceSchede(IndiceSchede &&) = default;
+    IndiceSchede &operator=(IndiceSchede &&) = default;
+
+    int schede() const { return int(m_inizi.size()); }
+    // The bytes of an indexed field (its place in Campi) of card number indice + 1.
+    ByteCampo campo(int indice, int posto) const {
+        const unsigned char *voce = this->voce(indice);
+        std::size_t inizio = 1 + NumeroCampi;
+        for (int k = 0; k < posto; ++k)
+            inizio += voce[1 + k];
+        return {reinterpret_cast<const char *>(voce) + inizio, voce[1 + posto]};
+    }
+    ByteCampo campo(int indice, Campo campo) const { return this->campo(indice, Posto(campo)); }
+    // Flagged: the flag, read and trimmed, is exactly "Sì".
+    bool segnalata(int indice) const { return voce(indice)[0] != 0; }
+
+    // Bytes held, for the benchmark's account of memory.
+    std::size_t memoria() const;
+
+    // An index of the given cards, made as a scan makes it (for tests and tools).
+    static std::shared_ptr<IndiceSchede> DaSchede(const std::vector<TScheda> &schede);
+
+    // Adds a card at the end, or puts it in the place of card number numero.
+    void aggiungi(const TScheda &scheda);
+    void sostituisci(int numero, const TScheda &scheda);
+    // The cards of another index after these (the parts of a scan join so); their bytes
+    // move over, nothing is copied.
+    void accoda(IndiceSchede &&altro);
+
+private:
+    // The entries lie in large blocks that never move: a block is filled and the next one
+    // begun, so a growing index copies nothing. An entry's place is its block's number,
+    // shifted, plus its offset in the block.
+    static constexpr int BitBlocco = 23;
+    struct Blocco {
+        char *dati = nullptr;
+        std::size_t usati = 0;
+        Blocco();
+        ~Blocco();
+        Blocco(const Blocco &) = delete;
+        Blocco &operator=(const Blocco &) = delete;
+    };
+    const unsigned char *voce(int indice) const {
+        const std::uint64_t inizio = m_inizi[std::size_t(indice)];
+        return reinterpret_cast<const unsigned char *>(m_blocchi[std::size_t(inizio >> BitBlocco)]->dati)
+               + (inizio & ((std::uint64_t(1) << BitBlocco) - 1));
+    }
+
+    std::vector<std::unique_ptr<Blocco>> m_blocchi;
+    std::vector<std::uint64_t> m_inizi; // per card: the flag, 13 lengths, then the fields' bytes
+};
+
+// The index the running program keeps, one card file at a time, and the file identity it
+// was made from. Used by the card file (TArchivio), which holds the file's lock.
+namespace RegistroIndice {
+
+// The kept index when it is current with the file described by st, else nullptr.
+std::shared_ptr<const IndiceSchede> Attuale(const struct stat &st);
+// Keeps an index just made from the file described by st (taken under the file's lock).
+void Conserva(std::shared_ptr<IndiceSchede> indice, const struct stat &st);
+// After this copy wrote quante cards from number primo under the exclusive lock and
+// flushed them: the kept index takes them when it was current with the file as it was
+// before (prima), else it is dropped. dopo describes the file after the write.
+void DopoScrittura(const struct stat &prima, const struct stat &dopo, int primo, const TScheda *schede, int quante);
+// Drops the kept index: the next use reads the card file again.
+void Dimentica();
+
+} // namespace RegistroIndice
