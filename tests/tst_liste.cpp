@@ -1,9 +1,12 @@
-// Card rows, list order, the find and flagged rules, and the find-in-list walk.
+// Card rows, list order, the find and flagged rules, the find-in-list walk and the
+// interval summary's rules, all over the index of the cards.
+#include "Archivio.h"
 #include "Criteri.h"
 #include "Elenco.h"
 #include "Intervallo.h"
 #include "RigaScheda.h"
 #include "TrovaInElenco.h"
+#include "Windows1252.h"
 
 #include <QtTest>
 
@@ -21,24 +24,73 @@ TScheda scheda(const QStringList &campi, const QString &codice = {}, const QStri
     return s;
 }
 
+std::shared_ptr<const IndiceSchede> indice(const std::vector<TScheda> &schede) {
+    return IndiceSchede::DaSchede(schede);
+}
+
+Elenco tutte(const std::vector<TScheda> &schede) {
+    return Seleziona(indice(schede), [](const IndiceSchede &, int) { return true; });
+}
+
+// The rows and their order as the list windows first built them: each row as text from
+// the decoded fields, then a stable sort of the texts by character code with a to z
+// folded. The lists now build both from the index's bytes; the two must agree.
+QString colonna(const QString &testo, int larghezza) {
+    QString c = testo.left(larghezza);
+    c.resize(larghezza, u' ');
+    return c;
+}
+
+QString rigaDiTesto(const TScheda &s) {
+    return colonna(TestoDaCampo(s, Campo::Campo01), 25) + "  " + colonna(TestoDaCampo(s, Campo::Campo02), 25) + "  "
+           + colonna(TestoDaCampo(s, Campo::Campo03), 25) + "  Cod. " + colonna(TestoDaCampo(s, Campo::Codice), 20)
+           + "  Data: " + colonna(TestoDaCampo(s, Campo::Data), 10) + "  Note: " + TestoDaCampo(s, Campo::Note);
+}
+
+QList<int> ordineDiTesto(const std::vector<TScheda> &schede) {
+    QList<int> numeri;
+    QStringList righe;
+    for (int n = 1; n <= int(schede.size()); ++n) {
+        numeri.append(n);
+        righe.append(rigaDiTesto(schede[std::size_t(n - 1)]));
+    }
+    auto su = [](QChar c) { return c >= u'a' && c <= u'z' ? char16_t(c.unicode() - 32) : c.unicode(); };
+    std::stable_sort(numeri.begin(), numeri.end(), [&](int a, int b) {
+        const QString &x = righe[a - 1], &y = righe[b - 1];
+        for (qsizetype i = 0; i < std::min(x.size(), y.size()); ++i)
+            if (su(x[i]) != su(y[i]))
+                return su(x[i]) < su(y[i]);
+        return x.size() < y.size();
+    });
+    return numeri;
+}
+
+QList<int> numeri(const Elenco &elenco) {
+    QList<int> n;
+    for (int r = 0; r < elenco.righe(); ++r)
+        n.append(elenco.numero(r));
+    return n;
+}
+
 } // namespace
 
 class TestListe : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void incolonna_data();
-    void incolonna();
     void riga_data();
     void riga();
-    void ordine();
+    void ordineComePrima_data();
+    void ordineComePrima();
+    void trovaComePrima();
     void criteri_data();
     void criteri();
     void segnalata_data();
     void segnalata();
     void trovaInElenco_data();
     void trovaInElenco();
-    void scansioneInParti();
+    void indiceInParti();
+    void selezioneInParti();
     void dataValida_data();
     void dataValida();
     void parteMese_data();
@@ -47,23 +99,6 @@ private Q_SLOTS:
     void criteriIntervallo();
     void riepilogoSaltaLeDateIlleggibili();
 };
-
-void TestListe::incolonna_data() {
-    QTest::addColumn<QString>("testo");
-    QTest::addColumn<int>("larghezza");
-    QTest::addColumn<QString>("colonna");
-    QTest::newRow("più corto: spazi a destra") << "Rossi" << 8 << "Rossi   ";
-    QTest::newRow("più lungo: tagliato") << "Bartolomeo" << 5 << "Barto";
-    QTest::newRow("vuoto") << "" << 3 << "   ";
-    QTest::newRow("esatto") << "abc" << 3 << "abc";
-}
-
-void TestListe::incolonna() {
-    QFETCH(QString, testo);
-    QFETCH(int, larghezza);
-    QFETCH(QString, colonna);
-    QCOMPARE(Incolonna(testo, larghezza), colonna);
-}
 
 void TestListe::riga_data() {
     QTest::addColumn<QStringList>("campi");
@@ -92,40 +127,117 @@ void TestListe::riga() {
     QFETCH(QString, codice);
     QFETCH(QString, note);
     QFETCH(QString, riga);
-    const QString fatta = RigaScheda(scheda(campi, codice, QStringLiteral("05/03/2014"), note));
+    const TScheda s = scheda(campi, codice, QStringLiteral("05/03/2014"), note);
+    const QString fatta = RigaScheda(s);
     QCOMPARE(fatta, riga);
+    QCOMPARE(tutte({s}).riga(0), riga); // the list's row, built from the index
     QCOMPARE(fatta.indexOf(QLatin1String("  Note: ")) + 8, LunghezzaPrimaDelleNote);
     QCOMPARE(fatta.mid(27, 5).trimmed(), campi.value(1).left(5)); // Campo02 begins at the 28th character
 }
 
-void TestListe::ordine() {
-    // bianchi before Rossi (A to Z folded); a value before a longer one that begins with it;
-    // equal rows keep card-file order; accented letters sort by their code, after Z.
-    Elenco elenco = {{RigaScheda(scheda({"Rossi"})), 1},       {RigaScheda(scheda({"Rossini"})), 2},
-                     {RigaScheda(scheda({"bianchi"})), 3},     {RigaScheda(scheda({"Èrcole"})), 4},
-                     {RigaScheda(scheda({"Rossi"})), 5},       {RigaScheda(scheda({"zeta"})), 6},
-                     {RigaScheda(scheda({"BIANCHI", "b"})), 7}};
-    Ordina(elenco);
-    QList<int> numeri;
-    for (const Voce &v : elenco)
-        numeri.append(v.numero);
-    QCOMPARE(numeri, (QList<int>{3, 7, 1, 5, 2, 6, 4}));
-    // By character code also beyond Latin-1, whether every character is of the card file's
-    // code page (the quick path) or not.
-    for (const bool fuoriCodifica : {false, true}) {
-        Elenco testi = {
-            {QStringLiteral("€"), 3}, {QStringLiteral("b"), 2}, {QStringLiteral("È"), 5}, {QStringLiteral("B"), 4}};
-        if (fuoriCodifica)
-            testi.push_back({QStringLiteral("Ωa"), 1});
-        Ordina(testi);
-        QList<int> ordine;
-        for (const Voce &v : testi)
-            ordine.append(v.numero);
-        QCOMPARE(ordine, (fuoriCodifica ? QList<int>{2, 4, 5, 1, 3} : QList<int>{2, 4, 5, 3}));
+void TestListe::ordineComePrima_data() {
+    QTest::addColumn<int>("casi");
+    QTest::newRow("scelti") << 0;
+    QTest::newRow("a caso, molti uguali") << 400;
+}
+
+namespace {
+
+// Cards that test the list's rules: equal rows, accents and characters beyond Latin-1,
+// A to Z folding, fields longer than their column, empty fields, rows equal but for the
+// note or for a prefix of it; then casi more from a small alphabet, so that many rows
+// tie column by column.
+std::vector<TScheda> schedeDiProva(int casi) {
+    std::vector<TScheda> schede = {
+        scheda({"Rossi"}),
+        scheda({"Rossini"}),
+        scheda({"bianchi"}),
+        scheda({"Èrcole"}),
+        scheda({"Rossi"}),
+        scheda({"zeta"}),
+        scheda({"BIANCHI", "b"}),
+        scheda({"€uro", "x"}),
+        scheda({"Ωmega"}), // stored as "?"
+        scheda({QString(30, u'x'), "a"}),
+        scheda({QString(25, u'x') + "zzz", "a"}), // equal in the column, so equal up to the note
+        scheda({"", "", ""}, "", "", ""),
+        scheda({"", "", ""}, "CL", "01/01/2020", "nota lunga"),
+        scheda({"", "", ""}, "CL", "01/01/2020", "nota"),
+        scheda({"", "", ""}, "cl", "01/01/2020", "NOTA"),
+        scheda({"rossi", "mario"}, "CL"),
+        scheda({"rossi ", "Mario"}, "cl"),
+        scheda({"a b"}),
+        scheda({"a"}, "", "", "z"),
+        scheda({"ab"}),
+    };
+    const QStringList pezzi = {"", "a", "A", "b", "à", "À", "é", " ", "ab", "Ab", "z", "~", "€", "ß", "9", "_"};
+    quint32 stato = 12345;
+    auto caso = [&](int n) {
+        stato = stato * 1103515245u + 12345u;
+        return int((stato >> 16) % quint32(n));
+    };
+    auto testo = [&](int quanti) {
+        QString t;
+        for (int i = 0; i < quanti; ++i)
+            t += pezzi[caso(int(pezzi.size()))];
+        return t;
+    };
+    for (int i = 0; i < casi; ++i)
+        schede.push_back(
+            scheda({testo(caso(3)), testo(caso(3)), testo(caso(2))}, testo(caso(2)), testo(caso(2)), testo(caso(3))));
+    return schede;
+}
+
+} // namespace
+
+void TestListe::ordineComePrima() {
+    QFETCH(int, casi);
+    const std::vector<TScheda> schede = schedeDiProva(casi);
+    Elenco elenco = tutte(schede);
+    elenco.ordina();
+    QCOMPARE(numeri(elenco), ordineDiTesto(schede));
+    for (int r = 0; r < elenco.righe(); ++r)
+        QCOMPARE(elenco.riga(r), rigaDiTesto(schede[std::size_t(elenco.numero(r) - 1)]));
+    // Empty first; nota = NOTA in card order, before "nota lunga"; "a" before "a b" before
+    // "ab"; bianchi before Rossi; equal rows in card order; È, then €, after the letters.
+    if (casi == 0)
+        QCOMPARE(numeri(elenco), (QList<int>{12, 14, 15, 13, 9, 19, 18, 20, 3, 7, 1, 5, 16, 17, 2, 10, 11, 6, 4, 8}));
+}
+
+void TestListe::trovaComePrima() {
+    // Find in list tests each piece's value once; it must answer as a search of the whole
+    // row's text does, for keys within a piece, over labels and padding, and across pieces.
+    const std::vector<TScheda> schede = schedeDiProva(300);
+    QStringList chiavi = {"a",      "A ",   " a",     "ab",     "  ",      "a  a",   "cod.", "cod. a",  "cod. ",
+                          "data: ", "data", "note: a", "e: ",   "z",       "€",      "ß",    " ",       "Ω",
+                          "",       ": ",   "a b",    "b  ",    " cod. cl", "x  a",  "àb",   "nota l", "rossi  mario"};
+    for (const TScheda &s : schede) { // pieces of real rows, many across two columns
+        const QString riga = rigaDiTesto(s);
+        const int da = int(qHash(riga) % quint32(riga.size()));
+        chiavi << riga.mid(da, 1 + int(qHash(riga, 7) % 12));
     }
-    QVERIFY(PrecedeNellElenco(QStringLiteral("abc"), QStringLiteral("ABCD")));
-    QVERIFY(!PrecedeNellElenco(QStringLiteral("ABCD"), QStringLiteral("abc")));
-    QVERIFY(!PrecedeNellElenco(QStringLiteral("abc"), QStringLiteral("ABC")));
+    auto piegata = [](QString t) {
+        for (QChar &c : t)
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + 32);
+        return t;
+    };
+    for (const bool ordinato : {false, true}) {
+        Elenco elenco = tutte(schede);
+        if (ordinato)
+            elenco.ordina();
+        for (const QString &chiave : chiavi) {
+            const auto cercatore = elenco.cercatore(chiave);
+            QString mancanti;
+            Windows1252::filtra(chiave, &mancanti);
+            for (int r = 0; r < elenco.righe(); ++r) {
+                const QString riga = rigaDiTesto(schede[std::size_t(elenco.numero(r) - 1)]);
+                const bool attesa = !chiave.isEmpty() && mancanti.isEmpty() && piegata(riga).contains(piegata(chiave));
+                if (cercatore(r) != attesa)
+                    QFAIL(qPrintable(QStringLiteral("«%1» in «%2»").arg(chiave, riga)));
+            }
+        }
+    }
 }
 
 void TestListe::criteri_data() {
@@ -159,7 +271,7 @@ void TestListe::criteri() {
     QFETCH(int, quanti);
     const CriteriRicerca criteri(caselle);
     QCOMPARE(criteri.quanti(), quanti);
-    QCOMPARE(criteri(scheda(campi)), qualifica);
+    QCOMPARE(criteri(*indice({scheda(campi)}), 0), qualifica);
 }
 
 void TestListe::segnalata_data() {
@@ -178,85 +290,97 @@ void TestListe::segnalata() {
     QFETCH(bool, segnalata);
     TScheda s = scheda({"x"});
     std::memcpy(&s.Segnalato, byte.constData(), 3);
-    QCOMPARE(Segnalata(s), segnalata);
-    QCOMPARE(Segnalata(s), LeggiSegnalato(s) == true); // the same rule as the card window's
+    QCOMPARE(Segnalata(*indice({s}), 0), segnalata);
+    QCOMPARE(segnalata, LeggiSegnalato(s) == true); // the same rule as the card window's
 }
 
 void TestListe::trovaInElenco_data() {
-    QTest::addColumn<QStringList>("righe");
+    QTest::addColumn<QStringList>("campi");
     QTest::addColumn<int>("selezionata");
     QTest::addColumn<QString>("testo");
-    QTest::addColumn<QString>("ultima");
+    QTest::addColumn<bool>("stessa");
     QTest::addColumn<int>("attesa");
     const QStringList righe{"Bianchi Anna", "Rossi Mario", "Verdi Rossi", "rossini", "Neri"};
-    QTest::newRow("chiave nuova: dalla prima") << righe << 3 << "ROSSI"
-                                               << "" << 1;
-    QTest::newRow("stessa chiave: la successiva") << righe << 1 << "rossi"
-                                                  << "rossi" << 2;
-    QTest::newRow("stessa chiave, maiuscole diverse") << righe << 2 << "Rossi"
-                                                      << "rossi" << 3;
-    QTest::newRow("giro dall'ultima") << righe << 3 << "rossi"
-                                      << "rossi" << 1;
-    QTest::newRow("chiave nuova trovata sulla prima") << righe << 4 << "bianchi"
-                                                      << "rossi" << 0;
-    QTest::newRow("una sola riga: resta") << righe << 4 << "neri"
-                                          << "neri" << 4;
-    QTest::newRow("nessuna: selezione invariata") << righe << 2 << "gialli"
-                                                  << "" << 2;
-    QTest::newRow("nessuna selezione: la prima") << righe << -1 << "gialli"
-                                                 << "" << 0;
-    QTest::newRow("chiave vuota") << righe << 3 << ""
-                                  << "" << 3;
-    QTest::newRow("spazio iniziale") << righe << 0 << " rossi"
-                                     << "" << 2;
-    QTest::newRow("accento non piegato") << QStringList{"CITTÀ", "città"} << 0 << "città"
-                                         << "" << 1;
+    QTest::newRow("chiave nuova: dalla prima") << righe << 3 << "ROSSI" << false << 1;
+    QTest::newRow("stessa chiave: la successiva") << righe << 1 << "rossi" << true << 2;
+    QTest::newRow("giro dall'ultima") << righe << 3 << "rossi" << true << 1;
+    QTest::newRow("chiave nuova trovata sulla prima") << righe << 4 << "bianchi" << false << 0;
+    QTest::newRow("una sola riga: resta") << righe << 4 << "neri" << true << 4;
+    QTest::newRow("nessuna: selezione invariata") << righe << 2 << "gialli" << false << 2;
+    QTest::newRow("nessuna selezione: la prima") << righe << -1 << "gialli" << false << 0;
+    QTest::newRow("chiave vuota") << righe << 3 << "" << true << 3;
+    QTest::newRow("spazio iniziale") << righe << 0 << " rossi" << false << 2;
+    QTest::newRow("accento non piegato") << QStringList{"CITTÀ", "città"} << 0 << "città" << false << 1;
+    QTest::newRow("tra due colonne") << righe << 0 << "anna" + QString(21, u' ') << false << 0;
+    QTest::newRow("nelle etichette") << righe << 2 << "cod." << false << 0;
+    QTest::newRow("fuori codifica") << righe << 2 << "Ω" << false << 2;
 }
 
 void TestListe::trovaInElenco() {
-    QFETCH(QStringList, righe);
+    QFETCH(QStringList, campi);
     QFETCH(int, selezionata);
     QFETCH(QString, testo);
-    QFETCH(QString, ultima);
+    QFETCH(bool, stessa);
     QFETCH(int, attesa);
-    const EsitoTrova esito = TrovaInElenco(
-        int(righe.size()), [&](int i) { return righe[i]; }, selezionata, testo, ultima);
-    QCOMPARE(esito.selezione, attesa);
-    QCOMPARE(esito.ultimaChiave, testo.toLower()); // remembered with A to Z folded
+    std::vector<TScheda> schede;
+    for (const QString &c : campi)
+        schede.push_back(scheda({c}));
+    const Elenco elenco = tutte(schede);
+    const auto cercatore = elenco.cercatore(testo);
+    const int trovata = TrovaInElenco(elenco.righe(), cercatore, selezionata, stessa);
+    QCOMPARE(trovata, attesa);
     // Pressed again with the same key, it moves on from where it stopped.
-    if (testo == QLatin1String("ROSSI")) {
-        const EsitoTrova ancora = TrovaInElenco(
-            int(righe.size()), [&](int i) { return righe[i]; }, esito.selezione, testo, esito.ultimaChiave);
-        QCOMPARE(ancora.selezione, 2);
-    }
+    if (testo == QLatin1String("ROSSI"))
+        QCOMPARE(TrovaInElenco(elenco.righe(), cercatore, trovata, true), 2);
 }
 
-void TestListe::scansioneInParti() {
-    // Large enough to be read in parts side by side: the list still comes in file order,
-    // every qualifying card once, with its own number.
+void TestListe::indiceInParti() {
+    // Large enough to be read in parts side by side: the index holds every card once, in
+    // file order, as an index made card by card does.
     QTemporaryDir cartella;
     const QString percorso = cartella.filePath(QStringLiteral("Database.pro"));
     constexpr int Schede = 5003;
+    std::vector<TScheda> schede;
     {
         QFile file(percorso);
         QVERIFY(file.open(QIODevice::WriteOnly));
         for (int n = 1; n <= Schede; ++n) {
-            const TScheda s = scheda({QString::number(n)}, QStringLiteral("CL"));
-            file.write(reinterpret_cast<const char *>(&s), sizeof s);
+            schede.push_back(scheda({QString::number(n)}, QStringLiteral("CL"), {}, QString(n % 300, u'n')));
+            ScriviSegnalato(schede.back(), n % 7 == 0);
+            file.write(reinterpret_cast<const char *>(&schede.back()), sizeof(TScheda));
         }
     }
-    TArchivio archivio(percorso);
-    archivio.Apri();
-    Elenco elenco;
-    Scansiona(archivio, elenco, [](const TScheda &s) { return TestoDaCampo(s, Campo::Campo01).toInt() % 3 != 0; });
-    QVERIFY(archivio.Fine());
-    QCOMPARE(int(elenco.size()), Schede - Schede / 3);
-    int attesa = 0;
-    for (const Voce &v : elenco) {
-        attesa += (attesa + 1) % 3 == 0 ? 2 : 1; // 1, 2, 4, 5, 7, ...
-        QCOMPARE(v.numero, attesa);
-        QCOMPARE(v.riga.left(25).trimmed(), QString::number(attesa));
+    const auto letto = TArchivio::LeggiIndice(percorso);
+    QVERIFY(letto.errore.empty());
+    const auto atteso = indice(schede);
+    QCOMPARE(letto.indice->schede(), Schede);
+    for (int posto = 0; posto < Schede; ++posto) {
+        QCOMPARE(letto.indice->segnalata(posto), atteso->segnalata(posto));
+        for (int k = 0; k < IndiceSchede::NumeroCampi; ++k) {
+            const ByteCampo a = letto.indice->campo(posto, k);
+            const ByteCampo b = atteso->campo(posto, k);
+            QCOMPARE(QByteArray(a.dati, a.lunghezza), QByteArray(b.dati, b.lunghezza));
+        }
     }
+}
+
+void TestListe::selezioneInParti() {
+    // Tested in parts side by side: every qualifying card once, in file order.
+    auto grande = std::make_shared<IndiceSchede>();
+    constexpr int Schede = 70001;
+    for (int n = 1; n <= Schede; ++n)
+        grande->aggiungi(scheda({QString::number(n)}));
+    const Elenco elenco = Seleziona(grande, [](const IndiceSchede &i, int posto) {
+        const ByteCampo c = i.campo(posto, Campo::Campo01);
+        return QByteArray(c.dati, c.lunghezza).toInt() % 3 != 0;
+    });
+    QCOMPARE(elenco.righe(), Schede - Schede / 3);
+    int attesa = 0;
+    for (int r = 0; r < elenco.righe(); ++r) {
+        attesa += (attesa + 1) % 3 == 0 ? 2 : 1; // 1, 2, 4, 5, 7, ...
+        QCOMPARE(elenco.numero(r), attesa);
+    }
+    QCOMPARE(elenco.riga(elenco.righe() - 1).left(25).trimmed(), QString::number(Schede));
 }
 
 void TestListe::dataValida_data() {
@@ -369,35 +493,22 @@ void TestListe::criteriIntervallo() {
     QFETCH(bool, elencata);
     QFETCH(bool, perIlCodice);
     const CriteriIntervallo criteri(chiave, QDate(2014, 3, 5), QDate(2014, 4, 20));
-    const TScheda s = scheda({QStringLiteral("x")}, codice, data);
-    QCOMPARE(criteri(s), elencata);
-    QCOMPARE(criteri.contaPerIlCodice(s), perIlCodice);
+    const auto i = indice({scheda({QStringLiteral("x")}, codice, data)});
+    QCOMPARE(criteri(*i, 0), elencata);
+    QCOMPARE(criteri.contaPerIlCodice(*i, 0), perIlCodice);
 }
 
 void TestListe::riepilogoSaltaLeDateIlleggibili() {
     // One damaged date does not end the summary: the card is skipped, the rest counted.
-    QTemporaryDir cartella;
-    const QString percorso = cartella.filePath(QStringLiteral("Database.pro"));
-    {
-        QFile file(percorso);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        for (const char *data : {"01/02/2014", "31/02/2014", "xx", "15/06/2014", "01/01/2013"}) {
-            const TScheda s = scheda({QString::fromLatin1(data)}, QStringLiteral("CL"), QString::fromLatin1(data));
-            file.write(reinterpret_cast<const char *>(&s), sizeof s);
-        }
-    }
-    TArchivio archivio(percorso);
-    archivio.Apri();
-    Riepilogo riepilogo;
-    Riepiloga(archivio, CriteriIntervallo(QStringLiteral("zz"), QDate(2014, 1, 1), QDate(2014, 12, 31)), riepilogo);
-    QVERIFY(riepilogo.righe.empty());
-    QVERIFY(riepilogo.titolo); // cards with a code set the caption, listed or not
-    archivio.Apri();
-    Riepilogo tutte;
-    Riepiloga(archivio, CriteriIntervallo(QString(), QDate(2014, 1, 1), QDate(2014, 12, 31)), tutte);
-    QCOMPARE(int(tutte.righe.size()), 2);
-    QCOMPARE(tutte.righe[0].numero, 1);
-    QCOMPARE(tutte.righe[1].numero, 4); // card-file order, not sorted
+    std::vector<TScheda> schede;
+    for (const char *data : {"01/02/2014", "31/02/2014", "xx", "15/06/2014", "01/01/2013"})
+        schede.push_back(scheda({QString::fromLatin1(data)}, QStringLiteral("CL"), QString::fromLatin1(data)));
+    const Riepilogo nessuna =
+        Riepiloga(indice(schede), CriteriIntervallo(QStringLiteral("zz"), QDate(2014, 1, 1), QDate(2014, 12, 31)));
+    QCOMPARE(nessuna.righe.righe(), 0);
+    QVERIFY(nessuna.titolo); // cards with a code set the caption, listed or not
+    const Riepilogo due = Riepiloga(indice(schede), CriteriIntervallo(QString(), QDate(2014, 1, 1), QDate(2014, 12, 31)));
+    QCOMPARE(numeri(due.righe), (QList<int>{1, 4})); // card-file order, not sorted
 }
 
 QTEST_GUILESS_MAIN(TestListe)

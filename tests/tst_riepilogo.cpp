@@ -233,7 +233,7 @@ void TestRiepilogo::riepilogo() {
     QVERIFY(visualizza([&](TfrmRiepilogo *r) {
         QStringList elencate;
         for (int i = 0; i < r->lstRecords->righe(); ++i)
-            elencate.append(r->lstRecords->voce(i).riga.left(25).trimmed());
+            elencate.append(r->lstRecords->elenco().riga(i).left(25).trimmed());
         QCOMPARE(elencate, righe);
         QCOMPARE(r->titTipologia->text(), titolo);
         QCOMPARE(r->lblTotCosti->text(), QString::number(righe.size()));

@@ -131,16 +131,20 @@ void TestStampa::elenchi() {
     QFETCH(QString, titolo);
     QFETCH(int, righe);
     QStringList mostrate;
+    auto testi = [&](const ListaSchede *lista) {
+        for (int i = 0; i < lista->righe(); ++i)
+            mostrate.append(lista->elenco().riga(i));
+    };
     QuandoModale([&](QWidget *w) {
         ListaSchede *lista = nullptr;
         if (auto *t = qobject_cast<TfrmTrovaDatabase *>(w)) {
             t->btnCerca->click();
             lista = t->lstRecords;
-            mostrate = lista->testi();
+            testi(lista);
             t->btnStampa->click();
             t->btnChiudi->click();
         } else if (auto *s = qobject_cast<TfrmSegnalati *>(w)) {
-            mostrate = s->lstRecords->testi();
+            testi(s->lstRecords);
             s->btnStampa->click();
             s->btnChiudi->click();
         }

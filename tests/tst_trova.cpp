@@ -148,7 +148,7 @@ void TestTrova::ricerca() {
         QVERIFY(f->txtTrova->hasFocus());
         QStringList elencate;
         for (int i = 0; i < f->lstRecords->righe(); ++i)
-            elencate.append(f->lstRecords->voce(i).riga.left(25).trimmed());
+            elencate.append(f->lstRecords->elenco().riga(i).left(25).trimmed());
         QCOMPARE(elencate, trovate);
         QCOMPARE(f->lblTrovate->text(),
                  QStringLiteral("Il presente riepilogo contiene %1 schede.").arg(trovate.size()));
@@ -222,8 +222,8 @@ void TestTrova::doppioClicRichiamaLaSchedaCliccata() {
         f->txtCampo[0]->setText(QStringLiteral("rossi"));
         f->btnCerca->click();
         QCOMPARE(f->lstRecords->righe(), 2);
-        QCOMPARE(f->lstRecords->voce(0).riga, f->lstRecords->voce(1).riga);
-        QCOMPARE(f->lstRecords->voce(0).numero, 1); // equal rows keep card-file order
+        QCOMPARE(f->lstRecords->elenco().riga(0), f->lstRecords->elenco().riga(1));
+        QCOMPARE(f->lstRecords->elenco().numero(0), 1); // equal rows keep card-file order
         doppioClic(f->lstRecords, 0);
         QVERIFY(!f->isVisible());
     });
@@ -267,8 +267,8 @@ void TestTrova::segnalate() {
     m_ambiente->scriviFile(NomiFile::Database, dati);
     conSegnalati([&](TfrmSegnalati *f) {
         QCOMPARE(f->lstRecords->righe(), 2);
-        QVERIFY(f->lstRecords->voce(0).riga.startsWith(QLatin1String("bianchi")));
-        QVERIFY(f->lstRecords->voce(1).riga.startsWith(QLatin1String("Rossi")));
+        QVERIFY(f->lstRecords->elenco().riga(0).startsWith(QLatin1String("bianchi")));
+        QVERIFY(f->lstRecords->elenco().riga(1).startsWith(QLatin1String("Rossi")));
         QVERIFY(f->txtTrova->hasFocus());
         f->txtTrova->setText(QStringLiteral("i "));
         f->btnTrova->click();

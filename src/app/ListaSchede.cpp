@@ -2,27 +2,28 @@
 
 #include "Caratteri.h"
 #include "Messaggi.h"
+#include "Testo.h"
 #include "TrovaInElenco.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
 
-void ModelloRighe::imposta(Elenco voci, QSize misuraRiga) {
+void ModelloRighe::imposta(Elenco elenco, QSize misuraRiga) {
     beginResetModel();
-    m_voci = std::move(voci);
+    m_elenco = std::move(elenco);
     m_misura = misuraRiga;
     endResetModel();
 }
 
-int ModelloRighe::rowCount(const QModelIndex &genitore) const { return genitore.isValid() ? 0 : int(m_voci.size()); }
+int ModelloRighe::rowCount(const QModelIndex &genitore) const { return genitore.isValid() ? 0 : m_elenco.righe(); }
 
 QVariant ModelloRighe::data(const QModelIndex &indice, int ruolo) const {
-    if (!indice.isValid() || indice.row() >= int(m_voci.size()))
+    if (!indice.isValid() || indice.row() >= m_elenco.righe())
         return {};
     switch (ruolo) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: // a screen reader reads what is shown
-        return m_voci[std::size_t(indice.row())].riga;
+        return m_elenco.riga(indice.row());
     case Qt::SizeHintRole:
         return m_misura;
     default:
@@ -47,17 +48,9 @@ ListaSchede::ListaSchede(QWidget *genitore, const QRect &area) : QListView(genit
     setAccessibleName(QStringLiteral("Elenco delle schede"));
 }
 
-void ListaSchede::imposta(Elenco voci) {
+void ListaSchede::imposta(Elenco elenco) {
     const int altezza = QFontMetrics(font()).height() + 4;
-    m_modello.imposta(std::move(voci), QSize(LarghezzaRiga, altezza));
-}
-
-QStringList ListaSchede::testi() const {
-    QStringList elenco;
-    elenco.reserve(righe());
-    for (const Voce &v : m_modello.voci())
-        elenco.append(v.riga);
-    return elenco;
+    m_modello.imposta(std::move(elenco), QSize(LarghezzaRiga, altezza));
 }
 
 int ListaSchede::selezionata() const {
@@ -76,10 +69,10 @@ void ListaSchede::trova(const QString &testo) {
         Messaggi::Semplice(QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce."));
         return;
     }
-    const EsitoTrova esito = TrovaInElenco(
-        righe(), [this](int i) { return voce(i).riga; }, selezionata(), testo, m_ultimaChiave);
-    seleziona(esito.selezione);
-    m_ultimaChiave = esito.ultimaChiave;
+    // A key that differs only in the case of A to Z is the same key.
+    const bool stessa = Testo::UgualiSenzaMaiuscoleAZ(testo, m_ultimaChiave);
+    seleziona(TrovaInElenco(righe(), elenco().cercatore(testo), selezionata(), stessa));
+    m_ultimaChiave = testo;
 }
 
 void ListaSchede::mouseDoubleClickEvent(QMouseEvent *evento) {

@@ -6,18 +6,19 @@
 #include <QListView>
 
 // The rows of a list window, on a model: one row per card in a fixed-pitch font, items
-// 1600 wide with scroll bars, quick at 100,000 rows. Each row keeps its card's number.
+// 1600 wide with scroll bars. The model keeps the list of card numbers and builds a row's
+// text only when it is shown or read, so a million rows stay quick and small.
 class ModelloRighe : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
-    void imposta(Elenco voci, QSize misuraRiga);
-    const Elenco &voci() const { return m_voci; }
+    void imposta(Elenco elenco, QSize misuraRiga);
+    const Elenco &elenco() const { return m_elenco; }
 
     int rowCount(const QModelIndex &genitore = {}) const override;
     QVariant data(const QModelIndex &indice, int ruolo) const override;
 
 private:
-    Elenco m_voci;
+    Elenco m_elenco;
     QSize m_misura;
 };
 
@@ -27,12 +28,10 @@ class ListaSchede : public QListView {
 public:
     ListaSchede(QWidget *genitore, const QRect &area);
 
-    void imposta(Elenco voci);
+    void imposta(Elenco elenco);
     void svuota() { imposta({}); }
-    int righe() const { return int(m_modello.voci().size()); }
-    const Voce &voce(int indice) const { return m_modello.voci()[std::size_t(indice)]; }
-    // The lines as shown, first to last (for printing).
-    QStringList testi() const;
+    const Elenco &elenco() const { return m_modello.elenco(); }
+    int righe() const { return elenco().righe(); }
 
     // -1 when no row is selected.
     int selezionata() const;

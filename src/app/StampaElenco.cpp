@@ -1,5 +1,6 @@
 #include "StampaElenco.h"
 
+#include "Elenco.h"
 #include "ReportElenco.h"
 #include "Stampante.h"
 
@@ -7,8 +8,14 @@
 #include <QPrinter>
 #include <QProgressDialog>
 
-void StampaElenco(QWidget *proprietario, const QString &titolo, const QStringList &righe) {
-    const ReportElenco report = ReportDiElenco(titolo, righe, QDate::currentDate());
+RigheReport RigheDellElenco(const Elenco &elenco, const QStringList &poi) {
+    return {elenco.righe() + int(poi.size()), [elenco, poi](int n) {
+                return n < elenco.righe() ? elenco.riga(n) : poi[n - elenco.righe()];
+            }};
+}
+
+void StampaElenco(QWidget *proprietario, const QString &titolo, RigheReport righe) {
+    const ReportElenco report = ReportDiElenco(titolo, std::move(righe), QDate::currentDate());
     QPrinter stampante(QPrinter::HighResolution);
     stampante.setPageLayout(report.pagina.layout());
     if (!Stampante::Scegli(stampante, proprietario))

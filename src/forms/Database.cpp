@@ -290,16 +290,16 @@ void TfrmDatabase::mostraScheda(const TScheda &scheda, int numero) {
 
 void TfrmDatabase::mostraNumero(TArchivio &archivio, int numero) { mostraScheda(archivio.LeggiScheda(numero), numero); }
 
-void TfrmDatabase::richiamaScheda(const Voce &voce) {
-    const QString cercata = Testo::Rifila(voce.riga);
+void TfrmDatabase::richiamaScheda(const QString &riga, int numero) {
+    const QString cercata = Testo::Rifila(riga);
     try {
         TArchivio archivio(Programma::Cartella().file(NomiFile::Database));
         archivio.Apri();
         // One read: the card the row was made from, if it still makes that row.
-        if (voce.numero >= 1 && voce.numero <= archivio.NumeroSchede()) {
-            const TScheda scheda = archivio.LeggiScheda(voce.numero);
+        if (numero >= 1 && numero <= archivio.NumeroSchede()) {
+            const TScheda scheda = archivio.LeggiScheda(numero);
             if (Testo::Rifila(RigaScheda(scheda)) == cercata) {
-                mostraScheda(scheda, voce.numero);
+                mostraScheda(scheda, numero);
                 archivio.Chiudi();
                 return;
             }
@@ -307,10 +307,10 @@ void TfrmDatabase::richiamaScheda(const Voce &voce) {
         // The file changed meanwhile: the row decides, and of equal rows the last stays.
         archivio.Apri();
         while (!archivio.Fine()) {
-            int numero = 0;
-            const TScheda &scheda = archivio.LeggiSuccessiva(numero);
+            int letta = 0;
+            const TScheda &scheda = archivio.LeggiSuccessiva(letta);
             if (Testo::Rifila(RigaScheda(scheda)) == cercata)
-                mostraScheda(scheda, numero);
+                mostraScheda(scheda, letta);
         }
         archivio.Chiudi();
     } catch (const ErroreArchivio &) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Elenco.h"
 #include "Finestre.h"
 #include "ReportScheda.h"
 #include "Scheda.h"
@@ -26,8 +25,9 @@ public:
 
     // Puts a card read from the card file into the controls, with its number.
     void mostraScheda(const TScheda &scheda, int numero);
-    // Brings back the card of a list row (double-click in a list); a failure is silent.
-    void richiamaScheda(const Voce &voce);
+    // Brings back the card of a list row (double-click in a list): the card of that
+    // number when it still makes that row, else the last card that does; a failure is silent.
+    void richiamaScheda(const QString &riga, int numero);
     // The 24 rows of the card report, as the controls show them (unsaved edits too).
     QList<RigaReport> righePerLaStampa() const;
 

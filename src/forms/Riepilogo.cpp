@@ -74,20 +74,15 @@ void TfrmRiepilogo::FormShow() {
     const QString inizio = criteri->lblDataInizio->text(), fine = criteri->lblDataFine->text();
     const QString codice = criteri->txtTipologia->text();
     const QString codiceRifilato = Testo::Rifila(codice);
-    Riepilogo riepilogo;
-    bool letto = true;
-    try {
-        TArchivio archivio(Testo::Rifila(criteri->lblFile->text()));
-        archivio.Apri();
-        lstRecords->svuota();
-        Riepiloga(archivio, CriteriIntervallo(codice, LeggiData(inizio), LeggiData(fine)), riepilogo);
-        archivio.Chiudi();
-    } catch (const ErroreArchivio &) {
-        letto = false; // silent: the rows read before the failure stay, the total reads 0
-    }
+    // Silent on a failure: the rows read before it stay, the total reads 0.
+    lstRecords->svuota();
+    const TArchivio::Indicizzato lettura = TArchivio::LeggiIndice(Testo::Rifila(criteri->lblFile->text()));
+    const bool letto = lettura.errore.empty();
+    Riepilogo riepilogo =
+        Riepiloga(lettura.indice, CriteriIntervallo(codice, LeggiData(inizio), LeggiData(fine)));
     if (riepilogo.titolo)
         titTipologia->setText(codiceRifilato.isEmpty() ? QStringLiteral("Tutti i codici") : codiceRifilato);
-    lblTotCosti->setText(letto ? QString::number(riepilogo.righe.size()) : QStringLiteral("0"));
+    lblTotCosti->setText(letto ? QString::number(riepilogo.righe.righe()) : QStringLiteral("0"));
     lstRecords->imposta(std::move(riepilogo.righe));
     if (!letto)
         return;
@@ -114,11 +109,10 @@ void TfrmRiepilogo::btnStampaClick() {
     }
     if (!Messaggi::Conferma(QStringLiteral("Si vuole stampare il presente riepilogo?")))
         return;
-    QStringList righe = lstRecords->testi();
-    righe << QStringLiteral("- - - - - - - - - - - - - - - -")
-          << QStringLiteral("INTERVALLO SELEZIONATO:    ") + Testo::Rifila(lblIntervallo->text())
-          << QStringLiteral("TOTALE SCHEDE:  ") + Testo::Rifila(lblTotCosti->text());
+    const QStringList totali = {QStringLiteral("- - - - - - - - - - - - - - - -"),
+                                QStringLiteral("INTERVALLO SELEZIONATO:    ") + Testo::Rifila(lblIntervallo->text()),
+                                QStringLiteral("TOTALE SCHEDE:  ") + Testo::Rifila(lblTotCosti->text())};
     StampaElenco(this,
                  QStringLiteral("Riepilogo schede con codice identificativo: ") + Testo::Rifila(titTipologia->text()),
-                 righe);
+                 RigheDellElenco(lstRecords->elenco(), totali));
 }

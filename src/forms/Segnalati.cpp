@@ -40,20 +40,13 @@ TfrmSegnalati::TfrmSegnalati(QWidget *proprietario)
 void TfrmSegnalati::FormShow() {
     lstRecords->dimenticaChiave();
     txtTrova->clear();
-    Elenco segnalate;
-    bool letto = true;
-    try {
-        TArchivio archivio(Programma::Cartella().file(NomiFile::Database));
-        archivio.Apri();
-        lstRecords->svuota();
-        Scansiona(archivio, segnalate, Segnalata);
-        archivio.Chiudi();
-    } catch (const ErroreArchivio &) {
-        letto = false; // silent: the rows read before the failure are listed, the focus stays
-    }
-    Ordina(segnalate);
+    // Silent on a failure: the rows read before it are listed, the focus stays.
+    const TArchivio::Indicizzato letto = TArchivio::LeggiIndice(Programma::Cartella().file(NomiFile::Database));
+    lstRecords->svuota();
+    Elenco segnalate = Seleziona(letto.indice, Segnalata);
+    segnalate.ordina();
     lstRecords->imposta(std::move(segnalate));
-    if (letto)
+    if (letto.errore.empty())
         txtTrova->setFocus();
 }
 
@@ -62,12 +55,12 @@ void TfrmSegnalati::FormClose() { lstRecords->svuota(); }
 void TfrmSegnalati::btnChiudiClick() { chiudi(); }
 void TfrmSegnalati::btnTrovaClick() { lstRecords->trova(txtTrova->text()); }
 void TfrmSegnalati::btnStampaClick() {
-    StampaElenco(this, QStringLiteral("Riepilogo record segnalati"), lstRecords->testi());
+    StampaElenco(this, QStringLiteral("Riepilogo record segnalati"), RigheDellElenco(lstRecords->elenco()));
 }
 
 void TfrmSegnalati::lstRecordsDblClick() {
     const int riga = lstRecords->selezionata();
     if (riga >= 0)
-        frmDatabase()->richiamaScheda(lstRecords->voce(riga));
+        frmDatabase()->richiamaScheda(lstRecords->elenco().riga(riga), lstRecords->elenco().numero(riga));
     chiudi();
 }

@@ -143,19 +143,15 @@ void TfrmTrovaDatabase::btnCercaClick() {
         caselle.append(casella->text());
     const CriteriRicerca criteri(caselle);
     lblConta->setText(QString::number(criteri.quanti()));
-    Elenco trovate;
-    try {
-        TArchivio archivio(Programma::Cartella().file(NomiFile::Database));
-        archivio.Apri();
-        lstRecords->svuota();
-        Scansiona(archivio, trovate, criteri);
-        archivio.Chiudi();
-    } catch (const ErroreArchivio &) {
+    lstRecords->svuota();
+    TArchivio::Indicizzato letto = TArchivio::LeggiIndice(Programma::Cartella().file(NomiFile::Database));
+    if (!letto.errore.empty()) {
         // The criteria stay, and so does the wait text, until the user tries again.
         Messaggi::Semplice(Messaggi::AccessoArchivio);
         return;
     }
-    Ordina(trovate);
+    Elenco trovate = Seleziona(std::move(letto.indice), criteri);
+    trovate.ordina();
     lstRecords->imposta(std::move(trovate));
     lblTrovate->setText(QStringLiteral("Il presente riepilogo contiene %1 schede.").arg(lstRecords->righe()));
     panContainer->show();
@@ -169,12 +165,12 @@ void TfrmTrovaDatabase::btnChiudiClick() { chiudi(); }
 void TfrmTrovaDatabase::btnTrovaClick() { lstRecords->trova(txtTrova->text()); }
 
 void TfrmTrovaDatabase::btnStampaClick() {
-    StampaElenco(this, QStringLiteral("Riepilogo Schede"), lstRecords->testi());
+    StampaElenco(this, QStringLiteral("Riepilogo Schede"), RigheDellElenco(lstRecords->elenco()));
 }
 
 void TfrmTrovaDatabase::lstRecordsDblClick() {
     const int riga = lstRecords->selezionata();
     if (riga >= 0 && Testo::Rifila(lblMemory->text()) == QLatin1String("database"))
-        frmDatabase()->richiamaScheda(lstRecords->voce(riga));
+        frmDatabase()->richiamaScheda(lstRecords->elenco().riga(riga), lstRecords->elenco().numero(riga));
     chiudi();
 }

@@ -10,20 +10,28 @@ ChiaveSenzaMaiuscoleAZ::ChiaveSenzaMaiuscoleAZ(const QString &testo) {
     Windows1252::filtra(testo, &mancanti);
     m_impossibile = !mancanti.isEmpty();
     m_byte = Windows1252::codifica(testo);
-    for (char &c : m_byte)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c + 32);
+    Piega(m_byte.data(), m_byte.size());
+}
+
+void ChiaveSenzaMaiuscoleAZ::Piega(char *dati, qsizetype lunghezza) {
+    for (qsizetype i = 0; i < lunghezza; ++i)
+        if (dati[i] >= 'A' && dati[i] <= 'Z')
+            dati[i] = char(dati[i] + 32);
+}
+
+bool ChiaveSenzaMaiuscoleAZ::trovataInPiegati(const char *dati, qsizetype lunghezza) const {
+    if (m_impossibile || m_byte.isEmpty() || m_byte.size() > lunghezza)
+        return false;
+    return ::memmem(dati, std::size_t(lunghezza), m_byte.constData(), std::size_t(m_byte.size())) != nullptr;
 }
 
 bool ChiaveSenzaMaiuscoleAZ::trovataIn(ByteCampo campo) const {
     if (m_impossibile || m_byte.isEmpty() || m_byte.size() > campo.lunghezza)
         return false;
     char piegato[256];
-    for (int i = 0; i < campo.lunghezza; ++i) {
-        const char c = campo.dati[i];
-        piegato[i] = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
-    }
-    return ::memmem(piegato, std::size_t(campo.lunghezza), m_byte.constData(), std::size_t(m_byte.size())) != nullptr;
+    std::memcpy(piegato, campo.dati, std::size_t(campo.lunghezza));
+    Piega(piegato, campo.lunghezza);
+    return trovataInPiegati(piegato, campo.lunghezza);
 }
 
 CriteriRicerca::CriteriRicerca(const QStringList &caselle) {
@@ -31,13 +39,13 @@ CriteriRicerca::CriteriRicerca(const QStringList &caselle) {
         const QString &testo = caselle[n - 1];
         if (Testo::Rifila(testo).isEmpty())
             continue;
-        m_criteri.push_back({campoTesto(n), ChiaveSenzaMaiuscoleAZ(testo)});
+        m_criteri.push_back({IndiceSchede::Posto(campoTesto(n)), ChiaveSenzaMaiuscoleAZ(testo)});
     }
 }
 
-bool CriteriRicerca::operator()(const TScheda &scheda) const {
+bool CriteriRicerca::operator()(const IndiceSchede &indice, int posto) const {
     for (const Criterio &c : m_criteri)
-        if (!c.chiave.trovataIn(ByteDiCampo(scheda, c.campo)))
+        if (!c.chiave.trovataIn(indice.campo(posto, c.posto)))
             return false;
     return true;
 }

@@ -1,19 +1,28 @@
 #pragma once
 
-#include "Scheda.h"
+#include "IndiceSchede.h"
 
 #include <QByteArray>
 #include <QStringList>
 
 #include <vector>
 
-// A typed key looked for in a field's bytes with A to Z folded (in Windows-1252 these are
-// the only letters folded). A key with a character no field can hold is found nowhere;
+// A typed key looked for in a card's bytes with A to Z folded (in Windows-1252 these are
+// the only letters folded). A key with a character no card can hold is found nowhere;
 // an empty key neither.
 class ChiaveSenzaMaiuscoleAZ {
 public:
     explicit ChiaveSenzaMaiuscoleAZ(const QString &testo);
+    // In a field (at most 255 bytes).
     bool trovataIn(ByteCampo campo) const;
+    // In bytes already folded (A to Z turned into a to z).
+    bool trovataInPiegati(const char *dati, qsizetype lunghezza) const;
+    // Found nowhere: empty, or with a character no card can hold.
+    bool maiTrovata() const { return m_impossibile || m_byte.isEmpty(); }
+    const QByteArray &piegata() const { return m_byte; }
+
+    // A to Z into a to z, over n bytes.
+    static void Piega(char *dati, qsizetype lunghezza);
 
 private:
     QByteArray m_byte; // folded, in the card file's code page
@@ -31,11 +40,12 @@ public:
 
     // How many boxes take part.
     int quanti() const { return int(m_criteri.size()); }
-    bool operator()(const TScheda &scheda) const;
+    // Card number posto + 1 of the index.
+    bool operator()(const IndiceSchede &indice, int posto) const;
 
 private:
     struct Criterio {
-        Campo campo;
+        int posto; // of the field in the index
         ChiaveSenzaMaiuscoleAZ chiave;
     };
     std::vector<Criterio> m_criteri;

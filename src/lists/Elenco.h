@@ -1,43 +1,79 @@
 #pragma once
 
-#include "Archivio.h"
+#include "Criteri.h"
+#include "IndiceSchede.h"
 #include "RigaScheda.h"
 
 #include <QString>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <thread>
 #include <vector>
 
-// A list of cards as the list windows show them: each row with the number of its card
-// beside it (not shown), so that a double-click recalls exactly the card clicked.
-struct Voce {
-    QString riga;
-    int numero;
+class ValoriColonna;
+
+// A list of cards as the list windows show it: the cards' places in the index (number
+// minus one), in the list's order. A row's text is built from the index only when it is
+// shown, read or printed, so a list of a million cards holds a few bytes a row.
+class Elenco {
+public:
+    Elenco();
+    Elenco(std::shared_ptr<const IndiceSchede> indice, std::vector<int> posti);
+
+    int righe() const { return int(m_posti.size()); }
+    int numero(int riga) const { return m_posti[std::size_t(riga)] + 1; }
+    QString riga(int riga) const;
+
+    // Ascending order of the rows, compared by character code after turning a to z into
+    // A to Z (nothing else is folded); a row that begins a longer one comes first; equal
+    // rows keep card-file order.
+    void ordina();
+
+    // What tells whether a row contains a key, as find in list looks for it (A to Z
+    // folded on both sides): made once for a search, then asked row by row.
+    std::function<bool(int riga)> cercatore(const QString &chiave) const;
+
+private:
+    // The values of the row's six pieces (five columns and the note), row by row in the
+    // list's order: a key is tested once per value, not once per row.
+    struct Colonne {
+        std::vector<ValoriColonna> valori;
+    };
+    CampiRiga campi(int riga) const;
+    bool contiene(int riga, const ChiaveSenzaMaiuscoleAZ &chiave) const;
+    const Colonne &colonne() const;
+
+    std::shared_ptr<const IndiceSchede> m_indice;
+    std::vector<int> m_posti;
+    mutable std::shared_ptr<const Colonne> m_colonne; // made by the sort, or by the first search
 };
-using Elenco = std::vector<Voce>;
 
-// Ascending order of the rows, compared by character code after turning a to z into
-// A to Z (nothing else is folded); a row that begins a longer one comes first.
-bool PrecedeNellElenco(const QString &a, const QString &b);
-// Sorts by that order; rows with equal text keep card-file order.
-void Ordina(Elenco &elenco);
-
-// Scans the open card file in file order and appends the row of every card for which
-// qualifica(card) holds; only those cards are decoded. The parts of the file are read
-// side by side, so qualifica must be safe to call from several threads. Throws
-// ErroreArchivio on a failure: the rows of the cards before it stay in the list.
-template <typename Qualifica> void Scansiona(TArchivio &archivio, Elenco &elenco, Qualifica &&qualifica) {
-    std::vector<Elenco> parti(TArchivio::PartiMassime);
-    const TArchivio::Parti esito = archivio.ScansioneInParti([&](int parte, const TScheda &scheda, int numero) {
-        if (qualifica(scheda))
-            parti[std::size_t(parte)].push_back({RigaScheda(scheda), numero});
-    });
-    const int tenute = esito.fallita < 0 ? esito.quante : esito.fallita + 1;
-    for (int p = 0; p < tenute; ++p)
-        elenco.insert(elenco.end(), std::make_move_iterator(parti[std::size_t(p)].begin()),
-                      std::make_move_iterator(parti[std::size_t(p)].end()));
-    if (esito.fallita >= 0)
-        throw ErroreArchivio(esito.errore);
+// The cards of the index for which qualifica(indice, posto) holds, in card-file order.
+// Large indexes are split into parts tested side by side, so qualifica must be safe to
+// call from several threads.
+template <typename Qualifica> Elenco Seleziona(std::shared_ptr<const IndiceSchede> indice, Qualifica &&qualifica) {
+    const int schede = indice->schede();
+    const int parti = schede >= 65536 ? int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) : 1;
+    std::vector<std::vector<int>> trovate(static_cast<std::size_t>(parti));
+    auto parte = [&](int k) {
+        const int inizio = int(qint64(schede) * k / parti), fine = int(qint64(schede) * (k + 1) / parti);
+        for (int posto = inizio; posto < fine; ++posto)
+            if (qualifica(*indice, posto))
+                trovate[std::size_t(k)].push_back(posto);
+    };
+    std::vector<std::thread> altre;
+    for (int k = 1; k < parti; ++k)
+        altre.emplace_back(parte, k);
+    parte(0);
+    for (std::thread &t : altre)
+        t.join();
+    std::vector<int> posti = std::move(trovate.front());
+    for (int k = 1; k < parti; ++k)
+        posti.insert(posti.end(), trovate[std::size_t(k)].begin(), trovate[std::size_t(k)].end());
+    return Elenco(std::move(indice), std::move(posti));
 }
 
 // A flagged card: its flag, read and trimmed, is exactly "Sì".
-bool Segnalata(const TScheda &scheda);
+inline bool Segnalata(const IndiceSchede &indice, int posto) { return indice.segnalata(posto); }

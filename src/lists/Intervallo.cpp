@@ -49,43 +49,37 @@ QString ParteMese(const QString &nome) {
     return {};
 }
 
-QDate DataDellaScheda(const TScheda &scheda) {
-    const ByteCampo data = ByteDiCampo(scheda, Campo::Data);
-    return leggi(data.dati, data.lunghezza, true);
-}
+QDate DataDelCampo(ByteCampo data) { return leggi(data.dati, data.lunghezza, true); }
 
 CriteriIntervallo::CriteriIntervallo(const QString &codice, QDate inizio, QDate fine)
     : m_tutti(Testo::Rifila(codice).isEmpty()), m_chiave(codice), m_inizio(inizio.toJulianDay()),
       m_fine(fine.toJulianDay()) {}
 
-bool CriteriIntervallo::contaPerIlCodice(const TScheda &scheda) const {
-    return m_tutti || ByteDiCampo(scheda, Campo::Codice).lunghezza > 0;
+bool CriteriIntervallo::contaPerIlCodice(const IndiceSchede &indice, int posto) const {
+    return m_tutti || indice.campo(posto, Campo::Codice).lunghezza > 0;
 }
 
-bool CriteriIntervallo::operator()(const TScheda &scheda) const {
+bool CriteriIntervallo::operator()(const IndiceSchede &indice, int posto) const {
     if (!m_tutti) {
-        const ByteCampo codice = ByteDiCampo(scheda, Campo::Codice);
+        const ByteCampo codice = indice.campo(posto, Campo::Codice);
         if (codice.lunghezza == 0 || !m_chiave.trovataIn(codice))
             return false;
     }
-    const QDate data = DataDellaScheda(scheda);
+    const QDate data = DataDelCampo(indice.campo(posto, Campo::Data));
     if (!data.isValid())
         return false; // an unreadable date cannot lie in the interval
     const qint64 giorno = data.toJulianDay();
     return giorno >= m_inizio && giorno <= m_fine;
 }
 
-void Riepiloga(TArchivio &archivio, const CriteriIntervallo &criteri, Riepilogo &riepilogo) {
+Riepilogo Riepiloga(std::shared_ptr<const IndiceSchede> indice, const CriteriIntervallo &criteri) {
     std::atomic<bool> titolo{false};
-    try {
-        Scansiona(archivio, riepilogo.righe, [&](const TScheda &scheda) {
-            if (!titolo.load(std::memory_order_relaxed) && criteri.contaPerIlCodice(scheda))
-                titolo = true;
-            return criteri(scheda);
-        });
-    } catch (...) {
-        riepilogo.titolo = titolo;
-        throw;
-    }
+    Riepilogo riepilogo;
+    riepilogo.righe = Seleziona(std::move(indice), [&](const IndiceSchede &i, int posto) {
+        if (!titolo.load(std::memory_order_relaxed) && criteri.contaPerIlCodice(i, posto))
+            titolo = true;
+        return criteri(i, posto);
+    });
     riepilogo.titolo = titolo;
+    return riepilogo;
 }

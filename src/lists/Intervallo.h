@@ -23,7 +23,7 @@ extern const QStringList NomiMesi;
 
 // A date as the card file holds it: day, month, four-digit year, with "/", "." or "-"
 // between them. Null when it cannot be read.
-QDate DataDellaScheda(const TScheda &scheda);
+QDate DataDelCampo(ByteCampo data);
 
 // Which cards a summary lists: dated within [inizio, fine] (both included, whole days)
 // and, when a code is asked for (the key as typed, untrimmed; blanks only mean all
@@ -35,8 +35,8 @@ public:
     bool tuttiICodici() const { return m_tutti; }
     // Whether a card counts for the caption of the code (every card when all codes are
     // asked for, else a card with a code).
-    bool contaPerIlCodice(const TScheda &scheda) const;
-    bool operator()(const TScheda &scheda) const;
+    bool contaPerIlCodice(const IndiceSchede &indice, int posto) const;
+    bool operator()(const IndiceSchede &indice, int posto) const;
 
 private:
     bool m_tutti;
@@ -44,12 +44,11 @@ private:
     qint64 m_inizio, m_fine; // Julian days
 };
 
-// The summary of the open card file, in card-file order. A card whose date cannot be
-// read is left out (it cannot lie in the interval). titolo tells whether the code
-// caption is set ("Tutti i codici" or the code). Throws ErroreArchivio on a failure,
-// with the rows of the cards before it in riepilogo.
+// The summary of the indexed cards, in card-file order. A card whose date cannot be read
+// is left out (it cannot lie in the interval). titolo tells whether the code caption is
+// set ("Tutti i codici" or the code).
 struct Riepilogo {
     Elenco righe;
     bool titolo = false;
 };
-void Riepiloga(TArchivio &archivio, const CriteriIntervallo &criteri, Riepilogo &riepilogo);
+Riepilogo Riepiloga(std::shared_ptr<const IndiceSchede> indice, const CriteriIntervallo &criteri);

@@ -33,7 +33,7 @@ void impagina(const ReportElenco &r, Titolo titolo, Riga riga, Piede piede, Pagi
     Impaginazione i{r.pagina.area().height()};
     titolo(i.y);
     i.y += r.altezzaTitolo;
-    for (int n = 0; n < r.righe.size(); ++n) {
+    for (int n = 0; n < r.righe.quante; ++n) {
         if (i.scendi(ReportElenco::AltezzaRiga) && !nuovaPagina(i.pagina - 1))
             return;
         riga(n, i.y);
@@ -60,10 +60,12 @@ ReportElenco ModelloElenco() {
     return r;
 }
 
-ReportElenco ReportDiElenco(const QString &titolo, const QStringList &righe, const QDate &oggi) {
+RigheReport RigheReport::Di(const QStringList &testi) { return {int(testi.size()), [testi](int n) { return testi[n]; }}; }
+
+ReportElenco ReportDiElenco(const QString &titolo, RigheReport righe, const QDate &oggi) {
     ReportElenco r = ModelloElenco();
     r.txtTitolo.testo = titolo;
-    r.righe = righe;
+    r.righe = std::move(righe);
     // [DATE] is the only expression of the template; everything else prints as it stands.
     r.txtPagina.testo.replace(QLatin1String("[DATE]"), oggi.toString(QStringLiteral("dd/MM/yyyy")));
     return r;
@@ -94,7 +96,7 @@ bool StampaReportElenco(QPagedPaintDevice &dispositivo, const ReportElenco &r,
             disegno.disegna(r.txtTitolo, {0, y});
         },
         [&](int n, qreal y) {
-            riga.testo = r.righe[n];
+            riga.testo = r.righe.riga(n);
             disegno.disegna(riga, {0, y});
         },
         [&](qreal y) {
