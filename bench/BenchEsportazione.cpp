@@ -1,4 +1,5 @@
-// The export window: the grid of every card shown, "Database.xls" written, memory.
+// The export window: the grid of every card shown, "Database.xls" written against a plain
+// write of a file of the same size.
 #include "Database.h"
 #include "DatabaseXls.h"
 #include "ExpDatabase.h"
@@ -7,56 +8,53 @@
 #include "Registro.h"
 #include "TabellaSchede.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTableView>
 
-#include <cstdio>
 #include <stdexcept>
 #include <unistd.h>
 
-void BenchEsportazione(const Contesto &c) {
-    std::printf("\nSpreadsheet export (best of 5):\n");
-    Programma::ImpostaCartella(CartellaProgramma(QFileInfo(c.percorso).absolutePath()));
+void BenchEsportazione(const Contesto &c, Risultati &r) {
+    Programma::ImpostaCartella(CartellaProgramma(c.cartella));
     CreaFinestre();
     frmDatabase()->mostra();
-    const double prima = MemoriaResidente();
-    double conGriglia = 0;
     const double mostra = Migliore([&] {
         TfrmExpDatabase finestra(frmDatabase());
         finestra.show();
         finestra.grdRecords->viewport()->repaint();
-        conGriglia = std::max(conGriglia, MemoriaResidente());
     });
-    Riga("window shown with the grid filled", mostra, 1000, "of the goal of 1 s");
-    std::printf("  %-62s %9.1f MB (%.1f MB more than before)\n", "resident memory with the grid open", conGriglia,
-                conGriglia - prima);
+    r.metti(QStringLiteral("export window shown with its grid"), Ms(mostra), QStringLiteral("1 s at 1M"));
 
     {
         TfrmExpDatabase finestra(frmDatabase());
         finestra.show();
         const QString file = Programma::Cartella().file(NomiFile::Esportazione);
-        const double esporta = Migliore([&] {
-            if (!DatabaseXls::Scrivi(file, *finestra.tabella))
-                throw std::runtime_error("export failed");
-        });
+        const double esporta = Migliore(
+            [&] {
+                if (!DatabaseXls::Scrivi(file, *finestra.tabella))
+                    throw std::runtime_error("export failed");
+            },
+            3);
         const qint64 byte = QFileInfo(file).size();
         const QByteArray blocco(1 << 20, 'x');
         const QString altro = file + QStringLiteral(".semplice");
-        const double semplice = Migliore([&] {
-            QFile f(altro);
-            f.open(QIODevice::WriteOnly);
-            for (qint64 scritti = 0; scritti < byte; scritti += blocco.size())
-                f.write(blocco.constData(), std::min<qint64>(blocco.size(), byte - scritti));
-            f.flush();
-            ::fsync(f.handle());
-        });
-        std::printf("  %d rows, %.0f MB\n", finestra.tabella->rowCount(), double(byte) / 1e6);
-        Riga("plain write of a file of that size, flushed", semplice);
-        Riga("\"Database.xls\" written, flushed, renamed", esporta, semplice, "of the plain write (goal: within 1 s)");
+        const double semplice = Migliore(
+            [&] {
+                QFile f(altro);
+                f.open(QIODevice::WriteOnly);
+                for (qint64 scritti = 0; scritti < byte; scritti += blocco.size())
+                    f.write(blocco.constData(), std::min<qint64>(blocco.size(), byte - scritti));
+                f.flush();
+                ::fsync(f.handle());
+            },
+            3);
+        r.metti(QStringLiteral("\"Database.xls\" written (%1 MB): ours / a plain write").arg(byte / 1000000),
+                Confronto(esporta, semplice), QStringLiteral("1.5 x"));
         QFile::remove(file);
         QFile::remove(altro);
     }
     DistruggiFinestre();
+    r.metti(QStringLiteral("program's memory with the export grid open"), MemoriaDelProgramma(c, "griglia"),
+            QStringLiteral("600 MB at 1M"));
 }

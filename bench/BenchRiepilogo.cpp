@@ -1,5 +1,6 @@
 // The interval summary: building its list, and the click on "Visualizza riepilogo" to
 // the list painted in the result window.
+#include "Archivio.h"
 #include "Intervallo.h"
 #include "ListaSchede.h"
 #include "MenuRiepilogo.h"
@@ -12,25 +13,21 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdio>
+#include <stdexcept>
 
 namespace {
 
-void confronto(const Contesto &c, const QString &codice) {
+void confronto(const Contesto &c, Risultati &r, const QString &codice) {
     const CriteriIntervallo criteri(codice, QDate(2024, 1, 1), QDate(2024, 12, 31));
-    std::size_t righe = 0;
+    int righe = 0;
     const double nostro = Migliore([&] {
-        TArchivio archivio(c.percorso);
-        archivio.Apri();
-        Riepilogo riepilogo;
-        Riepiloga(archivio, criteri, riepilogo);
-        righe = riepilogo.righe.size();
+        const TArchivio::Indicizzato letto = TArchivio::LeggiIndice(c.percorso);
+        righe = Riepiloga(letto.indice, criteri).righe.righe();
     });
     QString sql = QStringLiteral("SELECT numero, c01, c02, c03, codice, data, note FROM schede WHERE data_iso BETWEEN "
                                  "'2024-01-01' AND '2024-12-31'");
@@ -41,20 +38,21 @@ void confronto(const Contesto &c, const QString &codice) {
     }
     int righeSql = 0;
     const double sqlite = Migliore([&] { righeSql = c.sqlite->esegui(sql, parametri); });
-    std::printf("  year 2024, %s: %zu cards (SQLite: %d)\n",
-                codice.isEmpty() ? "all codes" : qPrintable(QStringLiteral("code ") + codice), righe, righeSql);
-    Riga("    card file: dates read from the bytes, rows in file order", nostro, c.cat, "cat   (goal: within 2 x)");
-    Riga("    SQLite, dates as ISO text, BETWEEN (and LIKE)", sqlite, nostro, "of ours: SQLite is slower when > 1");
+    if (righe != righeSql)
+        throw std::runtime_error("interval summary: the two disagree");
+    r.metti(QStringLiteral("interval, year 2024, %1 (%2 found): ours / SQLite")
+                .arg(codice.isEmpty() ? QStringLiteral("all codes") : codice)
+                .arg(righe),
+            Confronto(nostro, sqlite), QStringLiteral("faster than SQLite"));
 }
 
 } // namespace
 
-void BenchRiepilogo(const Contesto &c) {
-    std::printf("\nInterval summary (best of 5):\n");
-    confronto(c, QString());
-    confronto(c, QStringLiteral("AMICI-01"));
+void BenchRiepilogo(const Contesto &c, Risultati &r) {
+    confronto(c, r, QString());
+    confronto(c, r, QStringLiteral("AMICI-01"));
 
-    Programma::ImpostaCartella(CartellaProgramma(QFileInfo(c.percorso).absolutePath()));
+    Programma::ImpostaCartella(CartellaProgramma(c.cartella));
     CreaFinestre();
     TfrmMenuRiepilogo *criteri = frmMenuRiepilogo();
     criteri->mostra();
@@ -80,6 +78,6 @@ void BenchRiepilogo(const Contesto &c) {
         t.start();
         criteri->btnVisualizza->click();
     }
-    Riga("\"Visualizza riepilogo\", all codes, click to list painted", clic, 300, "of the goal of 300 ms");
+    r.metti(QStringLiteral("\"Visualizza riepilogo\", all codes, click to painted list"), Ms(clic));
     DistruggiFinestre();
 }

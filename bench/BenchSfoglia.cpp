@@ -5,19 +5,17 @@
 #include "Registro.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QLabel>
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
-void BenchSfoglia(const Contesto &c) {
-    Programma::ImpostaCartella(CartellaProgramma(QFileInfo(c.percorso).absolutePath()));
+void BenchSfoglia(const Contesto &c, Risultati &r) {
+    Programma::ImpostaCartella(CartellaProgramma(c.cartella));
     CreaFinestre();
     TfrmDatabase *finestra = frmDatabase();
     finestra->mostra();
-    const QString meta = QString::number(QFileInfo(c.percorso).size() / DimensioneScheda / 2);
+    const QString meta = QString::number(c.schede / 2);
     const struct {
         const char *nome;
         void (TfrmDatabase::*gestore)();
@@ -25,7 +23,6 @@ void BenchSfoglia(const Contesto &c) {
                     {"next (from the middle)", &TfrmDatabase::cmdAvantiClick},
                     {"previous (from the middle)", &TfrmDatabase::cmdIndietroClick},
                     {"last", &TfrmDatabase::cmdUltimoClick}};
-    std::printf("\nBrowsing through the card window (500 clicks each; median, slowest):\n");
     for (const auto &p : pulsanti) {
         std::vector<double> tempi;
         for (int i = 0; i < 500; ++i) {
@@ -36,7 +33,7 @@ void BenchSfoglia(const Contesto &c) {
             tempi.push_back(double(t.nsecsElapsed()) / 1e6);
         }
         std::sort(tempi.begin(), tempi.end());
-        std::printf("  %-62s %9.3f ms  %9.3f ms\n", p.nome, tempi[tempi.size() / 2], tempi.back());
+        r.metti(QStringLiteral("browse: %1 (median of 500)").arg(QLatin1String(p.nome)), Ms(tempi[tempi.size() / 2]));
     }
     DistruggiFinestre();
 }

@@ -1,29 +1,21 @@
-// The list report of a 100,000-row list rendered to PDF: time, and memory along the way.
+// The list report of every card rendered to PDF: time per 100,000 lines, and memory along
+// the way.
+#include "Archivio.h"
 #include "Elenco.h"
 #include "Misura.h"
 #include "ReportElenco.h"
+#include "StampaElenco.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
+#include <QFile>
 #include <QPdfWriter>
 
-#include <cstdio>
-
-void BenchStampa(const Contesto &c) {
-    std::printf("\nList report of every card to PDF:\n");
-    Elenco tutte;
-    {
-        TArchivio archivio(c.percorso);
-        archivio.Apri();
-        Scansiona(archivio, tutte, [](const TScheda &) { return true; });
-    }
-    Ordina(tutte);
-    QStringList righe;
-    for (const Voce &v : tutte)
-        righe.append(v.riga);
-    tutte.clear();
-    const ReportElenco report = ReportDiElenco(QStringLiteral("Riepilogo Schede"), righe, QDate::currentDate());
-    const QString file = QFileInfo(c.percorso).absolutePath() + QStringLiteral("/elenco.pdf");
+void BenchStampa(const Contesto &c, Risultati &r) {
+    Elenco tutte = Seleziona(TArchivio::LeggiIndice(c.percorso).indice, [](const IndiceSchede &, int) { return true; });
+    tutte.ordina();
+    const ReportElenco report =
+        ReportDiElenco(QStringLiteral("Riepilogo Schede"), RigheDellElenco(tutte), QDate::currentDate());
+    const QString file = c.cartella + QStringLiteral("/elenco.pdf");
     const double prima = MemoriaResidente();
     double picco = prima, dopoCento = 0;
     QElapsedTimer t;
@@ -39,10 +31,9 @@ void BenchStampa(const Contesto &c) {
         });
     }
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    std::printf("  %d lines, %d pages, %.0f MB of PDF\n", int(righe.size()), report.pagine(),
-                double(QFileInfo(file).size()) / 1e6);
-    Riga("rendering to PDF", ms, 5000, "of the goal of 5 s");
-    std::printf("  %-62s %9.1f MB before, %.1f MB at page 100, %.1f MB at most\n", "resident memory", prima, dopoCento,
-                picco);
+    r.metti(QStringLiteral("list report to PDF (%1 pages), per 100,000 lines").arg(report.pagine()),
+            QString::asprintf("%.2f s", ms / 1000 / (tutte.righe() / 100000.0)), QStringLiteral("4 s"));
+    r.metti(QStringLiteral("  memory: before, at page 100, highest"),
+            QString::asprintf("%.0f, %.0f, %.0f MB", prima, dopoCento, picco), QStringLiteral("flat"));
     QFile::remove(file);
 }

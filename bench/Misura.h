@@ -1,31 +1,55 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <map>
 
 class ArchivioSqlite;
 
-// What every section of the benchmark shares: the archive, its anchor figures and the
-// same cards in SQLite.
+// What every section of the benchmark shares for one archive size: the archive, its
+// anchor figure and the same cards in SQLite.
 struct Contesto {
-    QString percorso; // the card file
-    double cat;       // ms of a plain read of it
+    QString cartella; // the archive folder, as the program would use it
+    QString percorso; // its card file
+    int schede;
+    double cat; // ms of a plain read of the card file
     ArchivioSqlite *sqlite;
+};
+
+// The figures of one size, each under the name of its line; the report prints the sizes
+// side by side, the lines in the order they were first set, with each line's goal.
+class Risultati {
+public:
+    void metti(const QString &riga, const QString &valore, const QString &obiettivo = {});
+    static void Stampa(const QList<int> &dimensioni, const QList<Risultati> &risultati);
+
+private:
+    std::map<QString, QString> m_valori;
+    static QStringList &ordine();
+    static std::map<QString, QString> &obiettivi();
 };
 
 // Best of several runs, after a warm-up: the figure least disturbed by the rest of the machine.
 double Migliore(const std::function<void()> &lavoro, int ripetizioni = 5);
 
-// One line of the report: a figure, and its ratio to an anchor when given.
-void Riga(const char *cosa, double ms, double ancora = 0, const char *nomeAncora = nullptr);
-
-// Resident memory of the process now, in MB.
+// Resident memory of the process now, and at its highest, in MB.
 double MemoriaResidente();
+double MemoriaMassima();
+
+// "12.3 ms"; "12.3 / 20.1 ms (0.61 x)" for ours against another.
+QString Ms(double ms);
+QString Confronto(double nostro, double altro);
 
 // The sections, in the order they print.
-void BenchSfoglia(const Contesto &c);
-void BenchElenchi(const Contesto &c);
-void BenchRiepilogo(const Contesto &c);
-void BenchStampa(const Contesto &c);
-void BenchEsportazione(const Contesto &c);
+void BenchElenchi(const Contesto &c, Risultati &r);
+void BenchRiepilogo(const Contesto &c, Risultati &r);
+void BenchStampa(const Contesto &c, Risultati &r);
+void BenchEsportazione(const Contesto &c, Risultati &r);
+void BenchSfoglia(const Contesto &c, Risultati &r);
+
+// The program's memory with a list of every card, or the export grid, open: measured in
+// a process of its own (this executable with --memoria), so nothing else of the benchmark counts.
+QString MemoriaDelProgramma(const Contesto &c, const char *cosa);
+int MisuraMemoria(const QString &cosa, const QString &cartella);

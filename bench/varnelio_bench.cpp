@@ -1,6 +1,9 @@
-// Speed on a large archive, every figure side by side in one run, each as a ratio to its
-// anchor: a plain read of the card file (cat) and, for searches, SQLite over the same cards.
-//   varnelio_bench [archive file]   (default: a generated 100,000-card archive)
+// Speed and memory on large archives, every figure of each size side by side in one run,
+// each against its anchor: a plain read of the card file (cat) and, for searches, SQLite
+// over the same cards.
+//   varnelio_bench [--cards 100000,1000000] [--folder DIR]
+// The archives are generated (deterministically) the first time, outside the repository:
+// by default in ~/.cache/varnelio-bench, one folder per size.
 #include "Archivio.h"
 #include "GeneraArchivio.h"
 #include "Misura.h"
@@ -18,8 +21,6 @@
 
 namespace {
 
-constexpr int SchedeBench = 100000;
-
 void letturaSemplice(const QString &percorso) {
     QProcess cat;
     cat.setStandardOutputFile(QProcess::nullDevice());
@@ -27,24 +28,33 @@ void letturaSemplice(const QString &percorso) {
     cat.waitForFinished(-1);
 }
 
-qint64 scansioneCompleta(const QString &percorso) {
-    qint64 caratteri = 0;
-    TArchivio archivio(percorso);
-    archivio.Apri();
-    while (!archivio.Fine()) {
-        int numero = 0;
-        const TScheda &scheda = archivio.LeggiSuccessiva(numero);
-        for (int c = 0; c < NumeroCampi; ++c)
-            caratteri += TestoDaCampo(scheda, Campo(c)).size();
+Risultati misura(const QString &base, int schede) {
+    const QString cartella = base + QStringLiteral("/%1").arg(schede);
+    QDir().mkpath(cartella);
+    const QString percorso = cartella + QStringLiteral("/Database.pro");
+    if (QFileInfo(percorso).size() != qint64(schede) * DimensioneScheda) {
+        std::printf("Generating %d cards into %s ...\n", schede, qPrintable(percorso));
+        if (!GeneraArchivio(percorso, schede))
+            throw std::runtime_error("cannot write " + percorso.toStdString());
     }
-    archivio.Chiudi();
-    return caratteri;
+    std::printf("%d cards (%.0f MB): loading them into SQLite (once), measuring ...\n", schede,
+                double(QFileInfo(percorso).size()) / 1e6);
+    ArchivioSqlite sqlite(percorso, cartella + QStringLiteral("/schede.sqlite"));
+    const Contesto c{cartella, percorso, schede, Migliore([&] { letturaSemplice(percorso); }), &sqlite};
+    Risultati r;
+    r.metti(QStringLiteral("plain read of the card file (cat, page cache)"), Ms(c.cat));
+    BenchElenchi(c, r);
+    BenchRiepilogo(c, r);
+    BenchSfoglia(c, r);
+    BenchEsportazione(c, r);
+    BenchStampa(c, r);
+    return r;
 }
 
 } // namespace
 
 double Migliore(const std::function<void()> &lavoro, int ripetizioni) {
-    lavoro(); // warm-up: page cache and allocator
+    lavoro(); // warm-up: page cache, allocator, the index
     double meglio = 1e100;
     for (int i = 0; i < ripetizioni; ++i) {
         QElapsedTimer t;
@@ -55,56 +65,56 @@ double Migliore(const std::function<void()> &lavoro, int ripetizioni) {
     return meglio;
 }
 
-double MemoriaResidente() {
+namespace {
+double statoMB(const char *voce) {
     QFile stato(QStringLiteral("/proc/self/status"));
     if (!stato.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &riga : stato.readAll().split('\n'))
-        if (riga.startsWith("VmRSS:"))
-            return riga.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+        if (riga.startsWith(voce))
+            return riga.mid(int(qstrlen(voce))).trimmed().split(' ').value(0).toDouble() / 1024;
     return 0;
 }
+} // namespace
 
-void Riga(const char *cosa, double ms, double ancora, const char *nomeAncora) {
-    if (nomeAncora)
-        std::printf("  %-62s %9.2f ms  %6.2f x %s\n", cosa, ms, ms / ancora, nomeAncora);
-    else
-        std::printf("  %-62s %9.2f ms\n", cosa, ms);
+double MemoriaResidente() { return statoMB("VmRSS:"); }
+double MemoriaMassima() { return statoMB("VmHWM:"); }
+
+QString Ms(double ms) { return QString::asprintf(ms < 10 ? "%.2f ms" : "%.0f ms", ms); }
+
+QString Confronto(double nostro, double altro) {
+    return QString::asprintf(nostro < 10 ? "%.2f / %.2f ms (%.2f x)" : "%.0f / %.0f ms (%.2f x)", nostro, altro,
+                             nostro / altro);
 }
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
-    QString percorso = app.arguments().value(1);
-    if (percorso.isEmpty()) {
-        const QString cartella = QCoreApplication::applicationDirPath() + QStringLiteral("/bench-data");
-        QDir().mkpath(cartella);
-        percorso = cartella + QStringLiteral("/Database.pro");
-        if (QFileInfo(percorso).size() != qint64(SchedeBench) * DimensioneScheda) {
-            std::printf("Generating %d cards into %s ...\n", SchedeBench, qPrintable(percorso));
-            if (!GeneraArchivio(percorso, SchedeBench))
-                return 1;
+    const QStringList a = app.arguments();
+    if (a.size() == 4 && a[1] == QLatin1String("--memoria"))
+        return MisuraMemoria(a[2], a[3]);
+
+    QList<int> dimensioni{100000};
+    QString base = QDir::homePath() + QStringLiteral("/.cache/varnelio-bench");
+    for (int i = 1; i + 1 < a.size(); i += 2) {
+        if (a[i] == QLatin1String("--cards")) {
+            dimensioni.clear();
+            for (const QString &n : a[i + 1].split(u','))
+                dimensioni.append(n.toInt());
+        } else if (a[i] == QLatin1String("--folder")) {
+            base = a[i + 1];
         }
     }
-    const qint64 byte = QFileInfo(percorso).size();
-    std::printf("Archive: %s, %lld cards, %.0f MB\n\n", qPrintable(percorso), byte / DimensioneScheda, byte / 1e6);
-
+    if (dimensioni.contains(0) || a.size() % 2 == 0) {
+        std::fprintf(stderr, "usage: varnelio_bench [--cards 100000,1000000] [--folder DIR]\n");
+        return 2;
+    }
     try {
-        std::printf("Loading the same cards into SQLite (once) ...\n");
-        ArchivioSqlite sqlite(percorso, QFileInfo(percorso).absolutePath() + QStringLiteral("/schede.sqlite"));
-        qint64 caratteri = 0;
-        const Contesto contesto{percorso, Migliore([&] { letturaSemplice(percorso); }), &sqlite};
-        std::printf("\nThe card file:\n");
-        Riga("plain read (cat Database.pro > /dev/null, page cache)", contesto.cat);
-        Riga("full scan decoding every field of every card", Migliore([&] { caratteri = scansioneCompleta(percorso); }),
-             contesto.cat, "cat   (goal: within 3 x)");
-        std::printf("  (%lld characters decoded)\n", caratteri);
-        BenchSfoglia(contesto);
-        BenchElenchi(contesto);
-        BenchRiepilogo(contesto);
-        BenchStampa(contesto);
-        BenchEsportazione(contesto);
+        QList<Risultati> risultati;
+        for (int schede : dimensioni)
+            risultati.append(misura(base, schede));
+        Risultati::Stampa(dimensioni, risultati);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

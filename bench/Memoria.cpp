@@ -1,0 +1,46 @@
+// The program's memory with a large list or grid open, in a process of its own.
+#include "Database.h"
+#include "ExpDatabase.h"
+#include "ListaSchede.h"
+#include "Misura.h"
+#include "Programma.h"
+#include "Registro.h"
+#include "TrovaDatabase.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+
+#include <cstdio>
+
+QString MemoriaDelProgramma(const Contesto &c, const char *cosa) {
+    QProcess figlio;
+    figlio.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--memoria"), QString::fromLatin1(cosa), c.cartella});
+    figlio.waitForFinished(-1);
+    const QString uscita = QString::fromUtf8(figlio.readAllStandardOutput()).trimmed();
+    return figlio.exitCode() == 0 ? uscita : QStringLiteral("failed");
+}
+
+int MisuraMemoria(const QString &cosa, const QString &cartella) {
+    Programma::ImpostaCartella(CartellaProgramma(cartella));
+    CreaFinestre();
+    frmDatabase()->mostra();
+    const double base = MemoriaResidente();
+    if (cosa == QLatin1String("lista")) {
+        TfrmTrovaDatabase finestra(frmDatabase());
+        finestra.show();
+        finestra.btnCerca->click();
+        finestra.lstRecords->viewport()->repaint();
+        std::printf("%.0f MB (%d rows; %.0f MB before)\n", MemoriaResidente(), finestra.lstRecords->righe(), base);
+    } else {
+        TfrmExpDatabase finestra(frmDatabase());
+        finestra.show();
+        finestra.grdRecords->viewport()->repaint();
+        std::printf("%.0f MB (%d rows; %.0f MB before)\n", MemoriaResidente(), int(finestra.grdRecords->model()->rowCount()),
+                    base);
+    }
+    DistruggiFinestre();
+    return 0;
+}
