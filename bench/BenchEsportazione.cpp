@@ -8,6 +8,7 @@
 #include "Registro.h"
 #include "TabellaSchede.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTableView>
@@ -30,26 +31,32 @@ void BenchEsportazione(const Contesto &c, Risultati &r) {
         TfrmExpDatabase finestra(frmDatabase());
         finestra.show();
         const QString file = Programma::Cartella().file(NomiFile::Esportazione);
-        const double esporta = Migliore(
-            [&] {
-                if (!DatabaseXls::Scrivi(file, *finestra.tabella))
-                    throw std::runtime_error("export failed");
-            },
-            3);
-        const qint64 byte = QFileInfo(file).size();
-        const QByteArray blocco(1 << 20, 'x');
         const QString altro = file + QStringLiteral(".semplice");
-        const double semplice = Migliore(
-            [&] {
-                QFile f(altro);
-                f.open(QIODevice::WriteOnly);
-                for (qint64 scritti = 0; scritti < byte; scritti += blocco.size())
-                    f.write(blocco.constData(), std::min<qint64>(blocco.size(), byte - scritti));
-                f.flush();
-                ::fsync(f.handle());
-            },
-            3);
-        r.metti(QStringLiteral("\"Database.xls\" written (%1 MB): ours / a plain write").arg(byte / 1000000),
+        // Turn about, each after the disk has taken what came before: the writes of one
+        // must not slow the other. Best of three each.
+        double esporta = 1e100, semplice = 1e100;
+        qint64 byte = 0;
+        for (int volta = 0; volta < 3; ++volta) {
+            ::sync();
+            QElapsedTimer t;
+            t.start();
+            if (DatabaseXls::Scrivi(file, *finestra.tabella) != DatabaseXls::Esito::Scritto)
+                throw std::runtime_error("export failed");
+            esporta = std::min(esporta, t.nsecsElapsed() / 1e6);
+            byte = QFileInfo(file).size();
+            const QByteArray blocco(1 << 20, 'x');
+            ::sync();
+            t.start();
+            QFile f(altro);
+            f.open(QIODevice::WriteOnly);
+            for (qint64 scritti = 0; scritti < byte; scritti += blocco.size())
+                f.write(blocco.constData(), std::min<qint64>(blocco.size(), byte - scritti));
+            f.flush();
+            ::fsync(f.handle());
+            f.close();
+            semplice = std::min(semplice, t.nsecsElapsed() / 1e6);
+        }
+        r.metti(QStringLiteral("\"Database.xls\" written (%1 MB): ours / a plain write, flushed").arg(byte / 1000000),
                 Confronto(esporta, semplice), QStringLiteral("1.5 x"));
         QFile::remove(file);
         QFile::remove(altro);

@@ -79,6 +79,9 @@ private Q_SLOTS:
     void domandeEApertura();
     void archivioVuoto();
     void scritturaImpossibileLasciaIlVecchio();
+    void archivioIlleggibileLasciaIlVecchio_data();
+    void archivioIlleggibileLasciaIlVecchio();
+    void molteSchedeInOrdine();
 
 private:
     QByteArray esportato() const { return m_ambiente->leggiFile(NomiFile::Esportazione); }
@@ -210,6 +213,75 @@ void TestEsportazione::scritturaImpossibileLasciaIlVecchio() {
                                                            "aperto."));
     QCOMPARE(esportato(), vecchio);
     QVERIFY(m_ambiente->aperti.isEmpty());
+}
+
+void TestEsportazione::archivioIlleggibileLasciaIlVecchio_data() {
+    QTest::addColumn<bool>("primaDiAprire");
+    QTest::newRow("una cartella al posto dell'archivio") << true;
+    QTest::newRow("archivio accorciato a finestra aperta") << false;
+}
+
+void TestEsportazione::archivioIlleggibileLasciaIlVecchio() {
+    // A grid that cannot be the whole archive is never exported as the archive: the access
+    // message says why, and the previous export stays byte for byte.
+    QFETCH(bool, primaDiAprire);
+    conFinestra([&](TfrmExpDatabase *f) { f->cmdEsporta->click(); });
+    const QByteArray vecchio = esportato();
+    QVERIFY(vecchio.size() > 3000);
+    Messaggi::Azzera();
+    m_ambiente->aperti.clear();
+    const QString archivio = m_ambiente->file(NomiFile::Database);
+    auto guasta = [&] {
+        QVERIFY(QFile::remove(archivio));
+        if (primaDiAprire)
+            QVERIFY(QDir().mkdir(archivio));
+        else
+            m_ambiente->scriviFile(NomiFile::Database, carta({"sola"}, "CL"));
+    };
+    if (primaDiAprire)
+        guasta();
+    conFinestra([&](TfrmExpDatabase *f) {
+        if (!primaDiAprire)
+            guasta();
+        f->cmdEsporta->click();
+        f->cmdEsci->click();
+    });
+    QList<Messaggi::Tipo> tipi;
+    for (const Messaggi::Mostrato &m : Messaggi::Mostrati()) {
+        tipi.append(m.tipo);
+        if (m.tipo == Messaggi::Tipo::Errore)
+            QCOMPARE(m.testo, Messaggi::AccessoArchivio);
+    }
+    // Opening says it at once when the archive cannot be opened; the export says it
+    // after its question when a card cannot be read.
+    QCOMPARE(tipi, primaDiAprire ? (QList<Messaggi::Tipo>{Messaggi::Tipo::Errore, Messaggi::Tipo::Errore})
+                                 : (QList<Messaggi::Tipo>{Messaggi::Tipo::Conferma, Messaggi::Tipo::Errore}));
+    QCOMPARE(esportato(), vecchio);
+    QVERIFY(m_ambiente->aperti.isEmpty());
+}
+
+void TestEsportazione::molteSchedeInOrdine() {
+    // More cards than one block of rows: all of them, in order, as the grid shows them.
+    QByteArray archivio;
+    for (int n = 1; n <= 2500; ++n)
+        archivio += carta({QString::number(n)}, QStringLiteral("C&%1").arg(n % 7));
+    m_ambiente->scriviFile(NomiFile::Database, archivio);
+    QString ultima;
+    conFinestra([&](TfrmExpDatabase *f) {
+        QCOMPARE(f->tabella->rowCount(), 2500);
+        ultima = f->tabella->data(f->tabella->index(2499, 21), Qt::DisplayRole).toString();
+        f->cmdEsporta->click();
+    });
+    QCOMPARE(ultima, QStringLiteral("C&1"));
+    const QByteArray file = esportato();
+    QCOMPARE(file.count("<tr>"), 2501);
+    qsizetype da = 0;
+    for (int n = 1; n <= 2500; ++n) {
+        da = file.indexOf("<tr><td style=\"text-align: left;\" sdnum=\"1040;0;@\">" + QByteArray::number(n) + "</td>",
+                          da);
+        QVERIFY2(da > 0, qPrintable(QString::number(n)));
+    }
+    QVERIFY(file.contains(">C&amp;1</td>"));
 }
 
 QTEST_MAIN(TestEsportazione)

@@ -21,9 +21,19 @@ QByteArray Cella(const QString &testo);
 QByteArray CellaDaByte(const QByteArray &byte);
 QByteArray Coda();
 
-// Writes the file whole or not at all (the old file then stays as it was); avanzamento
-// is told the rows written so far and may stop the writing by answering false.
-bool Scrivi(const QString &percorso, const TabellaSchede &tabella, QString *errore = nullptr,
-            const std::function<bool(int righe)> &avanzamento = {});
+enum class Esito {
+    Scritto,
+    Interrotto,          // the user stopped it
+    ArchivioIlleggibile, // a card of the grid could not be read from the card file
+    NonScritto,          // the file could not be written
+};
+
+// Writes the file whole or not at all: in every case but Scritto the old file stays as it
+// was. The grid's cards are read from the card file as the rows are written, side by side
+// with the writing; edited cells are written as edited. avanzamento is told the rows
+// written so far and may stop the writing by answering false; errore, when given,
+// receives the system's reason of a failure.
+Esito Scrivi(const QString &percorso, const TabellaSchede &tabella, QString *errore = nullptr,
+             const std::function<bool(int righe)> &avanzamento = {});
 
 } // namespace DatabaseXls

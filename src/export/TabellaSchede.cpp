@@ -11,9 +11,14 @@ constexpr Campo CampiEsportati[24] = {Campo::Campo01, Campo::Campo02, Campo::Cam
                                       Campo::Campo16, Campo::Campo17, Campo::Campo18, Campo::Campo19,  Campo::Campo20,
                                       Campo::Codice,  Campo::Data,    Campo::Note,    Campo::Segnalato};
 
+// Cards read at once for the rows on screen: a page of the grid and some more.
+constexpr int SchedeLette = 64;
+
 quint64 chiave(int riga, int colonna) { return quint64(riga) << 8 | quint64(colonna); }
 
 } // namespace
+
+Campo TabellaSchede::CampoDi(int colonna) { return CampiEsportati[colonna - 1]; }
 
 bool TabellaSchede::SolaLettura(int colonna) {
     return colonna == 0 || colonna == 15 || colonna == 16 || colonna == 19 || colonna == 20 || colonna == 21;
@@ -40,56 +45,61 @@ int TabellaSchede::Larghezza(int colonna) {
     return 300;
 }
 
-void TabellaSchede::carica(TArchivio &archivio) {
+void TabellaSchede::carica(const QString &percorso) {
     beginResetModel();
-    m_testi.clear();
-    m_inizi.clear();
+    m_percorso = percorso;
+    m_righe = 0;
     m_modifiche.clear();
-    // Each part of the scan collects its cards; they join in file order.
-    std::vector<QByteArray> testi(TArchivio::PartiMassime);
-    std::vector<std::vector<quint32>> inizi(TArchivio::PartiMassime);
-    const TArchivio::Parti esito = archivio.ScansioneInParti([&](int parte, const TScheda &scheda, int) {
-        QByteArray &t = testi[std::size_t(parte)];
-        std::vector<quint32> &i = inizi[std::size_t(parte)];
-        for (Campo campo : CampiEsportati) {
-            const ByteCampo b = ByteDiCampo(scheda, campo);
-            i.push_back(quint32(t.size()));
-            t.append(b.dati, b.lunghezza);
-        }
-        i.push_back(quint32(t.size()));
-    });
-    const int tenute = esito.fallita < 0 ? esito.quante : esito.fallita + 1;
-    for (int p = 0; p < tenute; ++p) {
-        const quint32 base = quint32(m_testi.size());
-        m_testi += testi[std::size_t(p)];
-        for (quint32 inizio : inizi[std::size_t(p)])
-            m_inizi.push_back(base + inizio);
+    m_lette.clear();
+    m_fallita = false;
+    try {
+        TArchivio archivio(percorso);
+        archivio.Apri();
+        m_righe = archivio.NumeroSchede();
+        archivio.Chiudi();
+    } catch (const ErroreArchivio &) {
+        endResetModel();
+        throw;
     }
     endResetModel();
-    if (esito.fallita >= 0)
-        throw ErroreArchivio(esito.errore);
 }
 
-int TabellaSchede::rowCount(const QModelIndex &genitore) const {
-    return genitore.isValid() ? 0 : int(m_inizi.size() / Colonne);
+const TScheda *TabellaSchede::scheda(int riga) const {
+    if (riga < m_primo || riga >= m_primo + int(m_lette.size())) {
+        m_lette.clear();
+        m_primo = std::max(0, riga - SchedeLette / 4); // some rows above too, for scrolling back
+        const int quante = std::min(SchedeLette, m_righe - m_primo);
+        try {
+            TArchivio archivio(m_percorso);
+            archivio.Apri();
+            if (m_primo + quante > archivio.NumeroSchede())
+                throw ErroreArchivio("the card file has fewer cards than the grid");
+            m_lette.reserve(std::size_t(quante));
+            m_lette.push_back(archivio.LeggiScheda(m_primo + 1));
+            for (int numero = 0; int(m_lette.size()) < quante;)
+                m_lette.push_back(archivio.LeggiSuccessiva(numero));
+            archivio.Chiudi();
+        } catch (const ErroreArchivio &) {
+            m_lette.clear();
+            if (!m_fallita) {
+                m_fallita = true;
+                // Told after the painting that asked for the card, not in the middle of it.
+                QMetaObject::invokeMethod(const_cast<TabellaSchede *>(this), &TabellaSchede::letturaFallita,
+                                          Qt::QueuedConnection);
+            }
+            return nullptr;
+        }
+    }
+    return &m_lette[std::size_t(riga - m_primo)];
 }
+
+int TabellaSchede::rowCount(const QModelIndex &genitore) const { return genitore.isValid() ? 0 : m_righe; }
 
 int TabellaSchede::columnCount(const QModelIndex &genitore) const { return genitore.isValid() ? 0 : Colonne; }
 
 const QString *TabellaSchede::modifica(int riga, int colonna) const {
     const auto it = m_modifiche.constFind(chiave(riga, colonna));
     return it == m_modifiche.cend() ? nullptr : &*it;
-}
-
-QByteArray TabellaSchede::byte(int riga, int colonna) const {
-    const std::size_t i = std::size_t(riga) * Colonne + std::size_t(colonna - 1);
-    return QByteArray::fromRawData(m_testi.constData() + m_inizi[i], qsizetype(m_inizi[i + 1] - m_inizi[i]));
-}
-
-QString TabellaSchede::testo(int riga, int colonna) const {
-    if (const QString *m = modifica(riga, colonna))
-        return *m;
-    return Windows1252::decodifica(byte(riga, colonna));
 }
 
 QVariant TabellaSchede::data(const QModelIndex &indice, int ruolo) const {
@@ -99,7 +109,10 @@ QVariant TabellaSchede::data(const QModelIndex &indice, int ruolo) const {
         return {};
     if (indice.column() == 0)
         return QString::number(indice.row() + 1);
-    return testo(indice.row(), indice.column());
+    if (const QString *m = modifica(indice.row(), indice.column()))
+        return *m;
+    const TScheda *s = scheda(indice.row());
+    return s ? TestoDaCampo(*s, CampoDi(indice.column())) : QString();
 }
 
 QVariant TabellaSchede::headerData(int sezione, Qt::Orientation orientamento, int ruolo) const {

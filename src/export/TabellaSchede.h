@@ -3,24 +3,27 @@
 #include "Archivio.h"
 
 #include <QAbstractTableModel>
-#include <QByteArray>
 #include <QHash>
 
 #include <vector>
 
 // Every card of the archive as the export grid shows it: the number, then 24 texts
-// (Campo01 ... Campo20, code, date, notes, flag), each trimmed. The cards are kept as
-// their fields' bytes, compactly, and decoded only when shown; cells the user edits are
-// kept apart. The card file never changes here.
+// (Campo01 ... Campo20, code, date, notes, flag), each trimmed. The grid keeps only the
+// number of cards: a row's card is read from the card file when the row is shown, a few
+// dozen at a time, so a million cards cost no memory. Cells the user edits are kept apart.
+// The card file never changes here.
 class TabellaSchede : public QAbstractTableModel {
+    Q_OBJECT
+
 public:
     static constexpr int Colonne = 25;
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Reads every card of the open card file. Throws ErroreArchivio on a failure: the
-    // cards read before it stay.
-    void carica(TArchivio &archivio);
+    // One row for every card of the card file. Throws ErroreArchivio when it cannot be
+    // opened; the grid then stays empty.
+    void carica(const QString &percorso);
+    const QString &percorso() const { return m_percorso; }
 
     int rowCount(const QModelIndex &genitore = {}) const override;
     int columnCount(const QModelIndex &genitore = {}) const override;
@@ -32,16 +35,24 @@ public:
     static bool SolaLettura(int colonna);
     static QString Intestazione(int colonna);
     static int Larghezza(int colonna);
+    // The record field of a column (1 ... 24).
+    static Campo CampoDi(int colonna);
 
-    // A cell's text (column 1 ... 24) with the edits applied.
-    QString testo(int riga, int colonna) const;
     // The user's text of an edited cell, or nullptr.
     const QString *modifica(int riga, int colonna) const;
-    // The cell's bytes as the card file holds them (code page, trimmed).
-    QByteArray byte(int riga, int colonna) const;
+
+Q_SIGNALS:
+    // A card could not be read to be shown: the grid is not the whole archive. Told once.
+    void letturaFallita();
 
 private:
-    QByteArray m_testi;                  // every card's fields, one after another
-    std::vector<quint32> m_inizi;        // 25 per card: where each field starts, then the end
+    const TScheda *scheda(int riga) const;
+
+    QString m_percorso;
+    int m_righe = 0;
     QHash<quint64, QString> m_modifiche; // row << 8 | column
+    // The cards last read to be shown, from m_primo on.
+    mutable std::vector<TScheda> m_lette;
+    mutable int m_primo = 0;
+    mutable bool m_fallita = false;
 };

@@ -65,20 +65,28 @@ TfrmExpDatabase::TfrmExpDatabase(QWidget *proprietario)
     connect(cmdEsporta, &QAbstractButton::clicked, this, &TfrmExpDatabase::cmdEsportaClick);
     connect(cmdGuida, &QAbstractButton::clicked, this, &TfrmExpDatabase::cmdGuidaClick);
     connect(cmdEsci, &QAbstractButton::clicked, this, &TfrmExpDatabase::cmdEsciClick);
+    connect(tabella, &TabellaSchede::letturaFallita, this, [this] {
+        m_caricata = false;
+        Messaggi::Errore(Messaggi::AccessoArchivio);
+    });
 }
 
 void TfrmExpDatabase::FormShow() {
+    // A grid that cannot show the whole archive says so, here and when it is exported.
     try {
-        TArchivio archivio(Programma::Cartella().file(NomiFile::Database));
-        archivio.Apri();
-        tabella->carica(archivio);
-        archivio.Chiudi();
+        tabella->carica(Programma::Cartella().file(NomiFile::Database));
+        m_caricata = true;
     } catch (const ErroreArchivio &) {
-        // Silent: the cards read before the failure stay in the grid.
+        m_caricata = false;
+        Messaggi::Errore(Messaggi::AccessoArchivio);
     }
 }
 
 void TfrmExpDatabase::cmdEsportaClick() {
+    if (!m_caricata) { // an empty grid is not the archive: the old file stays
+        Messaggi::Errore(Messaggi::AccessoArchivio);
+        return;
+    }
     if (!Messaggi::Conferma(QStringLiteral("L'esportazione dei dati in Excel può richiedere diversi minuti a seconda "
                                            "del numero di schede presenti in archivio.\r\n\r\nSi vuole esportare i "
                                            "dati adesso?")))
@@ -89,19 +97,24 @@ void TfrmExpDatabase::cmdEsportaClick() {
     avanzamento.setWindowTitle(QStringLiteral(" Esporta database in Microsoft Excel"));
     avanzamento.setWindowModality(Qt::WindowModal);
     avanzamento.setMinimumDuration(500); // a quick export shows no progress at all
-    bool interrotta = false;
-    const bool scritto = DatabaseXls::Scrivi(percorso, *tabella, nullptr, [&](int righe) {
+    const DatabaseXls::Esito esito = DatabaseXls::Scrivi(percorso, *tabella, nullptr, [&](int righe) {
         avanzamento.setValue(righe);
-        interrotta = avanzamento.wasCanceled();
-        return !interrotta;
+        return !avanzamento.wasCanceled();
     });
     avanzamento.reset();
-    if (interrotta)
-        return; // the previous file stays whole
-    if (!scritto) {
+    // Whatever went wrong, the previous file stays whole.
+    switch (esito) {
+    case DatabaseXls::Esito::Interrotto:
+        return;
+    case DatabaseXls::Esito::ArchivioIlleggibile:
+        Messaggi::Errore(Messaggi::AccessoArchivio);
+        return;
+    case DatabaseXls::Esito::NonScritto:
         Messaggi::Semplice(QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\rAccertarsi "
                                           "che il file di Excel non sia già aperto."));
         return;
+    case DatabaseXls::Esito::Scritto:
+        break;
     }
     if (Messaggi::Conferma(QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole "
                                           "aprire il file di Excel?")))

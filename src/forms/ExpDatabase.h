@@ -28,4 +28,7 @@ public:
 
 protected:
     void FormShow() override;
+
+private:
+    bool m_caricata = false; // the grid shows every card of the archive
 };

@@ -71,6 +71,7 @@ bool FileAtomico::apri() {
     if (m_fd < 0)
         return fallisci(errno);
     m_temporaneo = modello;
+    m_scritti = m_avviati = 0;
     ::flock(m_fd, LOCK_EX); // marks the file as in use for rimuoviAvanzi of another copy
     // The new file keeps the old one's permissions; a new one gets the usual ones.
     mode_t modo = 0666;
@@ -87,9 +88,7 @@ bool FileAtomico::apri() {
     return true;
 }
 
-bool FileAtomico::svuota() {
-    const char *p = m_buffer.constData();
-    qint64 resta = m_buffer.size();
+bool FileAtomico::scriviTutto(const char *p, qint64 resta) {
     while (resta > 0) {
         const ssize_t n = ::write(m_fd, p, std::size_t(resta));
         if (n < 0 && errno == EINTR)
@@ -98,7 +97,20 @@ bool FileAtomico::svuota() {
             return fallisci(n == 0 ? EIO : errno);
         p += n;
         resta -= n;
+        m_scritti += n;
     }
+    // A large file starts going to the disk while the rest is written, so that the flush
+    // at the end has little left to wait for.
+    if (m_scritti - m_avviati >= DimensioneBuffer) {
+        ::sync_file_range(m_fd, m_avviati, m_scritti - m_avviati, SYNC_FILE_RANGE_WRITE);
+        m_avviati = m_scritti;
+    }
+    return true;
+}
+
+bool FileAtomico::svuota() {
+    if (!scriviTutto(m_buffer.constData(), m_buffer.size()))
+        return false;
     m_buffer.clear();
     return true;
 }
@@ -106,6 +118,9 @@ bool FileAtomico::svuota() {
 bool FileAtomico::scrivi(const char *dati, qint64 quanti) {
     if (m_fd < 0)
         return fallisci(EBADF);
+    // Large pieces go straight to the file; small ones gather first.
+    if (quanti >= DimensioneBuffer)
+        return svuota() && scriviTutto(dati, quanti);
     while (quanti > 0) {
         const qint64 parte = std::min(quanti, DimensioneBuffer - m_buffer.size());
         m_buffer.append(dati, parte);

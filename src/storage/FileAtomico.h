@@ -30,6 +30,7 @@ public:
 private:
     bool fallisci(int codice);
     bool svuota();
+    bool scriviTutto(const char *dati, qint64 quanti);
     void rimuoviAvanzi() const;
 
     QString m_percorso;
@@ -37,6 +38,7 @@ private:
     QString m_errore;
     QByteArray m_buffer;
     int m_fd = -1;
+    qint64 m_scritti = 0, m_avviati = 0; // bytes written, and sent on to the disk
 };
 
 // The whole content in one go; errore, when given, receives the reason of a failure.
