@@ -1,6 +1,7 @@
 #include "Disegno.h"
 
 #include <QPaintDevice>
+#include <QGlyphRun>
 #include <QPainter>
 
 namespace {
@@ -41,25 +42,41 @@ void DisegnoReport::disegna(const OggettoReport &o, QPointF origine) {
         // and undo for each of thousands of lines.
         const int caratteri = int((area.right() - dentro.left()) / m_larghezzaCarattere);
         const qreal base = dentro.center().y() + (m_ascesa - m_discesa) / 2;
-        // Each run of characters at its column: the blanks between columns cost nothing.
-        const QStringView testo = QStringView(o.testo).left(caratteri);
-        for (qsizetype i = 0; i < testo.size();) {
-            while (i < testo.size() && testo[i] == u' ')
-                ++i;
-            qsizetype fine = i;
-            while (fine < testo.size() && testo[fine] != u' ')
-                ++fine;
-            if (fine > i)
-                m_painter.drawText(QPointF(dentro.left() + i * m_larghezzaCarattere, base),
-                                   testo.mid(i, fine - i).toString());
-            i = fine;
-        }
+        disegnaAPassoFisso(QStringView(o.testo).left(caratteri), QPointF(dentro.left(), base));
         return;
     }
     m_painter.save();
     m_painter.setClipRect(area); // a long text is cut at its box, never wrapped
     m_painter.drawText(dentro, allineamento, o.testo);
     m_painter.restore();
+}
+
+void DisegnoReport::disegnaAPassoFisso(QStringView testo, QPointF inizio) {
+    // Each character at its column; the blanks between columns cost nothing.
+    m_indici.clear();
+    m_posizioni.clear();
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const char16_t c = testo[i].unicode();
+        if (c == u' ')
+            continue;
+        auto glifo = m_glifoDi.constFind(c);
+        if (glifo == m_glifoDi.cend()) {
+            const QChar carattere(c);
+            quint32 indice = 0;
+            int quanti = 1;
+            m_glifi.glyphIndexesForChars(&carattere, 1, &indice, &quanti);
+            glifo = m_glifoDi.insert(c, indice);
+        }
+        m_indici.append(*glifo);
+        m_posizioni.append(QPointF(i * m_larghezzaCarattere, 0));
+    }
+    if (m_indici.isEmpty())
+        return;
+    QGlyphRun riga;
+    riga.setRawFont(m_glifi);
+    riga.setGlyphIndexes(m_indici);
+    riga.setPositions(m_posizioni);
+    m_painter.drawGlyphRun(inizio, riga);
 }
 
 void DisegnoReport::impostaFont(const OggettoReport &o) {
@@ -77,6 +94,8 @@ void DisegnoReport::impostaFont(const OggettoReport &o) {
     m_painter.setFont(suDispositivo);
     const QFontMetricsF metrica(suDispositivo);
     m_passoFisso = QFontInfo(suDispositivo).fixedPitch();
+    m_glifi = QRawFont::fromFont(suDispositivo);
+    m_glifoDi.clear();
     m_larghezzaCarattere = metrica.horizontalAdvance(QLatin1Char('M'));
     m_ascesa = metrica.ascent();
     m_discesa = metrica.descent();

@@ -2,6 +2,9 @@
 
 #include "Modello.h"
 
+#include <QHash>
+#include <QRawFont>
+
 class QPainter;
 
 // Draws report objects with a painter on a paged device, millimetres turned into the
@@ -23,4 +26,11 @@ private:
     bool m_grassetto = false;
     bool m_passoFisso = false;
     qreal m_larghezzaCarattere = 0, m_ascesa = 0, m_discesa = 0;
+    // A fixed-pitch line is drawn as glyphs at their columns: no text shaping for each of
+    // a hundred thousand lines.
+    QRawFont m_glifi;
+    QHash<char16_t, quint32> m_glifoDi;
+    QList<quint32> m_indici;
+    QList<QPointF> m_posizioni;
+    void disegnaAPassoFisso(QStringView testo, QPointF inizio);
 };
