@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QMessageBox>
 
-#include <csignal>
 
 namespace {
 
@@ -38,8 +37,7 @@ QString cartellaRichiesta(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
-    // Under a file-size limit a write fails and is reported instead of ending the program.
-    std::signal(SIGXFSZ, SIG_IGN);
+    Applicazione::ProteggiProcesso();
     const QString richiesta = cartellaRichiesta(argc, argv);
     QApplication applicazione(argc, argv);
     Applicazione::Prepara(applicazione);

@@ -230,9 +230,11 @@ void TestAccesso::chiudiRiportaAlLogin() {
     TfrmPassword *login = frmPassword();
     QTest::keyClicks(login->txtPassword, QStringLiteral("abc"));
     login->btnCambiaPassword->click();
+    QCOMPARE(login->txtPassword->text(), QString()); // nothing typed stays in a hidden window
     TfrmCambiaPassword *f = frmCambiaPassword();
     QTest::keyClicks(f->txtPasswordOld, QStringLiteral("x"));
     f->cmdEsci->click();
+    QCOMPARE(f->txtPasswordOld->text(), QString());
     QVERIFY(!f->isVisible());
     QVERIFY(login->isVisible());
     QCOMPARE(login->txtPassword->text(), QString());

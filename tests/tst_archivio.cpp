@@ -1,6 +1,7 @@
 // The card file: counting, reading, overwriting, appending, scanning and failing.
 #include "Archivio.h"
 #include "DiscoPieno.h"
+#include "DueProcessi.h"
 #include "SenzaPrivilegi.h"
 
 #include <QtTest>
@@ -225,42 +226,12 @@ void TestArchivio::discoPienoNonAccodaNulla() {
     QCOMPARE(contenuto().size(), 4 * DimensioneScheda);
 }
 
-namespace {
-
-// Runs lavoro(k) in two child processes at once; true when both end well.
-bool inDueProcessi(const std::function<bool(int)> &lavoro) {
-    int via[2];
-    if (::pipe(via) != 0)
-        return false;
-    pid_t figli[2];
-    for (int k = 0; k < 2; ++k) {
-        figli[k] = ::fork();
-        if (figli[k] == 0) {
-            ::close(via[1]);
-            char c;
-            ::read(via[0], &c, 1); // both start together
-            ::_exit(lavoro(k) ? 0 : 1);
-        }
-    }
-    ::close(via[0]);
-    ::write(via[1], "vv", 2);
-    ::close(via[1]);
-    bool riuscito = true;
-    for (pid_t figlio : figli) {
-        int stato = 0;
-        ::waitpid(figlio, &stato, 0);
-        riuscito = riuscito && WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
-    }
-    return riuscito;
-}
-
-} // namespace
 
 void TestArchivio::dueCopieAccodanoInsieme() {
     // Each copy is told a number for each card it appends; every card must be there, under it.
     constexpr int PerCopia = 300;
     const QString cartella = m_cartella->path();
-    QVERIFY(inDueProcessi([&](int k) {
+    QVERIFY(InDueProcessi([&](int k) {
         QFile numeri(cartella + QStringLiteral("/numeri%1").arg(k));
         if (!numeri.open(QIODevice::WriteOnly))
             return false;
@@ -293,7 +264,7 @@ void TestArchivio::dueCopieAccodanoInsieme() {
 void TestArchivio::dueCopieCreanoInsieme() {
     // Two copies meeting a missing card file at the same moment both open it.
     const QString cartella = m_cartella->path();
-    QVERIFY(inDueProcessi([&](int) {
+    QVERIFY(InDueProcessi([&](int) {
         try {
             for (int i = 0; i < 300; ++i) {
                 TArchivio a(cartella + QStringLiteral("/Database%1.pro").arg(i));

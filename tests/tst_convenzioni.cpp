@@ -1,4 +1,5 @@
 // The interaction patterns every window shares.
+#include "Applicazione.h"
 #include "Attesa.h"
 #include "CatenaInvio.h"
 #include "Collegamento.h"
@@ -12,6 +13,9 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
 class TestConvenzioni : public QObject {
     Q_OBJECT
 
@@ -24,6 +28,7 @@ private Q_SLOTS:
     void messaggi_data();
     void messaggi();
     void dialogoSiChiudeSoloDaSe();
+    void processoProtetto();
 };
 
 static void muovi(QWidget *w, QPoint punto = QPoint(2, 2)) { QTest::mouseMove(w, punto); }
@@ -191,6 +196,16 @@ void TestConvenzioni::dialogoSiChiudeSoloDaSe() {
     });
     dialogo.exec();
     QVERIFY(!dialogo.isVisible());
+}
+
+void TestConvenzioni::processoProtetto() {
+    // No core dump can carry a typed password to the disk.
+    Applicazione::ProteggiProcesso();
+    rlimit limite{};
+    QCOMPARE(::getrlimit(RLIMIT_CORE, &limite), 0);
+    QCOMPARE(limite.rlim_cur, rlim_t(0));
+    QCOMPARE(limite.rlim_max, rlim_t(0));
+    QCOMPARE(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
 }
 
 QTEST_MAIN(TestConvenzioni)

@@ -2,6 +2,7 @@
 #include "ArchivioPassword.h"
 #include "Crypt.h"
 #include "DiscoPieno.h"
+#include "DueProcessi.h"
 #include "Profilo.h"
 #include "SenzaPrivilegi.h"
 
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void costoAssurdoIlleggibile_data();
     void costoAssurdoIlleggibile();
     void chiaveDoppiaNonLasciaLaVecchia();
+    void cambioDuranteUnAccessoDiUnAltraCopia();
 
 private:
     QString store() const { return m_cartella->filePath(QStringLiteral("unins000.dll")); }
@@ -277,6 +279,28 @@ void TestCrypt::chiaveDoppiaNonLasciaLaVecchia() {
     QVERIFY(!dopo.contains(codificata));
     QCOMPARE(dopo.count("$argon2id$"), 1);
     QCOMPARE(ArchivioPassword(store()).verifica(QStringLiteral("varnelio")), Esito::Accettata);
+}
+
+void TestCrypt::cambioDuranteUnAccessoDiUnAltraCopia() {
+    // One copy changes the password while another logs in for the first time (and so
+    // replaces the installation's scrambled value): a change reported done always holds.
+    const QString esito = m_cartella->filePath(QStringLiteral("esito"));
+    for (int prova = 0; prova < 6; ++prova) {
+        scriviValore(Crypt::CodificaPassword(QStringLiteral("VECCHIA")));
+        auto copia = [&](int k) {
+            ArchivioPassword archivio(store());
+            if (k == 1)
+                return archivio.accedi(QStringLiteral("vecchia")) != ArchivioPassword::Esito::ArchivioIlleggibile;
+            const auto cambio = archivio.cambia(QStringLiteral("vecchia"), QStringLiteral("nuova"), QStringLiteral("nuova"));
+            QFile f(esito);
+            return f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(int(cambio))) > 0;
+        };
+        QVERIFY(InDueProcessi(copia));
+        QFile f(esito);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray::number(int(ArchivioPassword::Cambio::Fatto)));
+        QCOMPARE(ArchivioPassword(store()).verifica(QStringLiteral("nuova")), ArchivioPassword::Esito::Accettata);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCrypt)

@@ -1,5 +1,6 @@
 // Profile (INI) files: the reading and writing rules, encodings and refused writes.
 #include "DiscoPieno.h"
+#include "DueProcessi.h"
 #include "FileAtomico.h"
 #include "Profilo.h"
 #include "SenzaPrivilegi.h"
@@ -25,6 +26,9 @@ private Q_SLOTS:
     void scritturaRifiutata();
     void discoPienoLasciaIlVecchio();
     void avanziDiScrittureInterrotte();
+    void righeNonToccateRestanoUguali_data();
+    void righeNonToccateRestanoUguali();
+    void dueCopieNonPerdonoScritture();
 
 private:
     QString percorso() const { return m_cartella->filePath(QStringLiteral("Archivio.ini")); }
@@ -254,6 +258,60 @@ void TestProfilo::avanziDiScrittureInterrotte() {
     QVERIFY(QFile::exists(inCorso));
     ::close(fd);
     QCOMPARE(contenuto(), QByteArray("[A]\r\nk=2\r\n"));
+}
+
+void TestProfilo::righeNonToccateRestanoUguali_data() {
+    // Bytes that do not decode cleanly, and mixed line ends: a write of one key leaves
+    // every other line's bytes as they were.
+    QTest::addColumn<QByteArray>("prima");
+    QTest::addColumn<QByteArray>("dopo");
+    QTest::newRow("UTF-8 con byte non validi")
+        << QByteArray("\xEF\xBB\xBF[Database]\r\nNome Archivio=Caff\xE8\r\nAltro=\xC3\n")
+        << QByteArray("\xEF\xBB\xBF[Database]\r\nNome Archivio=Caff\xE8\r\nAltro=\xC3\nk=v\r\n");
+    QTest::newRow("UTF-16LE con surrogato isolato")
+        << QByteArray("\xFF\xFE[\0A\0]\0\r\0\n\0x\0=\0\x00\xD8\r\0\n\0", 22)
+        << QByteArray("\xFF\xFE[\0A\0]\0\r\0\n\0x\0=\0\x00\xD8\r\0\n\0k\0=\0v\0\r\0\n\0", 32);
+    QTest::newRow("Windows-1252, fine riga mista, ultima senza")
+        << QByteArray("[A]\nx=\x81\x9D\r\ny=2")
+        << QByteArray("[A]\nx=\x81\x9D\r\ny=2\nk=v\n");
+}
+
+void TestProfilo::righeNonToccateRestanoUguali() {
+    QFETCH(QByteArray, prima);
+    QFETCH(QByteArray, dopo);
+    scriviFile(prima);
+    FileProfilo profilo(percorso());
+    const QString sezione = prima.contains("[Database]") ? QStringLiteral("Database") : QStringLiteral("A");
+    profilo.scrivi(sezione, QStringLiteral("k"), QStringLiteral("v"));
+    QCOMPARE(contenuto(), dopo);
+}
+
+void TestProfilo::dueCopieNonPerdonoScritture() {
+    // One copy writes the twenty field titles five times over while another keeps writing
+    // the archive's name: each of them finds, at the end, the last value it wrote.
+    scriviFile("[Database]\r\nNome Archivio=Rubrica\r\n");
+    auto copia = [&](int k) {
+        try {
+            for (int giro = 0; giro < 5; ++giro)
+                for (int n = 1; n <= 20; ++n) {
+                    if (k == 0)
+                        FileProfilo(percorso()).scrivi(QStringLiteral("Nome campi"), QString::asprintf("Campo %02d", n),
+                                                       QStringLiteral("giro %1 campo %2").arg(giro).arg(n));
+                    else
+                        FileProfilo(percorso()).scrivi(QStringLiteral("Database"), QStringLiteral("Nome Archivio"),
+                                                       QStringLiteral("nome %1").arg(giro * 20 + n));
+                }
+        } catch (const ErroreProfilo &) {
+            return false;
+        }
+        return true;
+    };
+    QVERIFY(InDueProcessi(copia));
+    FileProfilo profilo(percorso());
+    for (int n = 1; n <= 20; ++n)
+        QCOMPARE(profilo.leggi(QStringLiteral("Nome Campi"), QString::asprintf("Campo %02d", n)),
+                 QStringLiteral("giro 4 campo %1").arg(n));
+    QCOMPARE(profilo.leggi(QStringLiteral("Database"), QStringLiteral("Nome Archivio")), QStringLiteral("nome 100"));
 }
 
 QTEST_GUILESS_MAIN(TestProfilo)

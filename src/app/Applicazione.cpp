@@ -13,6 +13,10 @@
 #include <QStyleFactory>
 #include <QTranslator>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
 namespace {
 
 // The Fusion look, without the dated icons on the buttons of dialogs.
@@ -30,6 +34,13 @@ public:
 } // namespace
 
 namespace Applicazione {
+
+void ProteggiProcesso() {
+    const rlimit nessuno{0, 0};
+    ::setrlimit(RLIMIT_CORE, &nessuno);
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 void Presenta(QCoreApplication &applicazione) {
     applicazione.setApplicationName(QStringLiteral("Varnelio"));

@@ -5,6 +5,11 @@ class QCoreApplication;
 
 namespace Applicazione {
 
+// For the whole process, before anything else: no core dump (a crash must not write a
+// typed password to the disk, nor let another program read it from the process), and a
+// write over a file-size limit fails and is reported instead of ending the program.
+void ProteggiProcesso();
+
 // Name, version and Qt's own Italian texts: enough to answer on the command line.
 void Presenta(QCoreApplication &applicazione);
 

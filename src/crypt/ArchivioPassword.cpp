@@ -1,9 +1,11 @@
 #include "ArchivioPassword.h"
 
+#include "BloccoCartella.h"
 #include "Crypt.h"
 #include "Profilo.h"
 #include "Testo.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <sodium.h>
@@ -83,6 +85,7 @@ ArchivioPassword::Esito ArchivioPassword::verifica(const QString &digitata) {
 }
 
 ArchivioPassword::Esito ArchivioPassword::accedi(const QString &digitata) {
+    const BloccoCartella blocco(QFileInfo(m_percorso).absolutePath());
     bool codificata = false;
     const Esito esito = confronta(digitata, codificata);
     if (esito == Esito::Accettata && codificata) {
@@ -92,6 +95,27 @@ ArchivioPassword::Esito ArchivioPassword::accedi(const QString &digitata) {
         }
     }
     return esito;
+}
+
+ArchivioPassword::Cambio ArchivioPassword::cambia(const QString &vecchia, const QString &nuova,
+                                                  const QString &conferma) {
+    const BloccoCartella blocco(QFileInfo(m_percorso).absolutePath());
+    switch (verifica(vecchia)) {
+    case Esito::ArchivioIlleggibile:
+        return Cambio::Illeggibile;
+    case Esito::Errata:
+        return Cambio::VecchiaErrata;
+    case Esito::Accettata:
+        break;
+    }
+    if (Testo::Rifila(nuova) != Testo::Rifila(conferma))
+        return Cambio::NonConfermata;
+    try {
+        imposta(nuova);
+    } catch (const std::exception &) {
+        return Cambio::NonScritto;
+    }
+    return Cambio::Fatto;
 }
 
 void ArchivioPassword::imposta(const QString &nuova) {

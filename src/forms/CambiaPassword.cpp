@@ -77,31 +77,25 @@ void TfrmCambiaPassword::aggiornaOK() {
 
 void TfrmCambiaPassword::cmdOKClick() {
     ArchivioPassword archivio(Programma::Cartella().file(NomiFile::Password));
-    switch (archivio.verifica(txtPasswordOld->text())) {
-    case ArchivioPassword::Esito::ArchivioIlleggibile:
+    switch (archivio.cambia(txtPasswordOld->text(), txtPasswordNew->text(), txtConferma->text())) {
+    case ArchivioPassword::Cambio::Illeggibile:
+    case ArchivioPassword::Cambio::NonScritto:
         Messaggi::Semplice(ErroreModifica);
         return;
-    case ArchivioPassword::Esito::Errata:
+    case ArchivioPassword::Cambio::VecchiaErrata:
         Messaggi::Semplice(QStringLiteral("Attenzione: vecchia password errata."));
         txtPasswordOld->clear();
         txtPasswordOld->setFocus();
         return;
-    case ArchivioPassword::Esito::Accettata:
-        break;
-    }
-    if (Testo::Rifila(txtPasswordNew->text()) != Testo::Rifila(txtConferma->text())) {
+    case ArchivioPassword::Cambio::NonConfermata:
         Messaggi::Semplice(QStringLiteral("Attenzione: la nuova password non è stata confermata correttamente. "
                                           "E' necessario reinserire entrambi i valori."));
         txtPasswordNew->clear();
         txtConferma->clear();
         txtPasswordNew->setFocus();
         return;
-    }
-    try {
-        archivio.imposta(txtPasswordNew->text());
-    } catch (const std::exception &) {
-        Messaggi::Semplice(ErroreModifica);
-        return;
+    case ArchivioPassword::Cambio::Fatto:
+        break;
     }
     Messaggi::Semplice(QStringLiteral("Modifica della password completata con successo."));
     chiudi();

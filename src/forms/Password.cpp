@@ -98,4 +98,7 @@ void TfrmPassword::cmdEsciClick() {
     Applicazione::Termina();
 }
 
-void TfrmPassword::btnCambiaPasswordClick() { Passa(this, frmCambiaPassword()); }
+void TfrmPassword::btnCambiaPasswordClick() {
+    txtPassword->clear(); // nothing typed stays in the hidden window
+    Passa(this, frmCambiaPassword());
+}

@@ -38,12 +38,29 @@ bool FileAtomico::fallisci(int codice) {
     return false;
 }
 
+bool FileAtomico::Temporaneo(const QString &nome, const QString &destinazione) {
+    // Exactly what apri makes: the prefix, then the six letters and digits mkstemp adds.
+    const QString prefisso = prefissoTemporaneo(QFileInfo(destinazione));
+    if (nome.size() != prefisso.size() + 6 || !nome.startsWith(prefisso))
+        return false;
+    for (qsizetype i = prefisso.size(); i < nome.size(); ++i) {
+        const char16_t c = nome[i].unicode();
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+            return false;
+    }
+    return true;
+}
+
 void FileAtomico::rimuoviAvanzi() const {
-    // A leftover is removed only when no running writer holds its lock.
+    // A leftover is removed only when no running writer holds its lock, and only when it
+    // has exactly the form of a name this writer makes: a file of the user's that merely
+    // begins the same way stays.
     const QFileInfo info(m_percorso);
     const QString prefisso = prefissoTemporaneo(info);
     const QDir cartella = info.absoluteDir();
     for (const QString &nome : cartella.entryList({prefisso + u'*'}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!Temporaneo(nome, m_percorso))
+            continue;
         const QByteArray percorso = nomeDi(cartella.filePath(nome));
         const int fd = ::open(percorso.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0)
@@ -66,13 +83,27 @@ bool FileAtomico::apri() {
     rimuoviAvanzi();
 
     const QFileInfo info(m_percorso);
-    QByteArray modello = nomeDi(info.absoluteDir().filePath(prefissoTemporaneo(info))) + "XXXXXX";
-    m_fd = ::mkostemp(modello.data(), O_CLOEXEC);
-    if (m_fd < 0)
-        return fallisci(errno);
-    m_temporaneo = modello;
+    // The lock marks the file as in use for the clean-up of another copy. Between making
+    // the file and locking it, that clean-up may still have taken it: then it is made anew.
+    for (int tentativo = 0; m_fd < 0; ++tentativo) {
+        QByteArray modello = nomeDi(info.absoluteDir().filePath(prefissoTemporaneo(info))) + "XXXXXX";
+        const int fd = ::mkostemp(modello.data(), O_CLOEXEC);
+        if (fd < 0)
+            return fallisci(errno);
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        struct stat aperto {}, nominato {};
+        if (::fstat(fd, &aperto) == 0 && ::stat(modello.constData(), &nominato) == 0
+            && aperto.st_ino == nominato.st_ino && aperto.st_dev == nominato.st_dev) {
+            m_fd = fd;
+            m_temporaneo = modello;
+        } else {
+            ::close(fd);
+            if (tentativo == 10)
+                return fallisci(EBUSY);
+        }
+    }
     m_scritti = m_avviati = 0;
-    ::flock(m_fd, LOCK_EX); // marks the file as in use for rimuoviAvanzi of another copy
     // The new file keeps the old one's permissions; a new one gets the usual ones.
     mode_t modo = 0666;
     if (esiste) {
@@ -139,13 +170,13 @@ bool FileAtomico::conferma() {
         return false;
     if (::fsync(m_fd) != 0)
         return fallisci(errno);
-    const int fd = m_fd;
-    m_fd = -1;
-    if (::close(fd) != 0)
-        return fallisci(errno);
+    // Still open, and so still locked, until it has its final name: the clean-up of
+    // another copy never takes it for a leftover.
     if (::rename(m_temporaneo.constData(), nomeDi(m_percorso).constData()) != 0)
         return fallisci(errno);
     m_temporaneo.clear();
+    ::close(m_fd); // what it holds is on the disk already
+    m_fd = -1;
     SincronizzaCartella(m_percorso);
     return true;
 }

@@ -7,7 +7,9 @@
 // the old one ("<name>.varnelio-tmp-XXXXXX"), is flushed to the disk, then renamed over
 // it; the folder is flushed too, so that the new name survives a power cut. Any failure
 // (a full disk, a read-only file or folder) leaves the old file as it was and says why.
-// Temporary files that a killed writer left behind are removed by the next writer.
+// Temporary files that a killed writer left behind are removed by the next writer; a
+// temporary file stays locked from its making to its rename, so that never happens to
+// one that another running copy is still writing.
 class FileAtomico {
 public:
     explicit FileAtomico(QString percorso);
@@ -26,6 +28,8 @@ public:
     const QString &errore() const { return m_errore; }
 
     static constexpr char SuffissoTemporaneo[] = ".varnelio-tmp-";
+    // Whether a file name in the target's folder is one of this writer's temporary files.
+    static bool Temporaneo(const QString &nome, const QString &destinazione);
 
 private:
     bool fallisci(int codice);

@@ -1,10 +1,12 @@
 #include "Profilo.h"
 
+#include "BloccoCartella.h"
 #include "FileAtomico.h"
 #include "Testo.h"
 #include "Windows1252.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -58,6 +60,34 @@ ErroreProfilo::ErroreProfilo(const QString &percorso)
 
 FileProfilo::FileProfilo(QString percorso) : m_percorso(std::move(percorso)) {}
 
+QString FileProfilo::decodifica(const QByteArray &byte) const {
+    switch (m_codifica) {
+    case Codifica::Utf8:
+        return QStringDecoder(QStringDecoder::Utf8)(byte);
+    case Codifica::Utf16LE:
+        return QStringDecoder(QStringDecoder::Utf16LE)(byte);
+    case Codifica::Utf16BE:
+        return QStringDecoder(QStringDecoder::Utf16BE)(byte);
+    case Codifica::Windows1252:
+        break;
+    }
+    return Windows1252::decodifica(byte);
+}
+
+QByteArray FileProfilo::codifica(const QString &testo) const {
+    switch (m_codifica) {
+    case Codifica::Utf8:
+        return QStringEncoder(QStringEncoder::Utf8)(testo);
+    case Codifica::Utf16LE:
+        return QStringEncoder(QStringEncoder::Utf16LE)(testo);
+    case Codifica::Utf16BE:
+        return QStringEncoder(QStringEncoder::Utf16BE)(testo);
+    case Codifica::Windows1252:
+        break;
+    }
+    return Windows1252::codifica(testo);
+}
+
 void FileProfilo::carica() {
     if (m_caricato)
         return;
@@ -68,33 +98,44 @@ void FileProfilo::carica() {
     QFile file(m_percorso);
     if (!file.open(QIODevice::ReadOnly))
         return; // a missing or unreadable file reads as empty
-    QByteArray dati = file.readAll();
-
-    QString testo;
-    if (dati.startsWith(kBomUtf8)) {
-        m_codifica = Codifica::Utf8;
-        testo = QStringDecoder(QStringDecoder::Utf8)(dati.mid(3));
-    } else if (dati.startsWith(kBomUtf16LE)) {
-        m_codifica = Codifica::Utf16LE;
-        testo = QStringDecoder(QStringDecoder::Utf16LE)(dati.mid(2));
-    } else if (dati.startsWith(kBomUtf16BE)) {
-        m_codifica = Codifica::Utf16BE;
-        testo = QStringDecoder(QStringDecoder::Utf16BE)(dati.mid(2));
-    } else {
-        testo = Windows1252::decodifica(dati);
-    }
+    const QByteArray dati = file.readAll();
 
     qsizetype inizio = 0;
-    while (inizio < testo.size()) {
-        const qsizetype lf = testo.indexOf(u'\n', inizio);
-        if (lf < 0) {
-            m_righe.push_back({testo.mid(inizio), QString()});
-            break;
+    if (dati.startsWith(kBomUtf8)) {
+        m_codifica = Codifica::Utf8;
+        inizio = kBomUtf8.size();
+    } else if (dati.startsWith(kBomUtf16LE)) {
+        m_codifica = Codifica::Utf16LE;
+        inizio = kBomUtf16LE.size();
+    } else if (dati.startsWith(kBomUtf16BE)) {
+        m_codifica = Codifica::Utf16BE;
+        inizio = kBomUtf16BE.size();
+    }
+    // Lines are cut at the encoding's own line feed, and each keeps its bytes: a line
+    // that a write does not touch is written back exactly as it was read.
+    const int unita = m_codifica == Codifica::Utf16LE || m_codifica == Codifica::Utf16BE ? 2 : 1;
+    const QByteArray lf = m_codifica == Codifica::Utf16LE   ? QByteArray("\n\0", 2)
+                          : m_codifica == Codifica::Utf16BE ? QByteArray("\0\n", 2)
+                                                            : QByteArray("\n");
+    while (inizio < dati.size()) {
+        qsizetype fine = dati.indexOf(lf, inizio);
+        while (fine >= 0 && (fine - inizio) % unita != 0) // not at a unit's start
+            fine = dati.indexOf(lf, fine + 1);
+        const qsizetype dopo = fine < 0 ? dati.size() : fine + lf.size();
+        Riga riga;
+        riga.grezza = dati.mid(inizio, dopo - inizio);
+        QString testo = decodifica(riga.grezza);
+        if (testo.endsWith(u'\n')) {
+            testo.chop(1);
+            riga.fine = QStringLiteral("\n");
+            if (testo.endsWith(u'\r')) {
+                testo.chop(1);
+                riga.fine = QStringLiteral("\r\n");
+            }
         }
-        const bool cr = lf > inizio && testo.at(lf - 1) == u'\r';
-        const qsizetype fineTesto = cr ? lf - 1 : lf;
-        m_righe.push_back({testo.mid(inizio, fineTesto - inizio), cr ? QStringLiteral("\r\n") : QStringLiteral("\n")});
-        inizio = lf + 1;
+        riga.testo = testo;
+        m_righe.push_back(std::move(riga));
+        inizio = dopo;
     }
 }
 
@@ -158,20 +199,26 @@ void FileProfilo::rimuoviDoppioni(const QString &sezione, const QString &chiave,
 }
 
 void FileProfilo::scrivi(const QString &sezioneData, const QString &chiaveData, const QString &valoreDato) {
+    // From the read to the replacement, no other running copy writes the file.
+    const BloccoCartella blocco(QFileInfo(m_percorso).absolutePath());
+    m_caricato = false;
     carica();
     const QString sezione = suUnaRiga(sezioneData), chiave = suUnaRiga(chiaveData), valore = suUnaRiga(valoreDato);
     const QString fine = fineRigaPredefinita();
     const QString nuova = Testo::Rifila(chiave) + u'=' + Testo::Rifila(valore);
     // A new line may follow a last line that has no ending yet.
     auto terminaUltima = [&] {
-        if (!m_righe.empty() && m_righe.back().fine.isEmpty())
+        if (!m_righe.empty() && m_righe.back().fine.isEmpty()) {
             m_righe.back().fine = fine;
+            m_righe.back().grezza.clear();
+        }
     };
 
     if (const auto s = rigaSezione(sezione)) {
         if (const auto r = rigaChiave(*s, chiave)) {
             Riga &riga = m_righe[std::size_t(*r)];
             riga.testo = voce(riga.testo)->chiave + u'=' + Testo::Rifila(valore);
+            riga.grezza.clear();
             // Reads take the first; a later one would only keep an old value (an old secret) in the file.
             rimuoviDoppioni(sezione, chiave, *r);
         } else {
@@ -181,14 +228,14 @@ void FileProfilo::scrivi(const QString &sezioneData, const QString &chiaveData, 
                 --dopo;
             if (dopo == int(m_righe.size()))
                 terminaUltima();
-            m_righe.insert(m_righe.begin() + dopo, Riga{nuova, fine});
+            m_righe.insert(m_righe.begin() + dopo, Riga{nuova, fine, {}});
         }
     } else {
         terminaUltima();
         if (!m_righe.empty() && !Testo::Rifila(m_righe.back().testo).isEmpty())
-            m_righe.push_back({QString(), fine});
-        m_righe.push_back({u'[' + Testo::Rifila(sezione) + u']', fine});
-        m_righe.push_back({nuova, fine});
+            m_righe.push_back({QString(), fine, {}});
+        m_righe.push_back({u'[' + Testo::Rifila(sezione) + u']', fine, {}});
+        m_righe.push_back({nuova, fine, {}});
     }
     // Later reads see what the file holds, whether the write succeeded or not.
     m_caricato = false;
@@ -196,25 +243,22 @@ void FileProfilo::scrivi(const QString &sezioneData, const QString &chiaveData, 
 }
 
 void FileProfilo::salva() const {
-    QString testo;
-    for (const Riga &r : m_righe)
-        testo += r.testo + r.fine;
-
     QByteArray dati;
     switch (m_codifica) {
-    case Codifica::Windows1252:
-        dati = Windows1252::codifica(testo);
-        break;
     case Codifica::Utf8:
-        dati = kBomUtf8 + QStringEncoder(QStringEncoder::Utf8)(testo);
+        dati = kBomUtf8;
         break;
     case Codifica::Utf16LE:
-        dati = kBomUtf16LE + QStringEncoder(QStringEncoder::Utf16LE)(testo);
+        dati = kBomUtf16LE;
         break;
     case Codifica::Utf16BE:
-        dati = kBomUtf16BE + QStringEncoder(QStringEncoder::Utf16BE)(testo);
+        dati = kBomUtf16BE;
+        break;
+    case Codifica::Windows1252:
         break;
     }
+    for (const Riga &r : m_righe)
+        dati += r.grezza.isNull() ? codifica(r.testo + r.fine) : r.grezza;
 
     if (!SostituisciFile(m_percorso, dati))
         throw ErroreProfilo(m_percorso);

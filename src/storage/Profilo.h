@@ -19,9 +19,10 @@ public:
 // a read gives at most 2047 characters; a value enclosed whole in double or single
 // quotes comes back without them.
 //
-// One object is one access to the file: it reads the file once, at the first read,
-// and every write reaches the disk at once (atomically, so a failed write leaves the
-// old file whole), keeping every other line as it was.
+// One object is one access to the file: it reads the file once, at the first read. Every
+// write reads the file afresh and replaces it at once (atomically, so a failed write
+// leaves the old file whole), all under a lock on its folder, so that two running copies
+// never undo each other's writes; every line it does not change keeps its bytes.
 class FileProfilo {
 public:
     explicit FileProfilo(QString percorso);
@@ -35,11 +36,14 @@ private:
     enum class Codifica { Windows1252, Utf8, Utf16LE, Utf16BE };
     struct Riga {
         QString testo;
-        QString fine; // the line's own ending, empty for a last line without one
+        QString fine;       // the line's own ending, empty for a last line without one
+        QByteArray grezza;  // the line's bytes as read, ending included; null once changed
     };
 
     void carica();
     void salva() const;
+    QString decodifica(const QByteArray &byte) const;
+    QByteArray codifica(const QString &testo) const;
     std::optional<int> rigaSezione(const QString &sezione) const;
     std::optional<int> rigaChiave(int sezione, const QString &chiave) const;
     int fineSezione(int sezione) const;
