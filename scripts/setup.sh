@@ -10,7 +10,8 @@ PACCHETTI="cmake ninja-build g++ pkg-config
 qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libsodium-dev libcsv-dev libcups2-dev
 fonts-liberation fonts-wine fonts-dejavu-core"
 if [ "${1:-}" = prove ]; then
-    PACCHETTI="$PACCHETTI poppler-utils libsqlite3-dev desktop-file-utils appstream man-db lintian dpkg-dev"
+    PACCHETTI="$PACCHETTI poppler-utils libsqlite3-dev desktop-file-utils appstream man-db lintian dpkg-dev
+xvfb xauth"
 fi
 
 # One query for all of them: a second start must not wait for the package database.

@@ -97,6 +97,8 @@ private Q_SLOTS:
     void caratteriFuoriCodifica();
     void suggerimentiEInvio();
     void scorciatoie();
+    void scorciatoieDaUnaCasella_data();
+    void scorciatoieDaUnaCasella();
     void finestreAperteDaiPulsanti();
     void uscitaSenzaDomande();
 
@@ -602,6 +604,63 @@ void TestDatabase::scorciatoie() {
     QTest::keyClick(f()->txtCampo[0], Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(f()->lblPosizione->text(), QString());
     QCOMPARE(f()->txtCampo[1]->text(), QString());
+}
+
+void TestDatabase::scorciatoieDaUnaCasella_data() {
+    // Every shortcut the card window advertises works with the focus in an edit box,
+    // whatever the box would do with the key itself.
+    QTest::addColumn<QKeySequence>("tasto");
+    QTest::addColumn<QString>("effetto"); // the class of the window it opens, or what it does
+    QTest::newRow("Ctrl+N") << QKeySequence(Qt::CTRL | Qt::Key_N) << "nuova";
+    QTest::newRow("Ctrl+D") << QKeySequence(Qt::CTRL | Qt::Key_D) << "duplica";
+    QTest::newRow("Ctrl+S") << QKeySequence(Qt::CTRL | Qt::Key_S) << "salva";
+    QTest::newRow("Ctrl+F") << QKeySequence(Qt::CTRL | Qt::Key_F) << "TfrmTrovaDatabase";
+    QTest::newRow("Ctrl+L") << QKeySequence(Qt::CTRL | Qt::Key_L) << "TfrmAllegaCartella";
+    QTest::newRow("Ctrl+Shift+P") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P) << "TfrmAnteprimaPrev";
+    QTest::newRow("Ctrl+P") << QKeySequence(Qt::CTRL | Qt::Key_P) << "TfrmStampaDatabase";
+    QTest::newRow("Ctrl+G") << QKeySequence(Qt::CTRL | Qt::Key_G) << "TfrmSegnalati";
+    QTest::newRow("Alt+Home") << QKeySequence(Qt::ALT | Qt::Key_Home) << "1";
+    QTest::newRow("Alt+Left") << QKeySequence(Qt::ALT | Qt::Key_Left) << "1";
+    QTest::newRow("Alt+Right") << QKeySequence(Qt::ALT | Qt::Key_Right) << "3";
+    QTest::newRow("Alt+End") << QKeySequence(Qt::ALT | Qt::Key_End) << "3";
+    QTest::newRow("Ctrl+E") << QKeySequence(Qt::CTRL | Qt::Key_E) << "TfrmExpDatabase";
+    QTest::newRow("F1") << QKeySequence(Qt::Key_F1) << "TfrmGuida";
+    QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W) << "chiusa";
+}
+
+void TestDatabase::scorciatoieDaUnaCasella() {
+    QFETCH(QKeySequence, tasto);
+    QFETCH(QString, effetto);
+    scriviSchede(3);
+    f()->cmdPrimoClick();
+    f()->cmdAvantiClick(); // card 2 shown
+    Messaggi::Azzera();
+    for (QLineEdit *casella : {f()->txtCampo[4], f()->txtCodice, f()->txtNote}) {
+        f()->activateWindow(); // as the user has it again after a dialog
+        QVERIFY(QTest::qWaitForWindowActive(f()));
+        f()->lblPosizione->setText(QStringLiteral("2"));
+        casella->setText(QStringLiteral("testo nella casella"));
+        casella->setCursorPosition(3);
+        casella->setFocus();
+        QString aperta;
+        if (effetto.startsWith(u'T'))
+            QuandoModale([&](QWidget *w) { aperta = QString::fromLatin1(w->metaObject()->className()); });
+        QTest::keyClick(casella, tasto[0].key(), tasto[0].keyboardModifiers());
+        if (effetto.startsWith(u'T'))
+            QCOMPARE(aperta, effetto);
+        else if (effetto == QLatin1String("nuova"))
+            QCOMPARE(f()->txtCampo[4]->text(), QString());
+        else if (effetto == QLatin1String("chiusa")) {
+            QVERIFY(!f()->isVisible());
+            return;
+        } else if (effetto == QLatin1String("duplica") || effetto == QLatin1String("salva"))
+            QCOMPARE(Messaggi::Mostrati().size(), 1);
+        else
+            QCOMPARE(f()->lblPosizione->text(), effetto);
+        if (effetto.startsWith(u'T') || effetto == QLatin1String("salva")) // the box did not take the key
+            QCOMPARE(casella->text(), QStringLiteral("testo nella casella"));
+        Messaggi::Azzera();
+    }
 }
 
 void TestDatabase::finestreAperteDaiPulsanti() {

@@ -7,6 +7,7 @@
 #include "Calendario.h"
 #include "Caratteri.h"
 #include "CatenaInvio.h"
+#include "ComandiDatabase.h"
 #include "Controlli.h"
 #include "Convenzioni.h"
 #include "Disegni.h"
@@ -22,6 +23,7 @@
 #include "PulsanteImmagine.h"
 #include "Registro.h"
 #include "RigaScheda.h"
+#include "Scorciatoie.h"
 #include "Segnalati.h"
 #include "StampaDatabase.h"
 #include "Suggerimenti.h"
@@ -32,61 +34,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShortcut>
 
 namespace {
 
 const QString ArchivioVuoto = QStringLiteral("L'archivio non contiene nessuna scheda.");
-
-struct Comando {
-    PulsanteImmagine *TfrmDatabase::*pulsante;
-    const char *nome;
-    const char *icona;
-    const char *suggerimento;
-    void (TfrmDatabase::*azione)();
-    QKeySequence scorciatoia;
-};
-
-// The button row, left to right, in its eight white tiles.
-const QList<QList<Comando>> Gruppi = {
-    {{&TfrmDatabase::cmdNuovo, "cmdNuovo", "nuovo", "Prepara la schermata per la registrazione di una nuova scheda.",
-      &TfrmDatabase::cmdNuovoClick, QKeySequence(Qt::CTRL | Qt::Key_N)},
-     {&TfrmDatabase::cmdDuplica, "cmdDuplica", "duplica",
-      "Prepara la schermata per la registrazione di una nuova scheda duplicando i dati correnti.",
-      &TfrmDatabase::cmdDuplicaClick, QKeySequence(Qt::CTRL | Qt::Key_D)},
-     {&TfrmDatabase::cmdSalva, "cmdSalva", "salva", "Salva la scheda corrente in archivio.",
-      &TfrmDatabase::cmdSalvaClick, QKeySequence(Qt::CTRL | Qt::Key_S)},
-     {&TfrmDatabase::cmdTrova, "cmdTrova", "trova", "Trova una scheda in archivio.", &TfrmDatabase::cmdTrovaClick,
-      QKeySequence(Qt::CTRL | Qt::Key_F)}},
-    {{&TfrmDatabase::cmdFile, "cmdFile", "allega", "Allega file alla scheda corrente.", &TfrmDatabase::cmdFileClick,
-      QKeySequence(Qt::CTRL | Qt::Key_L)}},
-    {{&TfrmDatabase::cmdAnteprima, "cmdAnteprima", "anteprima", "Visualizza l'anteprima di stampa.",
-      &TfrmDatabase::cmdAnteprimaClick, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)}},
-    {{&TfrmDatabase::cmdStampa, "cmdStampa", "stampa", "Stampa la scheda corrente.", &TfrmDatabase::cmdStampaClick,
-      QKeySequence(Qt::CTRL | Qt::Key_P)}},
-    {{&TfrmDatabase::cmdSegnalati, "cmdSegnalati", "bandiera", "Visualizza il riepilogo dei record segnalati.",
-      &TfrmDatabase::cmdSegnalatiClick, QKeySequence(Qt::CTRL | Qt::Key_G)}},
-    {{&TfrmDatabase::cmdPrimo, "cmdPrimo", "primo", "Visualizza la prima scheda in archivio.",
-      &TfrmDatabase::cmdPrimoClick, QKeySequence(Qt::ALT | Qt::Key_Home)},
-     {&TfrmDatabase::cmdIndietro, "cmdIndietro", "indietro", "Visualizza la scheda precedente in archivio.",
-      &TfrmDatabase::cmdIndietroClick, QKeySequence(Qt::ALT | Qt::Key_Left)},
-     {&TfrmDatabase::cmdAvanti, "cmdAvanti", "avanti", "Visualizza la scheda successiva in archivio.",
-      &TfrmDatabase::cmdAvantiClick, QKeySequence(Qt::ALT | Qt::Key_Right)},
-     {&TfrmDatabase::cmdUltimo, "cmdUltimo", "ultimo", "Visualizza l'ultima scheda in archivio.",
-      &TfrmDatabase::cmdUltimoClick, QKeySequence(Qt::ALT | Qt::Key_End)}},
-    {{&TfrmDatabase::cmdEsporta, "cmdEsporta", "esporta",
-      "Esporta le schede in archivio in un file di Microsoft Excel.", &TfrmDatabase::cmdEsportaClick,
-      QKeySequence(Qt::CTRL | Qt::Key_E)}},
-    {{&TfrmDatabase::cmdGuida, "cmdGuida", "guida", "Visualizza la guida in linea.", &TfrmDatabase::cmdGuidaClick,
-      QKeySequence(Qt::Key_F1)},
-     {&TfrmDatabase::cmdEsci, "cmdEsci", "esci", "Esci dalla schermata di lavoro corrente.",
-      &TfrmDatabase::cmdEsciClick, QKeySequence(Qt::CTRL | Qt::Key_W)}},
-};
-
-constexpr int LatoPulsante = 37;
-constexpr int AltezzaPulsante = 39;
-constexpr QSize MisuraSegnalati(148, 32);
-constexpr int LarghezzaPosizione = 60;
 
 QString nomeCampo(const char *prefisso, int n) { return QString::asprintf("%s%02d", prefisso, n); }
 
@@ -113,7 +64,7 @@ TfrmDatabase::TfrmDatabase(QWidget *proprietario)
                                                  QStringLiteral("Pronto per archiviare una nuova scheda..."));
     panInfo = suggerimenti->panInfo();
 
-    creaPulsanti(p, suggerimenti);
+    CreaComandi(*this, p, suggerimenti);
 
     auto *fascia = new Rettangolo(p, "bkgTitolo", QRect(10, 68, 975, 40), Qt::white, QColor(0x8FB0CF), 4);
     titNomeArchivio = Controlli::Etichetta(fascia, "titNomeArchivio", QString(), QRect(0, 0, 975, 40),
@@ -133,50 +84,7 @@ TfrmDatabase::TfrmDatabase(QWidget *proprietario)
          {static_cast<QWidget *>(this), p, static_cast<QWidget *>(piastrella), static_cast<QWidget *>(fascia),
           static_cast<QWidget *>(titNomeArchivio), static_cast<QWidget *>(sezione1), static_cast<QWidget *>(sezione2)})
         suggerimenti->azzeraSopra(sfondo);
-}
-
-void TfrmDatabase::creaPulsanti(QWidget *p, RigaSuggerimenti *suggerimenti) {
-    constexpr int margine = 8, spazio = 3, distanza = 14, yTessera = 4, altezzaTessera = 49;
-    int x = 9;
-    for (const QList<Comando> &gruppo : Gruppi) {
-        int larghezza = 2 * margine - spazio;
-        for (const Comando &c : gruppo)
-            larghezza += (c.pulsante == &TfrmDatabase::cmdSegnalati ? MisuraSegnalati.width() : LatoPulsante) + spazio;
-        if (gruppo.size() == 4 && gruppo.front().pulsante == &TfrmDatabase::cmdPrimo)
-            larghezza += LarghezzaPosizione + spazio;
-        auto *tessera = new Rettangolo(p, "shpTessera", QRect(x, yTessera, larghezza, altezzaTessera), Qt::white,
-                                       QColor(0xF1F5F9), 6);
-        tessera->impostaBordo(QColor(0xA9BFD4));
-        suggerimenti->azzeraSopra(tessera);
-        int xp = x + margine;
-        for (const Comando &c : gruppo) {
-            const bool segnalati = c.pulsante == &TfrmDatabase::cmdSegnalati;
-            const QSize misura = segnalati ? MisuraSegnalati : QSize(LatoPulsante, AltezzaPulsante);
-            const QPixmap immagine =
-                segnalati ? Disegni::PulsanteConTesto(misura, QString::fromLatin1(c.icona), QStringLiteral("Segnalati"))
-                          : Disegni::Icona(QString::fromLatin1(c.icona), QSize(32, 32));
-            const QString suggerimento = QString::fromUtf8(c.suggerimento);
-            auto *pulsante = new PulsanteImmagine(
-                p, c.nome, QRect(QPoint(xp, yTessera + (altezzaTessera - misura.height()) / 2), misura), immagine,
-                suggerimento);
-            this->*c.pulsante = pulsante;
-            pulsante->setToolTip(suggerimento + QStringLiteral("  (") + c.scorciatoia.toString(QKeySequence::NativeText)
-                                 + u')');
-            suggerimenti->suggerisci(pulsante, suggerimento);
-            connect(pulsante, &QAbstractButton::clicked, this, c.azione);
-            auto *scorciatoia = new QShortcut(c.scorciatoia, this);
-            connect(scorciatoia, &QShortcut::activated, this, c.azione);
-            xp += misura.width() + spazio;
-            if (c.pulsante == &TfrmDatabase::cmdIndietro) {
-                lblPosizione =
-                    Controlli::Etichetta(p, "lblPosizione", QString(), QRect(xp, yTessera + 12, LarghezzaPosizione, 25),
-                                         Caratteri::Verdana(14, true), QColor(0x1C3D63), Qt::AlignCenter);
-                lblPosizione->setAccessibleName(QStringLiteral("Numero della scheda"));
-                xp += LarghezzaPosizione + spazio;
-            }
-        }
-        x += larghezza + distanza;
-    }
+    Scorciatoie::PrimaDelleCaselle(this);
 }
 
 void TfrmDatabase::creaCampi(QWidget *p) {
@@ -234,6 +142,8 @@ void TfrmDatabase::creaCampi(QWidget *p) {
         lblDesc.append(nascosta(p, nomeCampo("lblDesc", n)));
     }
 
+    m_scheda = {txtCampo, txtCodice, txtData, txtNote, chkSegnala, lblFile, lblDesc, lblPosizione};
+
     QList<QWidget *> catena(txtCampo.begin(), txtCampo.end());
     catena << txtCodice << txtData;
     CatenaInvio::collega(catena, false);
@@ -250,43 +160,14 @@ void TfrmDatabase::FormShow() {
             txtCampo[n - 1]->setAccessibleName(titolo.isEmpty() ? QStringLiteral("Campo %1").arg(n) : titolo);
         }
     }
-    svuotaScheda();
+    m_scheda.svuota();
     activateWindow();
     txtCampo.front()->setFocus();
 }
 
 void TfrmDatabase::FormClose() { Passa(this, frmAvvio()); }
 
-void TfrmDatabase::svuotaScheda() {
-    for (QLineEdit *casella : txtCampo)
-        casella->clear();
-    txtCodice->clear();
-    txtData->clear();
-    txtNote->clear();
-    chkSegnala->setChecked(false);
-    for (QLabel *etichetta : lblFile + lblDesc)
-        etichetta->clear();
-    lblPosizione->clear();
-}
-
-void TfrmDatabase::mostraScheda(const TScheda &scheda, int numero) {
-    auto metti = [](QLineEdit *casella, const QString &testo) {
-        casella->setText(testo);
-        casella->setCursorPosition(0); // a long text shows its beginning
-    };
-    for (int n = 1; n <= NumeroCampiTesto; ++n)
-        metti(txtCampo[n - 1], TestoDaCampo(scheda, campoTesto(n)));
-    metti(txtCodice, TestoDaCampo(scheda, Campo::Codice));
-    metti(txtData, TestoDaCampo(scheda, Campo::Data));
-    metti(txtNote, TestoDaCampo(scheda, Campo::Note));
-    if (const auto segnalato = LeggiSegnalato(scheda)) // anything else leaves the box as it was
-        chkSegnala->setChecked(*segnalato);
-    for (int n = 1; n <= 3; ++n) {
-        lblFile[n - 1]->setText(TestoDaCampo(scheda, campoFile(n)));
-        lblDesc[n - 1]->setText(TestoDaCampo(scheda, campoDescrizione(n)));
-    }
-    lblPosizione->setText(QString::number(numero));
-}
+void TfrmDatabase::mostraScheda(const TScheda &scheda, int numero) { m_scheda.mostra(scheda, numero); }
 
 void TfrmDatabase::mostraNumero(TArchivio &archivio, int numero) { mostraScheda(archivio.LeggiScheda(numero), numero); }
 
@@ -316,21 +197,6 @@ void TfrmDatabase::richiamaScheda(const QString &riga, int numero) {
     } catch (const ErroreArchivio &) {
         // A recall that fails says nothing; what was already shown stays.
     }
-}
-
-TScheda TfrmDatabase::schedaDaiControlli() const {
-    TScheda scheda{};
-    for (int n = 1; n <= NumeroCampiTesto; ++n)
-        CampoDaTesto(scheda, campoTesto(n), txtCampo[n - 1]->text());
-    CampoDaTesto(scheda, Campo::Codice, txtCodice->text());
-    CampoDaTesto(scheda, Campo::Data, txtData->text());
-    CampoDaTesto(scheda, Campo::Note, txtNote->text());
-    ScriviSegnalato(scheda, chkSegnala->isChecked());
-    for (int n = 1; n <= 3; ++n) {
-        CampoDaTesto(scheda, campoFile(n), lblFile[n - 1]->text());
-        CampoDaTesto(scheda, campoDescrizione(n), lblDesc[n - 1]->text());
-    }
-    return scheda;
 }
 
 QList<RigaReport> TfrmDatabase::righePerLaStampa() const {
@@ -412,7 +278,7 @@ void TfrmDatabase::cmdIndietroClick() {
 // --- new, save, duplicate ----------------------------------------------------------------------
 
 void TfrmDatabase::cmdNuovoClick() {
-    svuotaScheda();
+    m_scheda.svuota();
     txtCampo.front()->setFocus();
 }
 
@@ -432,7 +298,7 @@ void TfrmDatabase::cmdSalvaClick() {
             return;
         }
     usaArchivio([this](TArchivio &archivio) {
-        const TScheda scheda = schedaDaiControlli();
+        const TScheda scheda = m_scheda.scheda();
         const QString posizione = Testo::Rifila(lblPosizione->text());
         if (!posizione.isEmpty()) {
             const int numero = posizione.toInt();

@@ -3,6 +3,7 @@
 #include "Finestre.h"
 #include "ReportScheda.h"
 #include "Scheda.h"
+#include "SchedaNeiControlli.h"
 
 #include <QList>
 
@@ -65,14 +66,13 @@ protected:
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
 
 private:
-    void creaPulsanti(QWidget *p, RigaSuggerimenti *suggerimenti);
     void creaCampi(QWidget *p);
-    void svuotaScheda();
-    TScheda schedaDaiControlli() const;
     void txtDataKeyDown(int tasto);
     // Opens the card file, does the work, closes the file, then shows the information the
     // work returned (if any). A card file failure shows the error box; false then.
     bool usaArchivio(const std::function<QString(TArchivio &)> &lavoro);
     // Reads card n of the open card file into the window.
     void mostraNumero(TArchivio &archivio, int numero);
+
+    SchedaNeiControlli m_scheda;
 };
