@@ -206,6 +206,7 @@ void TestDatabase::sfoglia() {
     pulsanti[pulsante]->click();
     QVERIFY(Messaggi::Mostrati().isEmpty());
     QCOMPARE(f()->lblPosizione->text(), a);
+    QCOMPARE(LettoDaUnoScreenReader(f()->lblPosizione), a + "|Numero della scheda"); // the number, not only its name
     QCOMPARE(f()->txtCampo[0]->text(), QStringLiteral("Scheda ") + a);
     QCOMPARE(f()->txtCodice->text(), QStringLiteral("CL") + a);
     QCOMPARE(f()->txtCampo[19]->text(), QStringLiteral("Campo venti ") + a);
@@ -565,6 +566,7 @@ void TestDatabase::suggerimentiEInvio() {
     QCOMPARE(f()->panInfo->text(), QStringLiteral("Pronto per archiviare una nuova scheda..."));
     QTest::mouseMove(f()->cmdSalva);
     QCOMPARE(f()->panInfo->text(), QStringLiteral("Salva la scheda corrente in archivio."));
+    QCOMPARE(LettoDaUnoScreenReader(f()->panInfo), "Salva la scheda corrente in archivio.|Riga di stato");
     QTest::mouseMove(f()->chkSegnala);
     QCOMPARE(f()->panInfo->text(), QStringLiteral("Aggiungi la scheda corrente all'elenco dei record segnalati."));
     QTest::mouseMove(f()->txtData);

@@ -238,6 +238,10 @@ void TestRiepilogo::riepilogo() {
         QCOMPARE(r->titTipologia->text(), titolo);
         QCOMPARE(r->lblTotCosti->text(), QString::number(righe.size()));
         QCOMPARE(r->lblIntervallo->text(), QStringLiteral("Dal   05/03/2014   al   20/04/2014"));
+        // A screen reader reads the values with what they are.
+        QCOMPARE(LettoDaUnoScreenReader(r->titTipologia), titolo + "|Codice:");
+        QCOMPARE(LettoDaUnoScreenReader(r->lblIntervallo), r->lblIntervallo->text() + "|Intervallo selezionato:");
+        QCOMPARE(LettoDaUnoScreenReader(r->lblTotCosti), QString::number(righe.size()) + "|Totale schede:");
         QVERIFY(r->txtTrova->hasFocus());
     }));
     QVERIFY(!f()->lblAttendere->isVisible());

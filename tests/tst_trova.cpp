@@ -152,6 +152,7 @@ void TestTrova::ricerca() {
         QCOMPARE(elencate, trovate);
         QCOMPARE(f->lblTrovate->text(),
                  QStringLiteral("Il presente riepilogo contiene %1 schede.").arg(trovate.size()));
+        QCOMPARE(LettoDaUnoScreenReader(f->lblTrovate), f->lblTrovate->text() + "|Numero delle schede trovate");
         QCOMPARE(f->lblConta->text(), QString::number(std::count_if(caselle.begin(), caselle.end(),
                                                                     [](auto &t) { return !t.trimmed().isEmpty(); })));
         f->btnChiudi->click();

@@ -53,6 +53,11 @@ QPushButton *Pulsante(QWidget *genitore, const char *nome, const QString &testo,
     return pulsante;
 }
 
+void MostraValore(QLabel *etichetta, const QString &cheCosa) {
+    etichetta->setAccessibleName(QString()); // the name is then the text shown
+    etichetta->setAccessibleDescription(cheCosa);
+}
+
 QLabel *Memoria(QWidget *genitore, const QString &testoIniziale) {
     auto *memoria = new QLabel(testoIniziale, genitore);
     memoria->setObjectName(QStringLiteral("lblMemory"));

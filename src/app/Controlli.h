@@ -23,6 +23,10 @@ QLineEdit *Casella(QWidget *genitore, const char *nome, const QRect &area, const
 
 QPushButton *Pulsante(QWidget *genitore, const char *nome, const QString &testo, const QRect &area, const QFont &font);
 
+// A label that shows a value (a number, a count, a total): a screen reader reads the value
+// as the label's name, and cheCosa, what it is, as its description.
+void MostraValore(QLabel *etichetta, const QString &cheCosa);
+
 // The hidden label that carries a tag from the window that opens this one.
 QLabel *Memoria(QWidget *genitore, const QString &testoIniziale = QStringLiteral("lblMemory"));
 

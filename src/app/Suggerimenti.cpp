@@ -16,6 +16,7 @@ RigaSuggerimenti *RigaSuggerimenti::Barra(QWidget *genitore, const QRect &area, 
     QLabel *linea = Controlli::Etichetta(barra, "panInfo", testoIniziale, QRect(10, (area.height() - 18) / 2, 0, 0),
                                          Caratteri::Tahoma(12), Qt::white);
     linea->setWordWrap(false);
+    Controlli::MostraValore(linea, QStringLiteral("Riga di stato"));
     auto *riga = new RigaSuggerimenti(linea);
     riga->azzeraSopra(barra);
     return riga;

@@ -101,7 +101,7 @@ void CreaComandi(TfrmDatabase &finestra, QWidget *p, RigaSuggerimenti *suggerime
                 finestra.lblPosizione =
                     Controlli::Etichetta(p, "lblPosizione", QString(), QRect(xp, yTessera + 12, LarghezzaPosizione, 25),
                                          Caratteri::Verdana(14, true), QColor(0x1C3D63), Qt::AlignCenter);
-                finestra.lblPosizione->setAccessibleName(QStringLiteral("Numero della scheda"));
+                Controlli::MostraValore(finestra.lblPosizione, QStringLiteral("Numero della scheda"));
                 xp += LarghezzaPosizione + spazio;
             }
         }

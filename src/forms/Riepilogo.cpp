@@ -57,6 +57,9 @@ TfrmRiepilogo::TfrmRiepilogo(QWidget *proprietario)
                                             QRect(25, 578, 220, 22), grassetto, QColor(0x1F3F66));
     lblTotCosti = Controlli::Etichetta(p, "lblTotCosti", QStringLiteral("0"), QRect(250, 578, 720, 22), grassetto,
                                        Marrone, Qt::AlignRight | Qt::AlignVCenter);
+    Controlli::MostraValore(titTipologia, lblTipologia->text());
+    Controlli::MostraValore(lblIntervallo, infIntervallo->text());
+    Controlli::MostraValore(lblTotCosti, infTotKmPercorsi->text());
     btnStampa = Controlli::Pulsante(p, "btnStampa", QStringLiteral("Stampa riepilogo"), QRect(17, 626, 190, 40),
                                     Caratteri::Verdana(12));
     btnEsci =

@@ -107,6 +107,7 @@ void TfrmTrovaDatabase::creaRisultati() {
     lblRigo03 = RicercaInElenco::aiutoDoppioClic(p, QPoint(24, 388));
     lblTrovate = Controlli::Etichetta(p, "lblTrovate", QStringLiteral("Il presente elenco contiene 0 schede."),
                                       QRect(24, 418, 785, 22), Caratteri::Verdana(13, true), CianoScuro);
+    Controlli::MostraValore(lblTrovate, QStringLiteral("Numero delle schede trovate"));
     btnChiudi =
         Controlli::Pulsante(p, "btnChiudi", QStringLiteral("Chiudi"), QRect(16, 482, 150, 34), Caratteri::Verdana(12));
     btnStampa =

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QAccessible>
 #include <QTimer>
 
 Ambiente::Ambiente() : m_cartella(std::make_unique<QTemporaryDir>()) {
@@ -51,6 +52,11 @@ void QuandoModale(std::function<void(QWidget *)> azione) {
             if (auto *dialogo = qobject_cast<QDialog *>(modale))
                 dialogo->done(0);
     });
+}
+
+QString LettoDaUnoScreenReader(QWidget *controllo) {
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(controllo);
+    return a ? a->text(QAccessible::Name) + u'|' + a->text(QAccessible::Description) : QString();
 }
 
 bool IlProgrammaTermina(std::function<void()> azione) {

@@ -33,5 +33,8 @@ private:
 // is expected to close it; a window still open afterwards is closed to keep the test going.
 void QuandoModale(std::function<void(QWidget *)> azione);
 
+// What a screen reader reads of a control: its accessible name, and its description.
+QString LettoDaUnoScreenReader(QWidget *controllo);
+
 // Runs the event loop until the program ends (true) or a few seconds pass (false).
 bool IlProgrammaTermina(std::function<void()> azione);
