@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QtTest>
 
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void elenchi_data();
     void elenchi();
     void riepilogo();
+    void interrottaNonStampaNulla();
 
 private:
     QString pdf() const { return m_ambiente->file("stampa.pdf"); }
@@ -189,6 +191,40 @@ void TestStampa::riepilogo() {
     QCOMPARE(stampate[3], QStringLiteral("- - - - - - - - - - - - - - - -"));
     QCOMPARE(stampate[4], QStringLiteral("INTERVALLO SELEZIONATO: Dal 01/01/2014 al 31/12/2014"));
     QCOMPARE(stampate[5], QStringLiteral("TOTALE SCHEDE: 2"));
+}
+
+void TestStampa::interrottaNonStampaNulla() {
+    // A long list printed and stopped while its pages are prepared: nothing reaches the
+    // printer. Printed again and let run, every page does.
+    QByteArray archivio;
+    for (int n = 0; n < 3000; ++n)
+        archivio += carta(QStringLiteral("Scheda %1").arg(n), "CL", "05/03/2014", false);
+    m_ambiente->scriviFile(NomiFile::Database, archivio);
+    int pagine = 0;
+    for (const bool interrompi : {true, false}) {
+        QFile::remove(pdf());
+        QuandoModale([&](QWidget *w) {
+            auto *t = qobject_cast<TfrmTrovaDatabase *>(w);
+            t->btnCerca->click();
+            if (interrompi)
+                // "Interrompi", pressed as soon as the first page is being prepared.
+                QTimer::singleShot(0, [t] {
+                    if (auto *avanzamento = t->findChild<QProgressDialog *>())
+                        avanzamento->cancel();
+                });
+            t->btnStampa->click();
+            t->btnChiudi->click();
+        });
+        frmDatabase()->cmdTrova->click();
+        if (interrompi) {
+            QVERIFY(!QFile::exists(pdf()));
+            QCOMPARE(QDir(m_ambiente->cartella()).entryList({QStringLiteral("stampa.pdf*")}, QDir::Files),
+                     QStringList()); // nor anything half made
+        } else {
+            pagine = int(LeggiPdf(pdf()).size());
+        }
+    }
+    QCOMPARE(pagine, 54); // 3,000 lines, 56 a page
 }
 
 QTEST_MAIN(TestStampa)

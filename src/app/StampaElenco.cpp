@@ -24,10 +24,14 @@ void StampaElenco(QWidget *proprietario, const QString &titolo, RigheReport righ
                                 proprietario);
     avanzamento.setWindowTitle(QStringLiteral(" Stampa"));
     avanzamento.setWindowModality(Qt::WindowModal);
-    avanzamento.setMinimumDuration(500); // a short list prints without it
-    StampaReportElenco(stampante, report, [&](int pagina, int pagine) {
-        avanzamento.setLabelText(QStringLiteral("Stampa della pagina %1 di %2...").arg(pagina).arg(pagine));
-        avanzamento.setValue(pagina);
-        return !avanzamento.wasCanceled();
+    // A long list shows its progress, and the way to stop it, from the first page.
+    avanzamento.setMinimumDuration(report.pagine() > 20 ? 0 : 500);
+    // Only a print drawn to its end reaches the printer: "Interrompi" sends nothing.
+    Stampante::StampaIntera(stampante, [&](QPagedPaintDevice &dispositivo) {
+        return StampaReportElenco(dispositivo, report, [&](int pagina, int pagine) {
+            avanzamento.setLabelText(QStringLiteral("Preparazione della pagina %1 di %2...").arg(pagina).arg(pagine));
+            avanzamento.setValue(pagina);
+            return !avanzamento.wasCanceled();
+        });
     });
 }
