@@ -35,7 +35,8 @@ private:
 };
 
 // A dialog: fixed size, single border, no title-bar buttons, so it closes only through its
-// own buttons (neither Escape nor the window manager closes it).
+// own buttons (the window manager does not close it; Escape presses its close or cancel
+// button where the window gives it one, see Scorciatoie::EscCome).
 class Dialogo : public QDialog {
     Q_OBJECT
 

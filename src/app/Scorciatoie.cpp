@@ -1,5 +1,6 @@
 #include "Scorciatoie.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -36,6 +37,17 @@ void PrimaDelleCaselle(QWidget *finestra) {
     auto *precedenza = new Precedenza(finestra);
     for (QLineEdit *casella : finestra->findChildren<QLineEdit *>())
         casella->installEventFilter(precedenza);
+}
+
+void EscCome(QWidget *finestra, const QList<QAbstractButton *> &pulsanti) {
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), finestra);
+    QObject::connect(esc, &QShortcut::activated, finestra, [pulsanti] {
+        for (QAbstractButton *pulsante : pulsanti)
+            if (pulsante->isVisible() && pulsante->isEnabled()) {
+                pulsante->click();
+                return;
+            }
+    });
 }
 
 } // namespace Scorciatoie

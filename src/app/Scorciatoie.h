@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+
+class QAbstractButton;
 class QWidget;
 
 // The keyboard shortcuts of a window (its QShortcut children) reach it wherever the focus
@@ -8,4 +11,8 @@ class QWidget;
 // edit boxes exist.
 namespace Scorciatoie {
 void PrimaDelleCaselle(QWidget *finestra);
+
+// Escape in the window does what its close or cancel button does: the first of pulsanti
+// that is shown and enabled is pressed (a window with two panels has one for each).
+void EscCome(QWidget *finestra, const QList<QAbstractButton *> &pulsanti);
 }

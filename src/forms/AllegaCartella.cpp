@@ -14,6 +14,7 @@
 #include "Programma.h"
 #include "PulsanteImmagine.h"
 #include "Registro.h"
+#include "Scorciatoie.h"
 #include "Testo.h"
 
 #include <QDir>
@@ -101,11 +102,12 @@ TfrmAllegaCartella::TfrmAllegaCartella(QWidget *proprietario)
     btnAnnulla = Controlli::Pulsante(p, "btnAnnulla", QStringLiteral("Annulla"), QRect(312, 456, 126, 32),
                                      Caratteri::Verdana(12));
     btnApplica = Controlli::Pulsante(p, "btnApplica", QStringLiteral("Applica e chiudi"), QRect(447, 456, 154, 32),
-                                     Caratteri::Verdana(12, true));
+                                     Caratteri::Verdana(12));
     setTabOrder(precedente, btnApplica);
     setTabOrder(btnApplica, btnAnnulla);
     lblMemory = Controlli::Memoria(this);
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmAllegaCartella::btnAnnullaClick);
+    Scorciatoie::EscCome(this, {btnAnnulla});
     connect(btnApplica, &QPushButton::clicked, this, &TfrmAllegaCartella::btnApplicaClick);
 }
 

@@ -8,6 +8,7 @@
 #include "Disegni.h"
 #include "Forme.h"
 #include "Registro.h"
+#include "Scorciatoie.h"
 
 #include <QPrinter>
 #include <QPushButton>
@@ -27,6 +28,7 @@ TfrmAnteprimaPrev::TfrmAnteprimaPrev(QWidget *proprietario)
     btnStampa = Controlli::Pulsante(p, "btnStampa", QStringLiteral("Mostra anteprima"), QRect(200, 243, 145, 28),
                                     Caratteri::Verdana(12, true));
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmAnteprimaPrev::btnAnnullaClick);
+    Scorciatoie::EscCome(this, {btnAnnulla});
     connect(btnStampa, &QPushButton::clicked, this, &TfrmAnteprimaPrev::btnStampaClick);
 }
 

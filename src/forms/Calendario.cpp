@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "Forme.h"
 #include "Registro.h"
+#include "Scorciatoie.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -49,6 +50,7 @@ TfrmCalendario::TfrmCalendario(QWidget *proprietario)
     setTabOrder(btnImportaData, btnAnnulla);
     connect(btnImportaData, &QPushButton::clicked, this, &TfrmCalendario::btnImportaDataClick);
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmCalendario::btnAnnullaClick);
+    Scorciatoie::EscCome(this, {btnAnnulla});
     // What is highlighted is what is imported: moving to another month takes the
     // selection along, to the same day or the month's last.
     connect(calAppuntamenti, &QCalendarWidget::currentPageChanged, this, [this](int anno, int mese) {

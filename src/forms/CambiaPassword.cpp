@@ -11,6 +11,7 @@
 #include "Password.h"
 #include "Programma.h"
 #include "Registro.h"
+#include "Scorciatoie.h"
 #include "Testo.h"
 
 #include <QLabel>
@@ -59,6 +60,7 @@ TfrmCambiaPassword::TfrmCambiaPassword(QWidget *proprietario)
 
     connect(cmdOK, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdOKClick);
     connect(cmdEsci, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdEsciClick);
+    Scorciatoie::EscCome(this, {cmdEsci});
 }
 
 void TfrmCambiaPassword::FormShow() {

@@ -10,6 +10,7 @@
 #include "OpenURL.h"
 #include "Programma.h"
 #include "PulsanteImmagine.h"
+#include "Scorciatoie.h"
 #include "Suggerimenti.h"
 #include "TabellaSchede.h"
 
@@ -65,6 +66,7 @@ TfrmExpDatabase::TfrmExpDatabase(QWidget *proprietario)
     connect(cmdEsporta, &QAbstractButton::clicked, this, &TfrmExpDatabase::cmdEsportaClick);
     connect(cmdGuida, &QAbstractButton::clicked, this, &TfrmExpDatabase::cmdGuidaClick);
     connect(cmdEsci, &QAbstractButton::clicked, this, &TfrmExpDatabase::cmdEsciClick);
+    Scorciatoie::EscCome(this, {cmdEsci});
     connect(tabella, &TabellaSchede::letturaFallita, this, [this] {
         m_caricata = false;
         Messaggi::Errore(Messaggi::AccessoArchivio);

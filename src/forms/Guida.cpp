@@ -8,6 +8,7 @@
 #include "OpenURL.h"
 #include "Programma.h"
 #include "PulsanteImmagine.h"
+#include "Scorciatoie.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -42,6 +43,7 @@ TfrmGuida::TfrmGuida(QWidget *proprietario)
         Controlli::Pulsante(p, "btnChiudi", QStringLiteral("Chiudi"), QRect(486, 500, 161, 41), Caratteri::Verdana(12));
     connect(lnkWeb, &TestoCollegamento::cliccato, this, &TfrmGuida::lnkWebClick);
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmGuida::btnChiudiClick);
+    Scorciatoie::EscCome(this, {btnChiudi});
 }
 
 void TfrmGuida::lnkWebClick() { TMisc::Open(u'"' + Programma::Cartella().file(NomiFile::Guida) + u'"'); }

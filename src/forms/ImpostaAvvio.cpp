@@ -14,6 +14,7 @@
 #include "Programma.h"
 #include "PulsanteImmagine.h"
 #include "Registro.h"
+#include "Scorciatoie.h"
 #include "Suggerimenti.h"
 #include "Testo.h"
 
@@ -82,7 +83,7 @@ TfrmImpostaAvvio::TfrmImpostaAvvio(QWidget *proprietario)
     btnAnnulla = Controlli::Pulsante(p, "btnAnnulla", QStringLiteral("Annulla"), QRect(619, 596, 170, 32),
                                      Caratteri::Verdana(12));
     btnApplica = Controlli::Pulsante(p, "btnApplica", QStringLiteral("Applica e chiudi"), QRect(803, 596, 170, 32),
-                                     Caratteri::Verdana(12, true));
+                                     Caratteri::Verdana(12));
     for (QPushButton *b : {btnSfoglia, btnAnnulla, btnApplica})
         cornice(p, b->geometry(), suggerimenti);
     area->lower();
@@ -111,6 +112,7 @@ TfrmImpostaAvvio::TfrmImpostaAvvio(QWidget *proprietario)
     connect(btnRipristina, &QAbstractButton::clicked, this, &TfrmImpostaAvvio::btnRipristinaClick);
     connect(btnApplica, &QPushButton::clicked, this, &TfrmImpostaAvvio::btnApplicaClick);
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmImpostaAvvio::btnAnnullaClick);
+    Scorciatoie::EscCome(this, {btnAnnulla});
 }
 
 void TfrmImpostaAvvio::predefinita() {

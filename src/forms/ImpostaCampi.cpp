@@ -14,6 +14,7 @@
 #include "Profilo.h"
 #include "Programma.h"
 #include "Registro.h"
+#include "Scorciatoie.h"
 #include "Suggerimenti.h"
 #include "Testo.h"
 
@@ -71,7 +72,7 @@ TfrmImpostaCampi::TfrmImpostaCampi(QWidget *proprietario)
     btnAnnulla = Controlli::Pulsante(p, "btnAnnulla", QStringLiteral("Annulla"), QRect(612, 600, 170, 32),
                                      Caratteri::Verdana(12));
     btnApplica = Controlli::Pulsante(p, "btnApplica", QStringLiteral("Applica e chiudi"), QRect(796, 600, 170, 32),
-                                     Caratteri::Verdana(12, true));
+                                     Caratteri::Verdana(12));
     suggerimenti->suggerisci(btnApplica, QStringLiteral("Applica le impostazioni e chiudi questa schermata."));
     suggerimenti->suggerisci(btnAnnulla, QStringLiteral("Esci senza salvare le impostazioni."));
     for (QWidget *sfondo :
@@ -80,6 +81,7 @@ TfrmImpostaCampi::TfrmImpostaCampi(QWidget *proprietario)
           static_cast<QWidget *>(istruzioni)})
         suggerimenti->azzeraSopra(sfondo);
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmImpostaCampi::btnAnnullaClick);
+    Scorciatoie::EscCome(this, {btnAnnulla});
     connect(btnApplica, &QPushButton::clicked, this, &TfrmImpostaCampi::btnApplicaClick);
 }
 

@@ -8,6 +8,7 @@
 #include "OpenURL.h"
 #include "Programma.h"
 #include "PulsanteImmagine.h"
+#include "Scorciatoie.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -53,6 +54,7 @@ TfrmInfo::TfrmInfo(QWidget *proprietario)
         Controlli::Pulsante(p, "btnChiudi", QStringLiteral("Chiudi"), QRect(156, 510, 161, 41), Caratteri::Verdana(12));
     connect(lnkWeb, &TestoCollegamento::cliccato, this, &TfrmInfo::lnkWebClick);
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmInfo::btnChiudiClick);
+    Scorciatoie::EscCome(this, {btnChiudi});
 }
 
 void TfrmInfo::lnkWebClick() { TMisc::Open(Programma::CollegamentoPosta()); }

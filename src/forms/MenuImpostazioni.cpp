@@ -11,6 +11,7 @@
 #include "ImpostaCampi.h"
 #include "PulsanteImmagine.h"
 #include "Registro.h"
+#include "Scorciatoie.h"
 #include "Testo.h"
 
 #include <QLabel>
@@ -50,6 +51,7 @@ TfrmMenuImpostazioni::TfrmMenuImpostazioni(QWidget *proprietario)
     connect(btnImpostaCampi, &QPushButton::clicked, this, &TfrmMenuImpostazioni::btnImpostaCampiClick);
     connect(imgGuida, &QAbstractButton::clicked, this, &TfrmMenuImpostazioni::imgGuidaClick);
     connect(imgEsci, &QAbstractButton::clicked, this, &TfrmMenuImpostazioni::imgEsciClick);
+    Scorciatoie::EscCome(this, {imgEsci});
 }
 
 void TfrmMenuImpostazioni::btnImpostaAvvioClick() {

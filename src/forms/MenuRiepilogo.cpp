@@ -14,6 +14,7 @@
 #include "Programma.h"
 #include "Registro.h"
 #include "Riepilogo.h"
+#include "Scorciatoie.h"
 #include "Testo.h"
 
 #include <QComboBox>
@@ -122,6 +123,7 @@ TfrmMenuRiepilogo::TfrmMenuRiepilogo(QWidget *proprietario)
         scelta->installEventFilter(this);
     connect(txtAnno, &QLineEdit::textChanged, this, &TfrmMenuRiepilogo::copiaAnno);
     connect(btnEsci, &QPushButton::clicked, this, &TfrmMenuRiepilogo::btnEsciClick);
+    Scorciatoie::EscCome(this, {btnEsci});
     connect(btnVisualizza, &QPushButton::clicked, this, &TfrmMenuRiepilogo::btnVisualizzaClick);
 }
 
@@ -132,6 +134,10 @@ QGroupBox *TfrmMenuRiepilogo::gruppoData(const char *nome, const QString &titolo
     gruppo->setObjectName(QString::fromLatin1(nome));
     gruppo->setGeometry(x, 298, 420, 150);
     gruppo->setFont(Caratteri::Verdana(12, true));
+    // The caption on the frame's top line, as a group box draws it.
+    gruppo->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid #8FA9C2; border-radius: 4px; margin-top: 9px; }"
+                                         "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                                         " left: 12px; padding: 0 2px; color: #1F3F66; }"));
     auto nomeCon = [suffisso](const char *prefisso) { return QByteArray(prefisso) + suffisso; };
     QStringList giorni;
     for (int g = 1; g <= 31; ++g)

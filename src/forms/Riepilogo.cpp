@@ -14,6 +14,7 @@
 #include "PulsanteImmagine.h"
 #include "Registro.h"
 #include "RicercaInElenco.h"
+#include "Scorciatoie.h"
 #include "StampaElenco.h"
 #include "Testo.h"
 
@@ -67,6 +68,7 @@ TfrmRiepilogo::TfrmRiepilogo(QWidget *proprietario)
     connect(btnTrova, &QPushButton::clicked, this, &TfrmRiepilogo::btnTrovaClick);
     connect(btnStampa, &QPushButton::clicked, this, &TfrmRiepilogo::btnStampaClick);
     connect(btnEsci, &QPushButton::clicked, this, &TfrmRiepilogo::btnEsciClick);
+    Scorciatoie::EscCome(this, {btnEsci});
     connect(imgGuida, &QAbstractButton::clicked, this, &TfrmRiepilogo::imgGuidaClick);
 }
 

@@ -9,6 +9,7 @@
 #include "ListaSchede.h"
 #include "Programma.h"
 #include "Registro.h"
+#include "Scorciatoie.h"
 #include "StampaElenco.h"
 #include "RicercaInElenco.h"
 
@@ -33,6 +34,7 @@ TfrmSegnalati::TfrmSegnalati(QWidget *proprietario)
         Controlli::Pulsante(p, "btnStampa", QStringLiteral("Stampa"), QRect(667, 482, 150, 34), Caratteri::Verdana(12));
     connect(btnTrova, &QPushButton::clicked, this, &TfrmSegnalati::btnTrovaClick);
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmSegnalati::btnChiudiClick);
+    Scorciatoie::EscCome(this, {btnChiudi});
     connect(btnStampa, &QPushButton::clicked, this, &TfrmSegnalati::btnStampaClick);
     connect(lstRecords, &ListaSchede::doppioClic, this, &TfrmSegnalati::lstRecordsDblClick);
 }

@@ -8,6 +8,7 @@
 #include "OpenURL.h"
 #include "Programma.h"
 #include "PulsanteImmagine.h"
+#include "Scorciatoie.h"
 
 #include <QPushButton>
 
@@ -35,6 +36,7 @@ TfrmSplash::TfrmSplash(QWidget *proprietario)
         Controlli::Pulsante(p, "btnChiudi", QStringLiteral("Chiudi"), QRect(418, 413, 225, 36), Caratteri::Verdana(12));
     connect(lnkWeb, &TestoCollegamento::cliccato, this, &TfrmSplash::lnkWebClick);
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmSplash::btnChiudiClick);
+    Scorciatoie::EscCome(this, {btnChiudi});
 }
 
 void TfrmSplash::lnkWebClick() { TMisc::Open(Programma::SitoWeb); }

@@ -7,6 +7,7 @@
 #include "Disegni.h"
 #include "Forme.h"
 #include "Registro.h"
+#include "Scorciatoie.h"
 #include "Stampante.h"
 
 #include <QPrinter>
@@ -27,6 +28,7 @@ TfrmStampaDatabase::TfrmStampaDatabase(QWidget *proprietario)
     btnStampa = Controlli::Pulsante(p, "btnStampa", QStringLiteral("Stampa"), QRect(208, 243, 137, 28),
                                     Caratteri::Verdana(12, true));
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmStampaDatabase::btnAnnullaClick);
+    Scorciatoie::EscCome(this, {btnAnnulla});
     connect(btnStampa, &QPushButton::clicked, this, &TfrmStampaDatabase::btnStampaClick);
 }
 

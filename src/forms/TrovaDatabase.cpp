@@ -16,6 +16,7 @@
 #include "Registro.h"
 #include "StampaElenco.h"
 #include "RicercaInElenco.h"
+#include "Scorciatoie.h"
 #include "Testo.h"
 
 #include <QLabel>
@@ -59,6 +60,7 @@ TfrmTrovaDatabase::TfrmTrovaDatabase(QWidget *proprietario)
     creaRisultati();
     panContainer->hide();
     lblMemory = Controlli::Memoria(this);
+    Scorciatoie::EscCome(this, {btnAnnulla, btnChiudi});
 }
 
 void TfrmTrovaDatabase::creaCriteri() {
