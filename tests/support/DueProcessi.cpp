@@ -13,14 +13,14 @@ bool InDueProcessi(const std::function<bool(int)> &lavoro) {
         if (figli[k] == 0) {
             ::close(via[1]);
             char c;
-            (void)::read(via[0], &c, 1); // both start together
+            if (::read(via[0], &c, 1) < 0) // both start together
+                ::_exit(1);
             ::_exit(lavoro(k) ? 0 : 1);
         }
     }
     ::close(via[0]);
-    (void)::write(via[1], "vv", 2);
+    bool riuscito = ::write(via[1], "vv", 2) == 2;
     ::close(via[1]);
-    bool riuscito = true;
     for (pid_t figlio : figli) {
         int stato = 0;
         ::waitpid(figlio, &stato, 0);
