@@ -1,5 +1,6 @@
 #include "FiltroCodifica.h"
 
+#include "Testo.h"
 #include "Windows1252.h"
 
 #include <QLabel>
@@ -19,24 +20,14 @@ FiltroCodifica *FiltroCodifica::applica(QLineEdit *casella, QLabel *rigaStato) {
 }
 
 QString FiltroCodifica::Messaggio(const QString &rifiutati) {
-    const QList<uint> caratteri = rifiutati.toUcs4();
-    // One character is also named by its code, in case the font cannot draw it.
-    const QString nome =
-        caratteri.size() == 1
-            ? QStringLiteral("«%1» (U+%2)")
-                  .arg(rifiutati, QString::number(caratteri.front(), 16).toUpper().rightJustified(4, u'0'))
-            : QStringLiteral("«%1»").arg(rifiutati);
-    return (caratteri.size() == 1 ? QStringLiteral("Il carattere %1 non è stato accettato")
-                                  : QStringLiteral("I caratteri %1 non sono stati accettati"))
-               .arg(nome)
+    return (rifiutati.toUcs4().size() == 1 ? QStringLiteral("Il carattere %1 non è stato accettato")
+                                           : QStringLiteral("I caratteri %1 non sono stati accettati"))
+               .arg(Windows1252::NomeCaratteri(rifiutati))
            + QStringLiteral(": l'archivio può contenere solo i caratteri dell'alfabeto latino occidentale.");
 }
 
 QValidator::State FiltroCodifica::validate(QString &testo, int &cursore) const {
-    QString perUnaRiga = testo;
-    for (QChar &c : perUnaRiga)
-        if (c == u'\r' || c == u'\n' || c == u'\t')
-            c = u' ';
+    const QString perUnaRiga = Testo::SuUnaRiga(testo);
     QString scartati;
     const QString accettato = Windows1252::filtra(perUnaRiga, &scartati);
     if (accettato != testo) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Raised by every failure to create, open, position, read, write or close the card file.
@@ -68,6 +69,40 @@ public:
     // Opens the card file, takes its index and closes it: one whole search's reading. A
     // failure to open or read is told in errore (the index then holds what was read).
     static Indicizzato LeggiIndice(const QString &percorso);
+
+    // Many cards appended in one go, all or none: the file's lock is held throughout, the
+    // cards are written in large blocks, and only concludi makes them final (flushed).
+    // Anything else (a failure, a stop, the object going away first) puts the card file
+    // back exactly as it was, byte for byte. A second running copy holding the lock for
+    // more than a moment makes it fail at once rather than wait.
+    class Accodamento {
+    public:
+        // Throws ErroreArchivio when the file cannot be opened or locked (Occupato).
+        explicit Accodamento(const QString &percorso);
+        ~Accodamento();
+        Accodamento(const Accodamento &) = delete;
+        Accodamento &operator=(const Accodamento &) = delete;
+
+        void aggiungi(const TScheda &scheda); // throws ErroreArchivio
+        // The cards' numbers, from the first to the last; throws ErroreArchivio.
+        std::pair<int, int> concludi();
+        int primo() const { return m_primo; }
+
+        static const char *const Occupato;
+
+    private:
+        bool scriviBlocco();
+        [[noreturn]] void fallisci(const char *operazione);
+        void ripristina();
+
+        QString m_percorso;
+        int m_fd = -1;
+        off_t m_dimensionePrima = 0;
+        QByteArray m_frammento; // the damaged tail the cards are written over, kept to put back
+        int m_primo = 1, m_scritte = 0;
+        std::vector<TScheda> m_blocco;
+        bool m_concluso = false;
+    };
 
 private:
     [[noreturn]] void fallisci(const char *operazione);

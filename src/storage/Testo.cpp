@@ -12,6 +12,13 @@ QString Rifila(const QString &testo) {
     return testo.mid(inizio, fine - inizio);
 }
 
+QString SuUnaRiga(QString testo) {
+    for (QChar &c : testo)
+        if (c == u'\r' || c == u'\n' || c == u'\t')
+            c = u' ';
+    return testo;
+}
+
 QString MaiuscoleAZ(QString testo) {
     for (QChar &c : testo)
         if (c >= u'a' && c <= u'z')

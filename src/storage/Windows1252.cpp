@@ -1,5 +1,7 @@
 #include "Windows1252.h"
 
+#include <QList>
+
 #include <array>
 
 namespace {
@@ -91,3 +93,11 @@ QByteArray codifica(const QString &testoDato) {
 }
 
 } // namespace Windows1252
+
+QString Windows1252::NomeCaratteri(const QString &rifiutati) {
+    const QList<uint> caratteri = rifiutati.toUcs4();
+    return caratteri.size() == 1
+               ? QStringLiteral("«%1» (U+%2)")
+                     .arg(rifiutati, QString::number(caratteri.front(), 16).toUpper().rightJustified(4, u'0'))
+               : QStringLiteral("«%1»").arg(rifiutati);
+}

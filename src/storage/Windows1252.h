@@ -28,5 +28,8 @@ QString composto(const QString &testo);
 // The composed text without the characters the code page lacks, which are appended to
 // rifiutati when given: what a box accepts for the card file and "Archivio.ini".
 QString filtra(const QString &testo, QString *rifiutati = nullptr);
+// Characters filtra left out, as a message names them: «č» (U+010D) for one (its code too,
+// in case the font cannot draw it), «čš» for more.
+QString NomeCaratteri(const QString &rifiutati);
 
 } // namespace Windows1252

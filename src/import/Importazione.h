@@ -1,0 +1,60 @@
+#pragma once
+
+#include "FileImportato.h"
+#include "Mappatura.h"
+
+#include <functional>
+
+// Importing the cards of a file: first a check that reads the whole file and tells what
+// will be added and every value that cannot be stored as it stands; then, once the user
+// confirms, the writing, all cards or none. Both read the file as a stream.
+namespace Importazione {
+
+// A value that cannot be stored as it stands: its row (as a spreadsheet counts them,
+// the first being 1), its column (from 0), the value, what will happen to it.
+struct Avviso {
+    qint64 riga;
+    int colonna;
+    QString valore;
+    QString esito;
+};
+
+// Told how far the reading is (bytes of the file); answering false stops.
+using Avanzamento = std::function<bool(qint64 letti, qint64 dimensione)>;
+
+struct Esame {
+    qint64 schede = 0;     // the cards that will be added
+    qint64 righeVuote = 0; // rows with nothing in their mapped columns, left out
+    qint64 avvisi = 0;
+    int colonne = 0; // the most values a row has
+    FileImportato::Problema problema = FileImportato::Problema::Nessuno;
+    bool interrotto = false;
+};
+
+// The check: nothing is written. Each value that cannot be stored as it stands goes to
+// avviso, in the file's order.
+Esame Esamina(const QString &file, const FileImportato::Formato &formato, const Mappatura &mappatura,
+              const std::function<void(const Avviso &)> &avviso, const Avanzamento &avanzamento = {});
+
+// An advice as a line of the list the user may save.
+QString Riga(const Avviso &avviso, const QStringList &intestazioni);
+
+enum class EsitoScrittura {
+    Scritte,
+    Interrotta,      // the user stopped it: nothing written
+    Occupato,        // another running copy holds the card file: nothing written
+    NonScritte,      // the card file could not be written: nothing written
+    FileIlleggibile, // the file to import could not be read to its end: nothing written
+};
+
+struct Scrittura {
+    EsitoScrittura esito = EsitoScrittura::NonScritte;
+    int primo = 0, ultimo = 0; // the numbers of the cards added
+};
+
+// Appends the file's cards to the card file archivio in one go, under its lock, flushed
+// before it returns Scritte; in every other case the card file stays exactly as it was.
+Scrittura Scrivi(const QString &archivio, const QString &file, const FileImportato::Formato &formato,
+                 const Mappatura &mappatura, const Avanzamento &avanzamento = {});
+
+} // namespace Importazione

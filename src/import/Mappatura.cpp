@@ -1,0 +1,130 @@
+#include "Mappatura.h"
+
+#include "Testo.h"
+#include "Windows1252.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace Importazione {
+
+namespace {
+
+const QStringList ParoleSi = {QStringLiteral("si"),   QStringLiteral("s"),    QStringLiteral("x"),
+                              QStringLiteral("1"),    QStringLiteral("vero"), QStringLiteral("true"),
+                              QStringLiteral("yes")};
+const QStringList ParoleNo = {QStringLiteral("no"),     QStringLiteral("n"),     QStringLiteral("0"),
+                              QStringLiteral("falso"),  QStringLiteral("false"), QStringLiteral("")};
+
+// d/m/yyyy, d-m-yyyy, d.m.yyyy (day and month of one or two digits), or yyyy-m-d.
+QDate leggiData(const QString &testo) {
+    static const QRegularExpression giornoPrima(QStringLiteral("^(\\d{1,2})([/.-])(\\d{1,2})\\2(\\d{4})$"));
+    static const QRegularExpression annoPrima(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
+    if (const auto m = giornoPrima.match(testo); m.hasMatch())
+        return QDate(m.captured(4).toInt(), m.captured(3).toInt(), m.captured(1).toInt());
+    if (const auto m = annoPrima.match(testo); m.hasMatch())
+        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return {};
+}
+
+} // namespace
+
+Campo CampoDi(int destinazione) {
+    static constexpr Campo altri[] = {Campo::Codice, Campo::Data, Campo::Note, Campo::Segnalato};
+    return destinazione < NumeroCampiTesto ? campoTesto(destinazione + 1) : altri[destinazione - NumeroCampiTesto];
+}
+
+QString NomeDi(int destinazione) {
+    static const QStringList altri = {QStringLiteral("Codice"), QStringLiteral("Data"), QStringLiteral("Note"),
+                                      QStringLiteral("Segnala")};
+    return destinazione < NumeroCampiTesto ? QStringLiteral("Campo %1").arg(destinazione + 1)
+                                           : altri[destinazione - NumeroCampiTesto];
+}
+
+QString Normalizzato(const QString &nome) {
+    QString senzaAccenti;
+    for (const QChar c : Testo::Rifila(nome).normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            senzaAccenti += c;
+    return senzaAccenti.toCaseFolded().simplified();
+}
+
+Mappatura MappaturaAutomatica(const QStringList &primaRiga, const QStringList &titoli) {
+    Mappatura m;
+    QStringList intestazioni;
+    for (const QString &v : primaRiga)
+        intestazioni.append(Normalizzato(v));
+    std::vector<bool> usata(std::size_t(intestazioni.size()), false);
+    for (int d = 0; d < Destinazioni; ++d) {
+        QStringList nomi{Normalizzato(NomeDi(d))};
+        if (d < NumeroCampiTesto)
+            nomi << Normalizzato(titoli.value(d)) << Normalizzato(QStringLiteral("Campo %1").arg(d + 1, 2, 10, QLatin1Char('0')));
+        else if (CampoDi(d) == Campo::Segnalato)
+            nomi << Normalizzato(QStringLiteral("Segnalato"));
+        nomi.removeAll(QString());
+        for (int c = 0; c < int(intestazioni.size()); ++c)
+            if (!usata[std::size_t(c)] && nomi.contains(intestazioni[c])) {
+                m.colonna[std::size_t(d)] = c;
+                usata[std::size_t(c)] = true;
+                break;
+            }
+    }
+    m.intestazioni = std::any_of(m.colonna.begin(), m.colonna.end(), [](int c) { return c >= 0; });
+    return m;
+}
+
+bool ConvertiRiga(const QStringList &valori, const Mappatura &mappatura, TScheda &scheda,
+                  const Segnalazione &segnala) {
+    scheda = TScheda{};
+    ScriviSegnalato(scheda, false);
+    bool qualcosa = false;
+    for (int d = 0; d < Destinazioni; ++d) {
+        const int c = mappatura.colonna[std::size_t(d)];
+        if (c < 0 || c >= valori.size())
+            continue;
+        const QString &originale = valori[c];
+        QString valore = Testo::Rifila(originale);
+        if (valore.isEmpty())
+            continue;
+        qualcosa = true;
+        const Campo campo = CampoDi(d);
+        if (campo == Campo::Segnalato) {
+            const QString parola = Normalizzato(valore);
+            if (ParoleSi.contains(parola))
+                ScriviSegnalato(scheda, true);
+            else if (!ParoleNo.contains(parola))
+                segnala(c, originale,
+                        QStringLiteral("Non è un valore di segnalazione riconosciuto: la scheda non sarà segnalata."));
+            continue;
+        }
+        if (campo == Campo::Data) {
+            const QDate data = leggiData(valore);
+            if (data.isValid())
+                CampoDaTesto(scheda, campo, data.toString(QStringLiteral("dd/MM/yyyy")));
+            else
+                segnala(c, originale, QStringLiteral("Non è una data valida: la data resterà vuota."));
+            continue;
+        }
+        const QString suUnaRiga = Testo::SuUnaRiga(valore);
+        if (suUnaRiga != valore)
+            segnala(c, originale,
+                    QStringLiteral("Contiene interruzioni di riga o tabulazioni: diventeranno spazi."));
+        QString rifiutati;
+        valore = Windows1252::filtra(suUnaRiga, &rifiutati);
+        if (!rifiutati.isEmpty())
+            segnala(c, originale,
+                    (rifiutati.toUcs4().size() == 1
+                         ? QStringLiteral("Il carattere %1 non può essere memorizzato: verrà tolto.")
+                         : QStringLiteral("I caratteri %1 non possono essere memorizzati: verranno tolti."))
+                        .arg(Windows1252::NomeCaratteri(rifiutati)));
+        const int capacita = collocazione(campo).capacita;
+        if (Testo::Rifila(valore).size() > capacita)
+            segnala(c, originale, QStringLiteral("Più lungo di %1 caratteri: verrà tagliato a %1.").arg(capacita));
+        CampoDaTesto(scheda, campo, valore);
+    }
+    return qualcosa;
+}
+
+} // namespace Importazione

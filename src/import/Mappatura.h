@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Scheda.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+// Which column of the file goes into which part of a card, and how a value becomes what
+// the card holds.
+namespace Importazione {
+
+// The 24 places of a card a column can go to: the twenty fields, the code, the date, the
+// notes and the flag.
+inline constexpr int Destinazioni = 24;
+Campo CampoDi(int destinazione);
+// The place's own name: "Codice", "Data", "Note", "Segnala"; "Campo N" for a field.
+QString NomeDi(int destinazione);
+
+struct Mappatura {
+    std::array<int, Destinazioni> colonna; // 0-based column of the file, -1 for none
+    bool intestazioni = false;             // the first row holds the columns' names
+
+    Mappatura() { colonna.fill(-1); }
+};
+
+// A name compared as a person reads it: without regard to case, accents and the blanks
+// around it.
+QString Normalizzato(const QString &nome);
+
+// Each place takes the first column whose name is its title (titoli: the twenty field
+// titles) or its own name (a "Database.xls" names its columns "Campo 1" ... "Segnalato").
+Mappatura MappaturaAutomatica(const QStringList &primaRiga, const QStringList &titoli);
+
+// Turns a row of the file into a card: values trimmed, put on one line, characters the
+// card file cannot hold left out, cut to the field's capacity; dates read as d/m/yyyy,
+// dd-mm-yyyy, dd.mm.yyyy or yyyy-mm-dd and stored as dd/mm/yyyy, or left empty when they
+// are no date; the flag set by Sì, Si, S, X, 1, Vero, True or Yes. Every value that cannot
+// be stored as it stands is told to segnala, with its column and what will happen to it.
+// False for a row with nothing in its mapped columns: it makes no card.
+using Segnalazione = std::function<void(int colonna, const QString &valore, const QString &esito)>;
+bool ConvertiRiga(const QStringList &valori, const Mappatura &mappatura, TScheda &scheda, const Segnalazione &segnala);
+
+} // namespace Importazione
