@@ -238,8 +238,8 @@ void TestAvvio::testiDellaGuida() {
         const char *titolo;
         const char *chiavi;
     } argomenti[] = {
-        {A::Avvio, "Uno sguardo a Varnelio.", "ABCEFGIKLMNOPQRSTUVW"},
-        {A::Impostazioni, "Impostazioni schermata di avvio e campi di testo.", "CDEFG"},
+        {A::Avvio, "Uno sguardo a Varnelio.", "ABCEFGIKLMNOabPQRSTUVW"},
+        {A::Impostazioni, "Impostazioni schermata di avvio e campi di testo.", "CDEFabG"},
         {A::Database, "Gestione Database.", "HIJKLMNOP"},
         {A::Esportazione, "Esportazione database in Microsoft Excel.", "XYZ"},
         {A::Riepilogo, "Ricerca schede per intervallo di tempo.", "RSTU"},

@@ -1,5 +1,6 @@
 #include "DialogoFile.h"
 
+#include <QDir>
 #include <QFileDialog>
 
 namespace {
@@ -18,12 +19,25 @@ namespace DialogoFile {
 QString Apri(QWidget *proprietario, const QString &titolo, const QStringList &filtri, bool nascondiModelli) {
     if (registro().attivo)
         return registro().risposte.isEmpty() ? QString() : registro().risposte.takeFirst();
-    QFileDialog dialogo(proprietario, titolo);
+    QFileDialog dialogo(proprietario, titolo, QDir::homePath());
     dialogo.setFileMode(QFileDialog::ExistingFile);
     dialogo.setAcceptMode(QFileDialog::AcceptOpen);
     dialogo.setNameFilters(filtri);
     dialogo.setOption(QFileDialog::HideNameFilterDetails, nascondiModelli);
     dialogo.resize(780, 500); // room for the names, sizes and dates
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return {};
+    return dialogo.selectedFiles().front();
+}
+
+QString Salva(QWidget *proprietario, const QString &titolo, const QString &nome, const QStringList &filtri) {
+    if (registro().attivo)
+        return registro().risposte.isEmpty() ? QString() : registro().risposte.takeFirst();
+    QFileDialog dialogo(proprietario, titolo, nome);
+    dialogo.setFileMode(QFileDialog::AnyFile);
+    dialogo.setAcceptMode(QFileDialog::AcceptSave);
+    dialogo.setNameFilters(filtri);
+    dialogo.resize(780, 500);
     if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
         return {};
     return dialogo.selectedFiles().front();

@@ -5,7 +5,7 @@
 
 class QWidget;
 
-// Picking a file to open: the platform's file dialog. Tests queue the names the dialog
+// Picking a file to open or to save: the platform's file dialog. Tests queue the names the dialog
 // would give instead (an empty name: the user cancelled).
 namespace DialogoFile {
 
@@ -13,6 +13,9 @@ namespace DialogoFile {
 // its text; nascondiModelli hides the patterns after it, for a text that names them
 // itself.
 QString Apri(QWidget *proprietario, const QString &titolo, const QStringList &filtri, bool nascondiModelli = false);
+
+// Where to save a new file, proposed under nome; the empty text when cancelled.
+QString Salva(QWidget *proprietario, const QString &titolo, const QString &nome, const QStringList &filtri);
 
 void AccodaRisposta(const QString &percorso);
 void Registra(bool attivo);

@@ -9,6 +9,7 @@
 #include "Guida.h"
 #include "ImpostaAvvio.h"
 #include "ImpostaCampi.h"
+#include "ImportaSchede.h"
 #include "PulsanteImmagine.h"
 #include "Registro.h"
 #include "Scorciatoie.h"
@@ -32,12 +33,16 @@ TfrmMenuImpostazioni::TfrmMenuImpostazioni(QWidget *proprietario)
                              QStringLiteral("Premere il pulsante relativo al tipo di impostazioni da "
                                             "effettuare."),
                              QRect(0, 118, 995, 24), Caratteri::Verdana(12), QColor(0x1F3F66), Qt::AlignCenter);
-    icoImposta = new Immagine(p, "icoImposta", QRect(230, 236, 181, 181));
+    icoImposta = new Immagine(p, "icoImposta", QRect(230, 269, 181, 181)); // beside the three buttons
     icoImposta->impostaImmagine(Disegni::Icona(QStringLiteral("impostazioni"), icoImposta->size()).toImage());
     btnImpostaAvvio = Controlli::Pulsante(p, "btnImpostaAvvio", QStringLiteral("Imposta schermata di avvio"),
                                           QRect(468, 270, 296, 44), Caratteri::Verdana(14));
     btnImpostaCampi = Controlli::Pulsante(p, "btnImpostaCampi", QStringLiteral("Imposta campi di testo"),
                                           QRect(468, 338, 296, 44), Caratteri::Verdana(14));
+    btnImportaSchede = Controlli::Pulsante(p, "btnImportaSchede", QStringLiteral("Importa schede"),
+                                           QRect(468, 406, 296, 44), Caratteri::Verdana(14));
+    btnImportaSchede->setToolTip(QStringLiteral("Aggiunge all'archivio le schede di un file CSV o di un "
+                                                "Database.xls esportato da un altro archivio."));
     imgGuida = new PulsanteImmagine(
         p, "imgGuida", QRect(24, 600, 141, 67),
         Disegni::PulsanteConTesto(QSize(141, 67), QStringLiteral("guida"), QStringLiteral("Guida")),
@@ -49,6 +54,7 @@ TfrmMenuImpostazioni::TfrmMenuImpostazioni(QWidget *proprietario)
     lblMemory = Controlli::Memoria(p, QStringLiteral("avvio"));
     connect(btnImpostaAvvio, &QPushButton::clicked, this, &TfrmMenuImpostazioni::btnImpostaAvvioClick);
     connect(btnImpostaCampi, &QPushButton::clicked, this, &TfrmMenuImpostazioni::btnImpostaCampiClick);
+    connect(btnImportaSchede, &QPushButton::clicked, this, &TfrmMenuImpostazioni::btnImportaSchedeClick);
     connect(imgGuida, &QAbstractButton::clicked, this, &TfrmMenuImpostazioni::imgGuidaClick);
     connect(imgEsci, &QAbstractButton::clicked, this, &TfrmMenuImpostazioni::imgEsciClick);
     Scorciatoie::EscCome(this, {imgEsci});
@@ -63,6 +69,8 @@ void TfrmMenuImpostazioni::btnImpostaCampiClick() {
     lblMemory->setText(QStringLiteral("campi"));
     close();
 }
+
+void TfrmMenuImpostazioni::btnImportaSchedeClick() { ApriModale<TfrmImportaSchede>(this); }
 
 void TfrmMenuImpostazioni::imgGuidaClick() { MostraGuida(this, TestiGuida::Argomento::Impostazioni); }
 void TfrmMenuImpostazioni::imgEsciClick() { close(); }

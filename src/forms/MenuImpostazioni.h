@@ -8,7 +8,8 @@ class QLabel;
 class QPushButton;
 
 // The settings menu: hands over to one of the two settings windows, or back to the
-// start screen, according to the tag it carries when it closes.
+// start screen, according to the tag it carries when it closes. Its third button opens
+// the import of cards over it.
 class TfrmMenuImpostazioni : public FinestraLavoro {
     Q_OBJECT
 
@@ -17,12 +18,13 @@ public:
 
     void btnImpostaAvvioClick();
     void btnImpostaCampiClick();
+    void btnImportaSchedeClick();
     void imgGuidaClick();
     void imgEsciClick();
 
     Immagine *imgTitolo, *icoImposta;
     QLabel *lblIstruzioni;
-    QPushButton *btnImpostaAvvio, *btnImpostaCampi;
+    QPushButton *btnImpostaAvvio, *btnImpostaCampi, *btnImportaSchede;
     PulsanteImmagine *imgGuida, *imgEsci;
     QLabel *lblMemory;
 

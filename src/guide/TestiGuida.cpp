@@ -133,6 +133,24 @@ QString testoDi(char chiave) {
             "schede; rispondendo sì alla domanda che segue, il file si apre immediatamente.");
     case 'Z':
         return QStringLiteral("Il file può poi essere salvato sul proprio disco con il nome che si preferisce.");
+    case 'a':
+        return QStringLiteral(
+            "Le schede già raccolte in un foglio di calcolo o in un'altra rubrica si possono importare: "
+            "“Importa schede”, nelle impostazioni, legge un file CSV (o un file di testo con i valori separati da "
+            "punto e virgola, virgola, tabulazione o barra verticale) oppure un Database.xls esportato da un altro "
+            "archivio di Varnelio. La codifica dei caratteri e il separatore vengono riconosciuti da soli e si "
+            "possono cambiare; l'anteprima mostra le prime righe del file e, per ogni campo della scheda, si "
+            "sceglie la colonna da cui prenderlo: le colonne che portano il nome di un campo vi vengono abbinate "
+            "subito.");
+    case 'b':
+        return QStringLiteral(
+            "“Verifica e importa” controlla tutto il file prima di scrivere: indica quante schede verranno "
+            "aggiunte e con quali numeri, ed elenca ogni valore che non può essere memorizzato così com'è (troppo "
+            "lungo, con caratteri che l'archivio non può contenere, una data non valida) con ciò che gli accadrà; "
+            "l'elenco si può salvare in un file di testo. Le date possono essere scritte come 5/3/2014, "
+            "05-03-2014, 05.03.2014 o 2014-03-05; la scheda risulta segnalata quando la colonna scelta per "
+            "“Segnala” contiene Sì, Si, S, X, 1, Vero, True o Yes. Solo con “Importa” le schede vengono "
+            "aggiunte, tutte insieme dopo l'ultima: se qualcosa va storto, l'archivio resta esattamente com'era.");
     default:
         return QString();
     }
@@ -170,9 +188,10 @@ QString Titolo(Argomento argomento) {
 QList<QString> Paragrafi(Argomento argomento) {
     switch (argomento) {
     case Argomento::Avvio:
-        return daChiavi("ABCEFGIKLMNOPQRSTUVW");
+        return daChiavi("ABCEFGIKLMNOabPQRSTUVW");
     case Argomento::Impostazioni:
-        return {testoDi('C'), testoDi('D'), AperturaE + testoDi('E'), testoDi('F'), testoDi('G')};
+        return {testoDi('C'), testoDi('D'), AperturaE + testoDi('E'), testoDi('F'), testoDi('a'), testoDi('b'),
+                testoDi('G')};
     case Argomento::Database:
         return daChiavi("HIJKLMNOP");
     case Argomento::Esportazione:

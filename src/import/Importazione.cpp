@@ -1,6 +1,9 @@
 #include "Importazione.h"
 
 #include "Archivio.h"
+#include "FileAtomico.h"
+
+#include <QFileInfo>
 
 namespace Importazione {
 
@@ -56,6 +59,20 @@ QString Riga(const Avviso &a, const QStringList &intestazioni) {
         .arg(a.riga)
         .arg(a.colonna + 1)
         .arg(nome.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(nome), a.valore, a.esito);
+}
+
+bool SalvaElenco(const QString &destinazione, const QString &file, const FileImportato::Formato &formato,
+                 const Mappatura &mappatura, const QStringList &intestazioni) {
+    FileAtomico elenco(destinazione);
+    bool scritto = elenco.apri()
+                   && elenco.scrivi(QStringLiteral("Valori del file «%1» che non possono essere memorizzati così "
+                                                   "come sono:\n")
+                                        .arg(QFileInfo(file).fileName())
+                                        .toUtf8());
+    const Esame esame = Esamina(file, formato, mappatura, [&](const Avviso &a) {
+        scritto = scritto && elenco.scrivi((Riga(a, intestazioni) + u'\n').toUtf8());
+    });
+    return scritto && esame.problema == FileImportato::Problema::Nessuno && elenco.conferma();
 }
 
 Scrittura Scrivi(const QString &archivio, const QString &file, const FileImportato::Formato &formato,

@@ -36,8 +36,14 @@ struct Esame {
 Esame Esamina(const QString &file, const FileImportato::Formato &formato, const Mappatura &mappatura,
               const std::function<void(const Avviso &)> &avviso, const Avanzamento &avanzamento = {});
 
-// An advice as a line of the list the user may save.
+// A notice as a line of the list the user may save.
 QString Riga(const Avviso &avviso, const QStringList &intestazioni);
+
+// The whole list of a check, a line a notice, saved as a text file (UTF-8) at destinazione,
+// whole or not at all. False when the file to import cannot be read to its end or the list
+// cannot be written.
+bool SalvaElenco(const QString &destinazione, const QString &file, const FileImportato::Formato &formato,
+                 const Mappatura &mappatura, const QStringList &intestazioni);
 
 enum class EsitoScrittura {
     Scritte,

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "FileImportato.h"
+#include "Finestre.h"
+#include "Mappatura.h"
+
+#include <QList>
+
+class ModelloTesti;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+// Importing the cards of a file: the file, its encoding and separator, a preview of its
+// first rows, and for each part of a card the column it takes. "Verifica e importa"
+// checks the whole file, shows what will be added and every value that cannot be stored
+// as it stands, and writes only once the user confirms. Opened from the settings menu,
+// modal over it.
+class TfrmImportaSchede : public FinestraLavoro {
+    Q_OBJECT
+
+public:
+    explicit TfrmImportaSchede(QWidget *proprietario = nullptr);
+
+    void btnSfogliaClick();
+    void btnVerificaClick();
+    void btnAnnullaClick();
+    // Reads the chosen file anew with the encoding and separator shown.
+    void caricaAnteprima();
+
+    QLineEdit *txtFile;
+    QPushButton *btnSfoglia;
+    QComboBox *cmbCodifica, *cmbSeparatore;
+    QCheckBox *chkIntestazioni;
+    QTableView *grdAnteprima;
+    QList<QLabel *> titDestinazione;   // the card's 24 parts, under their titles
+    QList<QComboBox *> cmbDestinazione; // the column each takes
+    QPushButton *btnAnnulla, *btnVerifica;
+    QLabel *panInfo;
+
+protected:
+    void FormShow() override;
+
+private:
+    void creaOpzioni(QWidget *p);
+    void creaCorrispondenze(QWidget *p);
+    void apri(const QString &percorso);
+    // The columns the lists offer: count, with the first row's names when it holds them.
+    void offriColonne(int quante);
+    FileImportato::Formato formato() const;
+    Importazione::Mappatura mappatura() const;
+    void mostraMappatura(const Importazione::Mappatura &mappatura);
+    void scrivi(const FileImportato::Formato &formato, const Importazione::Mappatura &mappatura);
+    bool problema(FileImportato::Problema problema);
+
+    QString m_file;
+    FileImportato::Tipo m_tipo = FileImportato::Tipo::Delimitato;
+    QStringList m_primaRiga;
+    ModelloTesti *m_anteprima;
+    bool m_aggiornando = false; // the options are being set by the program, not the user
+};

@@ -1,0 +1,123 @@
+#include "VerificaImportazione.h"
+
+#include "Caratteri.h"
+#include "Controlli.h"
+#include "DialogoFile.h"
+#include "Disegni.h"
+#include "Forme.h"
+#include "Messaggi.h"
+#include "ModelloTesti.h"
+#include "Scorciatoie.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+const QColor Istruzioni(0x1F3F66);
+const QColor CianoScuro(0x008B8B);
+QString numero(qint64 n) { return QLocale(QLocale::Italian).toString(n); }
+} // namespace
+
+TfrmVerificaImportazione::TfrmVerificaImportazione(QWidget *proprietario)
+    : Dialogo(proprietario, QStringLiteral(" Verifica dell'importazione"), QSize(862, 560),
+              Collocamento::CentroSchermo, QSize(837, 533)) {
+    setObjectName(QStringLiteral("frmVerificaImportazione"));
+    impostaSfondo(QColor(0xEEEDED), QColor(0xEEEDED));
+    QWidget *p = pannello();
+    new Rettangolo(p, "shpSfondo", QRect(8, 8, 821, 65), Qt::white);
+    imgLogo = new Immagine(p, "imgLogo", QRect(13, 13, 505, 55));
+    imgLogo->impostaImmagine(Disegni::Intestazione(imgLogo->size(), QStringLiteral("VERIFICA DEL FILE")));
+    lblSchede = Controlli::Etichetta(p, "lblSchede", QString(), QRect(12, 84, 813, 22), Caratteri::Verdana(13, true),
+                                     CianoScuro);
+    lblVuote = Controlli::Etichetta(p, "lblVuote", QString(), QRect(12, 108, 813, 20), Caratteri::Verdana(12),
+                                    Istruzioni);
+    lblAvvisi = Controlli::Etichetta(p, "lblAvvisi", QString(), QRect(12, 134, 813, 20),
+                                     Caratteri::Verdana(12, true), Istruzioni);
+    Controlli::MostraValore(lblSchede, QStringLiteral("Schede che verranno aggiunte"));
+    m_avvisi = new ModelloTesti(this);
+    grdAvvisi = new QTableView(p);
+    grdAvvisi->setObjectName(QStringLiteral("grdAvvisi"));
+    grdAvvisi->setGeometry(8, 160, 821, 318);
+    grdAvvisi->setModel(m_avvisi);
+    grdAvvisi->setAccessibleName(QStringLiteral("Valori che non possono essere memorizzati così come sono"));
+    grdAvvisi->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdAvvisi->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdAvvisi->setAlternatingRowColors(true);
+    grdAvvisi->verticalHeader()->hide();
+    grdAvvisi->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grdAvvisi->verticalHeader()->setDefaultSectionSize(21);
+    grdAvvisi->horizontalHeader()->setStretchLastSection(true);
+    btnAnnulla = Controlli::Pulsante(p, "btnAnnulla", QStringLiteral("Annulla"), QRect(8, 490, 150, 34),
+                                     Caratteri::Verdana(12));
+    btnSalva = Controlli::Pulsante(p, "btnSalva", QStringLiteral("Salva elenco..."), QRect(343, 490, 150, 34),
+                                   Caratteri::Verdana(12));
+    btnImporta = Controlli::Pulsante(p, "btnImporta", QStringLiteral("Importa"), QRect(679, 490, 150, 34),
+                                     Caratteri::Verdana(12, true));
+    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmVerificaImportazione::btnAnnullaClick);
+    Scorciatoie::EscCome(this, {btnAnnulla});
+    connect(btnSalva, &QPushButton::clicked, this, &TfrmVerificaImportazione::btnSalvaClick);
+    connect(btnImporta, &QPushButton::clicked, this, &TfrmVerificaImportazione::btnImportaClick);
+}
+
+void TfrmVerificaImportazione::mostra(const Importazione::Esame &esame, int prossima,
+                                      const std::vector<Importazione::Avviso> &avvisi, const QStringList &intestazioni,
+                                      std::function<bool(const QString &)> salva) {
+    m_salva = std::move(salva);
+    lblSchede->setText(esame.schede == 1
+                           ? QStringLiteral("Verrà aggiunta 1 scheda, con il numero %1.").arg(numero(prossima))
+                           : QStringLiteral("Verranno aggiunte %1 schede, dalla numero %2 alla numero %3.")
+                                 .arg(numero(esame.schede), numero(prossima), numero(prossima + esame.schede - 1)));
+    lblVuote->setText(esame.righeVuote == 0
+                          ? QString()
+                          : QStringLiteral("Righe senza alcun valore nelle colonne scelte, che non diventano schede: %1.")
+                                .arg(numero(esame.righeVuote)));
+    QString testo = esame.avvisi == 0
+                        ? QStringLiteral("Tutti i valori possono essere memorizzati così come sono.")
+                        : QStringLiteral("Valori che non possono essere memorizzati così come sono: %1.")
+                              .arg(numero(esame.avvisi));
+    if (esame.avvisi > qint64(avvisi.size()))
+        testo += QStringLiteral(" Qui sono elencati i primi %1; l'elenco salvato li contiene tutti.")
+                     .arg(numero(qint64(avvisi.size())));
+    lblAvvisi->setText(testo);
+    std::vector<QStringList> righe;
+    righe.reserve(avvisi.size());
+    for (const Importazione::Avviso &a : avvisi) {
+        const QString nome = intestazioni.value(a.colonna);
+        righe.push_back({numero(a.riga),
+                         nome.isEmpty() ? QString::number(a.colonna + 1)
+                                        : QStringLiteral("%1 (%2)").arg(a.colonna + 1).arg(nome),
+                         a.valore, a.esito});
+    }
+    m_avvisi->imposta({QStringLiteral("Riga"), QStringLiteral("Colonna"), QStringLiteral("Valore"),
+                       QStringLiteral("Che cosa succederà")},
+                      std::move(righe));
+    grdAvvisi->setColumnWidth(0, 70);
+    grdAvvisi->setColumnWidth(1, 150);
+    grdAvvisi->setColumnWidth(2, 230);
+    btnSalva->setEnabled(esame.avvisi > 0);
+}
+
+void TfrmVerificaImportazione::btnImportaClick() {
+    Q_EMIT confermata();
+    chiudi();
+}
+
+void TfrmVerificaImportazione::btnAnnullaClick() { chiudi(); }
+
+void TfrmVerificaImportazione::btnSalvaClick() {
+    const QString destinazione =
+        DialogoFile::Salva(this, QStringLiteral("Salvare l'elenco dei valori"),
+                           QDir::home().filePath(QStringLiteral("Verifica importazione.txt")),
+                           {QStringLiteral("File di testo (*.txt)")});
+    if (destinazione.isEmpty())
+        return;
+    if (m_salva(destinazione))
+        Messaggi::Informazione(QStringLiteral("L'elenco dei valori è stato salvato."));
+    else
+        Messaggi::Avviso(QStringLiteral("Attenzione: non è stato possibile salvare l'elenco in «%1».")
+                             .arg(QDir::toNativeSeparators(destinazione)));
+}

@@ -1,0 +1,149 @@
+// The import through its windows: from the settings menu to the cards in the archive.
+#include "Ambiente.h"
+#include "Archivio.h"
+#include "CartellaProgramma.h"
+#include "DialogoFile.h"
+#include "ImportaSchede.h"
+#include "MenuImpostazioni.h"
+#include "Messaggi.h"
+#include "Registro.h"
+#include "VerificaImportazione.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+class TestImporta : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void importazioneCompleta();
+    void annullataNonScriveNulla();
+    void fileSbagliati_data();
+    void fileSbagliati();
+
+private:
+    // Opens the import from the settings menu with the file queued, and runs azione on it.
+    void conImporta(const QString &file, const std::function<void(TfrmImportaSchede *)> &azione);
+    QByteArray archivio() const { return m_ambiente->leggiFile(NomiFile::Database); }
+    std::unique_ptr<Ambiente> m_ambiente;
+};
+
+void TestImporta::init() {
+    m_ambiente = std::make_unique<Ambiente>();
+    m_ambiente->scriviFile(NomiFile::Archivio,
+                           "[Nome campi]\r\nCampo 01=Cognome\r\nCampo 02=Nome\r\nCampo 03=Citt\xE0\r\n");
+    TScheda s{};
+    CampoDaTesto(s, Campo::Campo01, QStringLiteral("Già presente"));
+    m_ambiente->scriviFile(NomiFile::Database, QByteArray(reinterpret_cast<const char *>(&s), sizeof s));
+    m_ambiente->scriviFile("rubrica.csv", "Cognome;Nome;Citta;Codice;Data\r\n"
+                                          "Rossi;Mario;Forl\xEC;AMICI;5/3/2014\r\n"
+                                          ";;;;\r\n"
+                                          "Bianchi;Anna;Roma;;31/02/2014\r\n");
+}
+
+void TestImporta::cleanup() { m_ambiente.reset(); }
+
+void TestImporta::conImporta(const QString &file, const std::function<void(TfrmImportaSchede *)> &azione) {
+    DialogoFile::AccodaRisposta(file);
+    bool aperta = false;
+    QuandoModale([&](QWidget *w) {
+        aperta = true;
+        auto *f = qobject_cast<TfrmImportaSchede *>(w);
+        QVERIFY(f);
+        QTRY_VERIFY(f->txtFile->text() == file || !Messaggi::Mostrati().isEmpty()); // the dialog opens at once
+        azione(f);
+        if (f->isVisible())
+            f->close();
+    });
+    frmMenuImpostazioni()->mostra();
+    frmMenuImpostazioni()->btnImportaSchede->click();
+    QVERIFY(aperta);
+}
+
+void TestImporta::importazioneCompleta() {
+    const QByteArray prima = archivio();
+    QString schede, avvisi;
+    conImporta(m_ambiente->file("rubrica.csv"), [&](TfrmImportaSchede *f) {
+        // Columns matched by their names, accents and case aside; the preview without them.
+        QVERIFY(f->chkIntestazioni->isChecked());
+        QCOMPARE(f->cmbDestinazione[2]->currentText(), QStringLiteral("3 · Citta"));
+        QCOMPARE(f->titDestinazione[2]->text(), QStringLiteral("Città"));
+        QCOMPARE(f->cmbDestinazione[20]->currentText(), QStringLiteral("4 · Codice"));
+        QCOMPARE(f->grdAnteprima->model()->rowCount(), 3);
+        QuandoModale([&](QWidget *w) {
+            auto *v = qobject_cast<TfrmVerificaImportazione *>(w);
+            schede = v->lblSchede->text();
+            avvisi = v->lblAvvisi->text();
+            QCOMPARE(v->grdAvvisi->model()->rowCount(), 1);
+            QCOMPARE(v->grdAvvisi->model()->index(0, 3).data().toString(),
+                     QStringLiteral("Non è una data valida: la data resterà vuota."));
+            QCOMPARE(archivio(), prima); // nothing written before the confirmation
+            v->btnImporta->click();
+        });
+        f->btnVerifica->click();
+        QVERIFY(!f->isVisible()); // done: back to the menu
+    });
+    QCOMPARE(schede, QStringLiteral("Verranno aggiunte 2 schede, dalla numero 2 alla numero 3."));
+    QCOMPARE(avvisi, QStringLiteral("Valori che non possono essere memorizzati così come sono: 1."));
+    QCOMPARE(Messaggi::Mostrati().size(), 1);
+    QCOMPARE(Messaggi::Mostrati()[0].tipo, Messaggi::Tipo::Informazione);
+    QCOMPARE(Messaggi::Mostrati()[0].testo, QStringLiteral("Sono state importate 2 schede, dalla numero 2 alla numero 3."));
+    TArchivio a(m_ambiente->file(NomiFile::Database));
+    a.Apri();
+    QCOMPARE(a.NumeroSchede(), 3);
+    QCOMPARE(TestoDaCampo(a.LeggiScheda(2), Campo::Campo03), QStringLiteral("Forlì"));
+    QCOMPARE(TestoDaCampo(a.LeggiScheda(2), Campo::Data), QStringLiteral("05/03/2014"));
+    QCOMPARE(TestoDaCampo(a.LeggiScheda(3), Campo::Data), QString());
+    QVERIFY(frmMenuImpostazioni()->isVisible());
+}
+
+void TestImporta::annullataNonScriveNulla() {
+    const QByteArray prima = archivio();
+    conImporta(m_ambiente->file("rubrica.csv"), [&](TfrmImportaSchede *f) {
+        QuandoModale([](QWidget *w) { qobject_cast<TfrmVerificaImportazione *>(w)->btnAnnulla->click(); });
+        f->btnVerifica->click();
+        QVERIFY(f->isVisible()); // back to the columns, to change them
+        f->btnAnnulla->click();
+    });
+    QCOMPARE(archivio(), prima);
+    QVERIFY(Messaggi::Mostrati().isEmpty());
+}
+
+void TestImporta::fileSbagliati_data() {
+    QTest::addColumn<QByteArray>("dati"); // "-": a folder
+    QTest::addColumn<QString>("messaggio");
+    QTest::newRow("vuoto") << QByteArray() << "Attenzione: il file «scelto.csv» è vuoto.";
+    QTest::newRow("cartella") << QByteArray("-") << "Attenzione: «scelto.csv» è una cartella. Scegliere un file.";
+    QTest::newRow("binario") << QByteArray("\x7F" "ELF\x02\x01\x01\x00\x00\x00", 10)
+                             << "Attenzione: il file «scelto.csv» non è un file di testo con le schede (CSV) né un "
+                                "Database.xls esportato da Varnelio.";
+}
+
+void TestImporta::fileSbagliati() {
+    QFETCH(QByteArray, dati);
+    QFETCH(QString, messaggio);
+    const QByteArray prima = archivio();
+    const QString file = m_ambiente->file("scelto.csv");
+    if (dati == "-")
+        QVERIFY(QDir().mkdir(file));
+    else
+        m_ambiente->scriviFile("scelto.csv", dati);
+    conImporta(file, [&](TfrmImportaSchede *f) {
+        QCOMPARE(f->txtFile->text(), QString());
+        f->btnVerifica->click(); // no file: said, nothing done
+    });
+    QCOMPARE(Messaggi::Mostrati().size(), 2);
+    QCOMPARE(Messaggi::Mostrati()[0].testo, messaggio);
+    QCOMPARE(Messaggi::Mostrati()[1].testo, QStringLiteral("Attenzione: scegliere prima il file da importare."));
+    QCOMPARE(archivio(), prima);
+}
+
+QTEST_MAIN(TestImporta)
+#include "tst_importa.moc"
