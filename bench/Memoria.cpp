@@ -1,6 +1,7 @@
 // The program's memory with a large list or grid open, in a process of its own.
 #include "Database.h"
 #include "ExpDatabase.h"
+#include "Importazione.h"
 #include "ListaSchede.h"
 #include "Misura.h"
 #include "Programma.h"
@@ -8,6 +9,7 @@
 #include "TrovaDatabase.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
@@ -25,6 +27,21 @@ QString MemoriaDelProgramma(const Contesto &c, const char *cosa) {
 
 int MisuraMemoria(const QString &cosa, const QString &cartella) {
     Programma::ImpostaCartella(CartellaProgramma(cartella));
+    if (cosa == QLatin1String("importa")) {
+        // The running program's import: what it holds beyond what it held before.
+        const double prima = MemoriaResidente();
+        Importazione::Mappatura m;
+        for (int d = 0; d < Importazione::Destinazioni; ++d)
+            m.colonna[std::size_t(d)] = d;
+        m.intestazioni = true;
+        const QString csv = cartella + QStringLiteral("/schede.csv"), nuovo = cartella + QStringLiteral("/memoria.pro");
+        const FileImportato::Formato f = FileImportato::Rileva(csv).formato;
+        Importazione::Esamina(csv, f, m, [](const Importazione::Avviso &) {});
+        Importazione::Scrivi(nuovo, csv, f, m);
+        QFile::remove(nuovo);
+        std::printf("%.0f MB (%.0f MB before)\n", MemoriaMassima() - prima, prima);
+        return 0;
+    }
     CreaFinestre();
     frmDatabase()->mostra();
     const double base = MemoriaResidente();

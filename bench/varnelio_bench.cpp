@@ -47,6 +47,7 @@ Risultati misura(const QString &base, int schede) {
     BenchRiepilogo(c, r);
     BenchSfoglia(c, r);
     BenchEsportazione(c, r);
+    BenchImportazione(c, r);
     BenchStampa(c, r);
     return r;
 }

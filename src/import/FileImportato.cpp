@@ -98,20 +98,22 @@ public:
         return true;
     }
 
-    std::deque<std::vector<QByteArray>> righe;
+    std::deque<RigaGrezza> righe;
 
 private:
     static void campo(void *dati, std::size_t n, void *io) {
-        static_cast<Csv *>(io)->m_riga.emplace_back(static_cast<const char *>(dati), qsizetype(n));
+        RigaGrezza &r = static_cast<Csv *>(io)->m_riga;
+        r.byte.append(static_cast<const char *>(dati), qsizetype(n));
+        r.fine.push_back(int(r.byte.size()));
     }
     static void riga(int, void *io) {
         auto *csv = static_cast<Csv *>(io);
         csv->righe.push_back(std::move(csv->m_riga));
-        csv->m_riga.clear();
+        csv->m_riga = RigaGrezza();
     }
 
     csv_parser m_parser{};
-    std::vector<QByteArray> m_riga;
+    RigaGrezza m_riga;
 };
 
 char separatoreProbabile(const QByteArray &testoUtf8) {
@@ -123,13 +125,13 @@ char separatoreProbabile(const QByteArray &testoUtf8) {
         Csv csv(s);
         csv.leggi(testoUtf8.constData(), std::size_t(testoUtf8.size()));
         csv.fine();
-        std::map<std::size_t, int> quante;
+        std::map<int, int> quante;
         int righe = 0;
-        for (const auto &r : csv.righe) {
+        for (const RigaGrezza &r : csv.righe) {
             if (++righe > 50)
                 break;
-            if (r.size() > 1)
-                ++quante[r.size()];
+            if (r.valori() > 1)
+                ++quante[r.valori()];
         }
         int meglio = 0;
         for (const auto &[colonne, volte] : quante)
@@ -142,12 +144,12 @@ char separatoreProbabile(const QByteArray &testoUtf8) {
     return migliore;
 }
 
-QString decodifica(const QByteArray &byte, Codifica codifica) {
+} // namespace
+
+QString Decodifica(const QByteArray &byte, Codifica codifica) {
     // UTF-16 reaches the parser already turned into UTF-8.
     return codifica == Codifica::Windows1252 ? Windows1252::decodifica(byte) : QString::fromUtf8(byte);
 }
-
-} // namespace
 
 QString NomeCodifica(Codifica codifica) {
     switch (codifica) {
@@ -260,7 +262,7 @@ struct Lettore::Stato {
         return true;
     }
 
-    bool prossimaCsv(QStringList &valori) {
+    bool prossimaCsv(RigaGrezza &riga) {
         while (csv->righe.empty() && !finito) {
             QByteArray blocco;
             if (!leggiBlocco(blocco))
@@ -275,14 +277,12 @@ struct Lettore::Stato {
         }
         if (csv->righe.empty())
             return false;
-        valori.clear();
-        for (const QByteArray &v : csv->righe.front())
-            valori.append(decodifica(v, formato.codifica));
+        riga = std::move(csv->righe.front());
         csv->righe.pop_front();
         return true;
     }
 
-    bool prossimaHtml(QStringList &valori);
+    bool prossimaHtml(RigaGrezza &riga);
 };
 
 namespace {
@@ -300,7 +300,7 @@ QString testoDiCella(const QByteArray &cella, Codifica codifica) {
         }
         senzaTag += cella[i];
     }
-    const QString testo = decodifica(senzaTag, codifica);
+    const QString testo = Decodifica(senzaTag, codifica);
     QString risultato;
     for (qsizetype i = 0; i < testo.size(); ++i) {
         const qsizetype fine = testo[i] == u'&' ? testo.indexOf(u';', i) : -1;
@@ -354,12 +354,12 @@ qsizetype trova(const QByteArray &dove, const char *cosa, qsizetype da) {
 
 } // namespace
 
-bool Lettore::Stato::prossimaHtml(QStringList &valori) {
+bool Lettore::Stato::prossimaHtml(RigaGrezza &riga) {
     for (;;) {
         const qsizetype inizio = trova(html, "<tr", htmlDa);
         const qsizetype fine = inizio < 0 ? -1 : trova(html, "</tr>", inizio);
         if (fine >= 0) {
-            valori.clear();
+            riga = RigaGrezza();
             for (qsizetype c = trova(html, "<t", inizio + 3); c >= 0 && c < fine;) {
                 const char tipo = char(html[c + 2] | 0x20);
                 if (tipo != 'd' && tipo != 'h') {
@@ -370,7 +370,9 @@ bool Lettore::Stato::prossimaHtml(QStringList &valori) {
                 qsizetype chiusura = trova(html, "</t", apertura);
                 if (apertura < 0 || chiusura < 0 || chiusura > fine)
                     chiusura = fine;
-                valori.append(testoDiCella(html.mid(apertura + 1, chiusura - apertura - 1), formato.codifica));
+                // A cell's text comes out of its entities decoded: it is given on in UTF-8.
+                riga.byte += testoDiCella(html.mid(apertura + 1, chiusura - apertura - 1), formato.codifica).toUtf8();
+                riga.fine.push_back(int(riga.byte.size()));
                 c = trova(html, "<t", chiusura + 3);
                 if (c >= 0 && c >= fine)
                     break;
@@ -409,10 +411,25 @@ Lettore::Lettore(const QString &percorso, const Formato &formato) : m(std::make_
 
 Lettore::~Lettore() = default;
 
-bool Lettore::prossima(QStringList &valori) {
+bool Lettore::prossima(RigaGrezza &riga) {
     if (m->problema != Problema::Nessuno)
         return false;
-    return m->formato.tipo == Tipo::Delimitato ? m->prossimaCsv(valori) : m->prossimaHtml(valori);
+    return m->formato.tipo == Tipo::Delimitato ? m->prossimaCsv(riga) : m->prossimaHtml(riga);
+}
+
+bool Lettore::prossima(QStringList &valori) {
+    RigaGrezza riga;
+    if (!prossima(riga))
+        return false;
+    valori.clear();
+    for (int i = 0; i < riga.valori(); ++i)
+        valori.append(Decodifica(riga.valore(i), codificaGrezza()));
+    return true;
+}
+
+Codifica Lettore::codificaGrezza() const {
+    return m->formato.tipo == Tipo::Delimitato && m->formato.codifica == Codifica::Windows1252 ? Codifica::Windows1252
+                                                                                              : Codifica::Utf8;
 }
 
 Problema Lettore::problema() const { return m->problema; }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 // A file of cards to import: text with one card a line and its values between separators
 // (CSV, TXT, TSV, as spreadsheets write them: quoted values may hold separators, doubled
@@ -46,6 +47,22 @@ QString NomeSeparatore(char separatore);
 inline constexpr char Separatori[] = {';', ',', '\t', '|'};
 inline constexpr Codifica Codifiche[] = {Codifica::Utf8, Codifica::Utf16LE, Codifica::Utf16BE, Codifica::Windows1252};
 
+// A row as read, before its values are decoded: their bytes one after another, and where
+// each ends.
+struct RigaGrezza {
+    QByteArray byte;
+    std::vector<int> fine;
+
+    int valori() const { return int(fine.size()); }
+    // A view into byte, valid while the row is.
+    QByteArray valore(int i) const {
+        const int inizio = i == 0 ? 0 : fine[std::size_t(i - 1)];
+        return QByteArray::fromRawData(byte.constData() + inizio, fine[std::size_t(i)] - inizio);
+    }
+};
+
+QString Decodifica(const QByteArray &byte, Codifica codifica);
+
 // The rows of the file, one after another.
 class Lettore {
 public:
@@ -56,6 +73,9 @@ public:
 
     // The next row's values; false at the end of the file, or on a problem.
     bool prossima(QStringList &valori);
+    // The same, undecoded: the bytes are in codificaGrezza().
+    bool prossima(RigaGrezza &riga);
+    Codifica codificaGrezza() const;
     Problema problema() const;
     // Of the file: how far the reading is, for a progress bar.
     qint64 letti() const;

@@ -75,6 +75,45 @@ Mappatura MappaturaAutomatica(const QStringList &primaRiga, const QStringList &t
     return m;
 }
 
+bool MettiValore(TScheda &scheda, int destinazione, const QString &originale,
+                 const std::function<void(const QString &esito)> &segnala) {
+    QString valore = Testo::Rifila(originale);
+    if (valore.isEmpty())
+        return false;
+    const Campo campo = CampoDi(destinazione);
+    if (campo == Campo::Segnalato) {
+        const QString parola = Normalizzato(valore);
+        if (ParoleSi.contains(parola))
+            ScriviSegnalato(scheda, true);
+        else if (!ParoleNo.contains(parola))
+            segnala(QStringLiteral("Non è un valore di segnalazione riconosciuto: la scheda non sarà segnalata."));
+        return true;
+    }
+    if (campo == Campo::Data) {
+        const QDate data = leggiData(valore);
+        if (data.isValid())
+            CampoDaTesto(scheda, campo, data.toString(QStringLiteral("dd/MM/yyyy")));
+        else
+            segnala(QStringLiteral("Non è una data valida: la data resterà vuota."));
+        return true;
+    }
+    const QString suUnaRiga = Testo::SuUnaRiga(valore);
+    if (suUnaRiga != valore)
+        segnala(QStringLiteral("Contiene interruzioni di riga o tabulazioni: diventeranno spazi."));
+    QString rifiutati;
+    valore = Windows1252::filtra(suUnaRiga, &rifiutati);
+    if (!rifiutati.isEmpty())
+        segnala((rifiutati.toUcs4().size() == 1
+                     ? QStringLiteral("Il carattere %1 non può essere memorizzato: verrà tolto.")
+                     : QStringLiteral("I caratteri %1 non possono essere memorizzati: verranno tolti."))
+                    .arg(Windows1252::NomeCaratteri(rifiutati)));
+    const int capacita = collocazione(campo).capacita;
+    if (Testo::Rifila(valore).size() > capacita)
+        segnala(QStringLiteral("Più lungo di %1 caratteri: verrà tagliato a %1.").arg(capacita));
+    CampoDaTesto(scheda, campo, valore);
+    return true;
+}
+
 bool ConvertiRiga(const QStringList &valori, const Mappatura &mappatura, TScheda &scheda,
                   const Segnalazione &segnala) {
     scheda = TScheda{};
@@ -82,47 +121,8 @@ bool ConvertiRiga(const QStringList &valori, const Mappatura &mappatura, TScheda
     bool qualcosa = false;
     for (int d = 0; d < Destinazioni; ++d) {
         const int c = mappatura.colonna[std::size_t(d)];
-        if (c < 0 || c >= valori.size())
-            continue;
-        const QString &originale = valori[c];
-        QString valore = Testo::Rifila(originale);
-        if (valore.isEmpty())
-            continue;
-        qualcosa = true;
-        const Campo campo = CampoDi(d);
-        if (campo == Campo::Segnalato) {
-            const QString parola = Normalizzato(valore);
-            if (ParoleSi.contains(parola))
-                ScriviSegnalato(scheda, true);
-            else if (!ParoleNo.contains(parola))
-                segnala(c, originale,
-                        QStringLiteral("Non è un valore di segnalazione riconosciuto: la scheda non sarà segnalata."));
-            continue;
-        }
-        if (campo == Campo::Data) {
-            const QDate data = leggiData(valore);
-            if (data.isValid())
-                CampoDaTesto(scheda, campo, data.toString(QStringLiteral("dd/MM/yyyy")));
-            else
-                segnala(c, originale, QStringLiteral("Non è una data valida: la data resterà vuota."));
-            continue;
-        }
-        const QString suUnaRiga = Testo::SuUnaRiga(valore);
-        if (suUnaRiga != valore)
-            segnala(c, originale,
-                    QStringLiteral("Contiene interruzioni di riga o tabulazioni: diventeranno spazi."));
-        QString rifiutati;
-        valore = Windows1252::filtra(suUnaRiga, &rifiutati);
-        if (!rifiutati.isEmpty())
-            segnala(c, originale,
-                    (rifiutati.toUcs4().size() == 1
-                         ? QStringLiteral("Il carattere %1 non può essere memorizzato: verrà tolto.")
-                         : QStringLiteral("I caratteri %1 non possono essere memorizzati: verranno tolti."))
-                        .arg(Windows1252::NomeCaratteri(rifiutati)));
-        const int capacita = collocazione(campo).capacita;
-        if (Testo::Rifila(valore).size() > capacita)
-            segnala(c, originale, QStringLiteral("Più lungo di %1 caratteri: verrà tagliato a %1.").arg(capacita));
-        CampoDaTesto(scheda, campo, valore);
+        if (c >= 0 && c < valori.size())
+            qualcosa |= MettiValore(scheda, d, valori[c], [&](const QString &esito) { segnala(c, valori[c], esito); });
     }
     return qualcosa;
 }

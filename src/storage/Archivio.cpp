@@ -363,6 +363,8 @@ bool TArchivio::Accodamento::scriviBlocco() {
     const off_t dove = inizioDi(m_primo - 1 + m_scritte);
     if (!scriviTutto(m_fd, m_blocco.data(), m_blocco.size() * DimensioneScheda, dove))
         return false;
+    // Sent on to the disk while the next cards are made: the flush at the end waits less.
+    ::sync_file_range(m_fd, dove, off_t(m_blocco.size()) * DimensioneScheda, SYNC_FILE_RANGE_WRITE);
     m_scritte += int(m_blocco.size());
     m_blocco.clear();
     return true;

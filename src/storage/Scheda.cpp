@@ -3,6 +3,7 @@
 #include "Testo.h"
 #include "Windows1252.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -60,13 +61,18 @@ QString TestoDaCampo(const TScheda &scheda, Campo campo) {
     return Windows1252::decodifica(byte.dati, byte.lunghezza);
 }
 
-void CampoDaTesto(TScheda &scheda, Campo campo, const QString &testo) {
+void CampoDaByte(TScheda &scheda, Campo campo, ByteCampo byte) {
     const Collocazione c = collocazione(campo);
     unsigned char *p = reinterpret_cast<unsigned char *>(&scheda) + c.offset;
-    const QByteArray byte = Windows1252::codifica(Testo::Rifila(testo)).left(c.capacita);
+    const int n = std::min(byte.lunghezza, c.capacita);
     std::memset(p, 0, std::size_t(c.capacita) + 1);
-    p[0] = static_cast<unsigned char>(byte.size());
-    std::memcpy(p + 1, byte.constData(), std::size_t(byte.size()));
+    p[0] = static_cast<unsigned char>(n);
+    std::memcpy(p + 1, byte.dati, std::size_t(n));
+}
+
+void CampoDaTesto(TScheda &scheda, Campo campo, const QString &testo) {
+    const QByteArray byte = Windows1252::codifica(Testo::Rifila(testo));
+    CampoDaByte(scheda, campo, {byte.constData(), int(byte.size())});
 }
 
 std::optional<bool> LeggiSegnalato(const TScheda &scheda) {

@@ -89,6 +89,8 @@ ByteCampo ByteDiCampo(const TScheda &scheda, Campo campo);
 QString TestoDaCampo(const TScheda &scheda, Campo campo);
 // Text to field: trimmed, encoded, cut to the capacity; the rest of the field is zeroed.
 void CampoDaTesto(TScheda &scheda, Campo campo, const QString &testo);
+// The same from bytes already in the code page and trimmed.
+void CampoDaByte(TScheda &scheda, Campo campo, ByteCampo byte);
 
 // Flagged ("Sì"), not flagged ("No"), or neither for any other content.
 std::optional<bool> LeggiSegnalato(const TScheda &scheda);

@@ -1,0 +1,91 @@
+// The import: a CSV of every card of the archive, written here, imported into an empty
+// archive (check, then the flushed write), against the export of the same cards.
+#include "Archivio.h"
+#include "DatabaseXls.h"
+#include "Importazione.h"
+#include "Misura.h"
+#include "TabellaSchede.h"
+#include "Windows1252.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+// Semicolons, Windows-1252, quotes where a value needs them: as a spreadsheet saves it.
+QString scriviCsv(const Contesto &c) {
+    const QString csv = c.cartella + QStringLiteral("/schede.csv");
+    if (QFileInfo(csv).lastModified() > QFileInfo(c.percorso).lastModified())
+        return csv;
+    QFile f(csv);
+    if (!f.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write " + csv.toStdString());
+    QByteArray riga;
+    for (int d = 0; d < Importazione::Destinazioni; ++d)
+        riga += (d ? ";" : "") + Windows1252::codifica(Importazione::NomeDi(d));
+    f.write(riga + "\r\n");
+    TArchivio archivio(c.percorso);
+    archivio.Apri();
+    while (!archivio.Fine()) {
+        int numero = 0;
+        const TScheda &s = archivio.LeggiSuccessiva(numero);
+        riga.clear();
+        for (int d = 0; d < Importazione::Destinazioni; ++d) {
+            const ByteCampo b = ByteDiCampo(s, Importazione::CampoDi(d));
+            QByteArray valore(b.dati, b.lunghezza);
+            if (valore.contains(';') || valore.contains('"'))
+                valore = '"' + valore.replace("\"", "\"\"") + '"';
+            riga += (d ? ";" : "") + valore;
+        }
+        f.write(riga + "\r\n");
+    }
+    return csv;
+}
+
+Importazione::Mappatura perColonna() {
+    Importazione::Mappatura m;
+    for (int d = 0; d < Importazione::Destinazioni; ++d)
+        m.colonna[std::size_t(d)] = d;
+    m.intestazioni = true;
+    return m;
+}
+
+} // namespace
+
+void BenchImportazione(const Contesto &c, Risultati &r) {
+    const QString csv = scriviCsv(c);
+    const QString nuovo = c.cartella + QStringLiteral("/importate.pro");
+    const QString xls = c.cartella + QStringLiteral("/confronto.xls");
+    const FileImportato::Formato formato = FileImportato::Rileva(csv).formato;
+    TabellaSchede tabella;
+    tabella.carica(c.percorso);
+    double importa = 1e100, esporta = 1e100;
+    for (int volta = 0; volta < 3; ++volta) {
+        QFile::remove(nuovo);
+        ::sync();
+        QElapsedTimer t;
+        t.start();
+        qint64 avvisi = 0;
+        const Importazione::Esame esame =
+            Importazione::Esamina(csv, formato, perColonna(), [&](const Importazione::Avviso &) { ++avvisi; });
+        const Importazione::Scrittura s = Importazione::Scrivi(nuovo, csv, formato, perColonna());
+        importa = std::min(importa, t.nsecsElapsed() / 1e6);
+        if (esame.schede != c.schede || s.esito != Importazione::EsitoScrittura::Scritte || s.ultimo != c.schede)
+            throw std::runtime_error("import failed");
+        ::sync();
+        t.start();
+        if (DatabaseXls::Scrivi(xls, tabella) != DatabaseXls::Esito::Scritto)
+            throw std::runtime_error("export failed");
+        esporta = std::min(esporta, t.nsecsElapsed() / 1e6);
+    }
+    r.metti(QStringLiteral("import of a CSV (%1 MB): check + flushed write / export").arg(QFileInfo(csv).size() / 1000000),
+            Confronto(importa, esporta), QStringLiteral("3 s at 100k, and 3 x"));
+    QFile::remove(nuovo);
+    QFile::remove(xls);
+    r.metti(QStringLiteral("import: memory above the program's, at most"), MemoriaDelProgramma(c, "importa"),
+            QStringLiteral("100 MB"));
+}
