@@ -79,9 +79,10 @@ public:
     explicit Csv(char separatore) {
         csv_init(&m_parser, 0);
         csv_set_delim(&m_parser, static_cast<unsigned char>(separatore));
-        // Spaces around a value are the value's; only a space, never the tab a
-        // tab-separated file is cut at, is what libcsv may skip.
-        csv_set_space_func(&m_parser, [](unsigned char c) { return c == ' ' ? 1 : 0; });
+        // libcsv skips blanks around an unquoted value: never the tab a tab-separated
+        // file is cut at.
+        if (separatore == '\t')
+            csv_set_space_func(&m_parser, [](unsigned char c) { return c == ' ' ? 1 : 0; });
     }
     ~Csv() { csv_free(&m_parser); }
     Csv(const Csv &) = delete;
@@ -99,6 +100,12 @@ public:
     }
 
     std::deque<RigaGrezza> righe;
+    // A row done with, whose memory serves the next one.
+    void restituisci(RigaGrezza &&riga) {
+        riga.byte.resize(0);
+        riga.fine.clear();
+        m_liberi.push_back(std::move(riga));
+    }
 
 private:
     static void campo(void *dati, std::size_t n, void *io) {
@@ -109,11 +116,17 @@ private:
     static void riga(int, void *io) {
         auto *csv = static_cast<Csv *>(io);
         csv->righe.push_back(std::move(csv->m_riga));
-        csv->m_riga = RigaGrezza();
+        if (csv->m_liberi.empty()) {
+            csv->m_riga = RigaGrezza();
+        } else {
+            csv->m_riga = std::move(csv->m_liberi.back());
+            csv->m_liberi.pop_back();
+        }
     }
 
     csv_parser m_parser{};
     RigaGrezza m_riga;
+    std::vector<RigaGrezza> m_liberi;
 };
 
 char separatoreProbabile(const QByteArray &testoUtf8) {
@@ -277,6 +290,7 @@ struct Lettore::Stato {
         }
         if (csv->righe.empty())
             return false;
+        csv->restituisci(std::move(riga));
         riga = std::move(csv->righe.front());
         csv->righe.pop_front();
         return true;
@@ -308,6 +322,9 @@ QString testoDiCella(const QByteArray &cella, Codifica codifica) {
             risultato += testo[i];
             continue;
         }
+        static const std::map<QString, char32_t> nominate = {{QStringLiteral("amp"), U'&'},  {QStringLiteral("lt"), U'<'},
+                                                             {QStringLiteral("gt"), U'>'},   {QStringLiteral("quot"), U'"'},
+                                                             {QStringLiteral("apos"), U'\''}, {QStringLiteral("nbsp"), U' '}};
         const QStringView nome = QStringView(testo).mid(i + 1, fine - i - 1);
         char32_t c = 0;
         bool ok = true;
@@ -315,18 +332,8 @@ QString testoDiCella(const QByteArray &cella, Codifica codifica) {
             c = char32_t(nome.mid(2).toUInt(&ok, 16));
         else if (nome.startsWith(u'#'))
             c = char32_t(nome.mid(1).toUInt(&ok, 10));
-        else if (nome == u"amp")
-            c = u'&';
-        else if (nome == u"lt")
-            c = u'<';
-        else if (nome == u"gt")
-            c = u'>';
-        else if (nome == u"quot")
-            c = u'"';
-        else if (nome == u"apos")
-            c = u'\'';
-        else if (nome == u"nbsp")
-            c = u' ';
+        else if (const auto n = nominate.find(nome.toString()); n != nominate.end())
+            c = n->second;
         else
             ok = false;
         if (!ok || c == 0 || c > 0x10FFFF) {

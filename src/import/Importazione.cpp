@@ -20,8 +20,7 @@ namespace {
 // into its field, the others through the rules.
 bool convertiGrezza(const FileImportato::RigaGrezza &riga, FileImportato::Codifica codifica,
                     const Mappatura &mappatura, TScheda &scheda, const Segnalazione &segnala) {
-    scheda = TScheda{};
-    ScriviSegnalato(scheda, false);
+    scheda = SchedaVuota();
     bool qualcosa = false;
     for (int d = 0; d < Destinazioni; ++d) {
         const int c = mappatura.colonna[std::size_t(d)];
@@ -51,27 +50,109 @@ bool convertiGrezza(const FileImportato::RigaGrezza &riga, FileImportato::Codifi
     return qualcosa;
 }
 
-// Reads the cards of the file in order: each call of ogniRiga gets a row with its number.
-// Progress is told every so many rows.
+// The file's rows, read and cut into values in a thread of their own, a batch at a time,
+// while the caller turns the rows before into cards.
+class RigheDelFile {
+public:
+    RigheDelFile(const QString &file, const FileImportato::Formato &formato)
+        : m_filo([this, file, formato] { leggi(file, formato); }) {}
+    ~RigheDelFile() {
+        {
+            std::lock_guard<std::mutex> blocco(m_mutex);
+            m_fermati = true;
+        }
+        m_cambiato.notify_all();
+        m_filo.join();
+    }
+
+    // The next batch; false at the end (or when the file could not be read: problema).
+    // The batch given back is filled again, so that the memory is used over and over.
+    bool prossime(std::vector<FileImportato::RigaGrezza> &righe) {
+        std::unique_lock<std::mutex> attesa(m_mutex);
+        if (!righe.empty())
+            m_liberi.push_back(std::move(righe));
+        m_cambiato.wait(attesa, [&] { return !m_pronte.empty() || m_finito; });
+        if (m_pronte.empty())
+            return false;
+        righe = std::move(m_pronte.front());
+        m_pronte.pop_front();
+        m_cambiato.notify_all();
+        return true;
+    }
+    FileImportato::Problema problema() {
+        std::lock_guard<std::mutex> blocco(m_mutex);
+        return m_problema;
+    }
+    FileImportato::Codifica codifica() const { return m_codifica; }
+    qint64 letti() const { return m_letti; }
+    qint64 dimensione() const { return m_dimensione; }
+
+private:
+    void leggi(const QString &file, const FileImportato::Formato &formato) {
+        FileImportato::Lettore lettore(file, formato);
+        m_dimensione = lettore.dimensione();
+        m_codifica = lettore.codificaGrezza();
+        std::vector<FileImportato::RigaGrezza> righe(1024);
+        std::size_t n = 0;
+        auto consegna = [&] {
+            righe.resize(n);
+            std::unique_lock<std::mutex> attesa(m_mutex);
+            m_cambiato.wait(attesa, [&] { return m_pronte.size() < 4 || m_fermati; });
+            m_pronte.push_back(std::move(righe));
+            if (m_liberi.empty()) {
+                righe = std::vector<FileImportato::RigaGrezza>();
+            } else {
+                righe = std::move(m_liberi.back());
+                m_liberi.pop_back();
+            }
+            righe.resize(1024);
+            n = 0;
+            m_cambiato.notify_all();
+            return !m_fermati;
+        };
+        while (lettore.prossima(righe[n])) {
+            m_letti = lettore.letti();
+            if (++n == righe.size() && !consegna())
+                return;
+        }
+        if (n > 0)
+            consegna();
+        std::lock_guard<std::mutex> fine(m_mutex);
+        m_problema = lettore.problema();
+        m_finito = true;
+        m_cambiato.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_cambiato;
+    std::deque<std::vector<FileImportato::RigaGrezza>> m_pronte;
+    std::vector<std::vector<FileImportato::RigaGrezza>> m_liberi;
+    bool m_finito = false, m_fermati = false;
+    FileImportato::Problema m_problema = FileImportato::Problema::Nessuno;
+    std::atomic<FileImportato::Codifica> m_codifica{FileImportato::Codifica::Windows1252};
+    std::atomic<qint64> m_letti{0}, m_dimensione{0};
+    std::thread m_filo; // last: it starts when the rest is ready
+};
+
+// Every row of the file in order, with its number (the first row is 1), to ogniRiga; the
+// header row, when there is one, is passed over. Progress is told once a batch.
 template <typename OgniRiga>
 FileImportato::Problema perRiga(const QString &file, const FileImportato::Formato &formato, const Mappatura &mappatura,
                                 const Avanzamento &avanzamento, bool &interrotto, OgniRiga ogniRiga) {
-    FileImportato::Lettore lettore(file, formato);
-    FileImportato::RigaGrezza valori;
-    qint64 riga = 0;
+    RigheDelFile righe(file, formato);
+    std::vector<FileImportato::RigaGrezza> lotto;
+    qint64 numero = 0;
     interrotto = false;
-    while (lettore.prossima(valori)) {
-        ++riga;
-        if (riga == 1 && mappatura.intestazioni)
-            continue;
-        if (!ogniRiga(riga, valori, lettore.codificaGrezza()))
-            break;
-        if (avanzamento && riga % 1024 == 0 && !avanzamento(lettore.letti(), lettore.dimensione())) {
+    while (righe.prossime(lotto)) {
+        for (const FileImportato::RigaGrezza &riga : lotto)
+            if (++numero > 1 || !mappatura.intestazioni)
+                ogniRiga(numero, riga, righe.codifica());
+        if (avanzamento && !avanzamento(righe.letti(), righe.dimensione())) {
             interrotto = true;
-            break;
+            return FileImportato::Problema::Nessuno;
         }
     }
-    return lettore.problema();
+    return righe.problema();
 }
 
 } // namespace
@@ -91,7 +172,6 @@ Esame Esamina(const QString &file, const FileImportato::Formato &formato, const 
                                          avviso({riga, colonna, valore, esito});
                                      });
                                  ++(piena ? esame.schede : esame.righeVuote);
-                                 return true;
                              });
     return esame;
 }
@@ -118,99 +198,22 @@ bool SalvaElenco(const QString &destinazione, const QString &file, const FileImp
     return scritto && esame.problema == FileImportato::Problema::Nessuno && elenco.conferma();
 }
 
-namespace {
-
-// The cards of the file, made in a thread of their own a block at a time, while the
-// caller writes the blocks before.
-class SchedeDelFile {
-public:
-    SchedeDelFile(const QString &file, const FileImportato::Formato &formato, const Mappatura &mappatura)
-        : m_filo([=] { produci(file, formato, mappatura); }) {}
-    ~SchedeDelFile() {
-        {
-            std::lock_guard<std::mutex> blocco(m_mutex);
-            m_fermati = true;
-        }
-        m_cambiato.notify_all();
-        m_filo.join();
-    }
-
-    // The next block; false at the end (or when the file could not be read: problema).
-    bool prossimo(std::vector<TScheda> &blocco) {
-        std::unique_lock<std::mutex> attesa(m_mutex);
-        m_cambiato.wait(attesa, [&] { return !m_pronti.empty() || m_finito; });
-        if (m_pronti.empty())
-            return false;
-        blocco = std::move(m_pronti.front());
-        m_pronti.pop_front();
-        m_cambiato.notify_all();
-        return true;
-    }
-    FileImportato::Problema problema() {
-        std::lock_guard<std::mutex> blocco(m_mutex);
-        return m_problema;
-    }
-    qint64 letti() const { return m_letti; }
-    qint64 dimensione() const { return m_dimensione; }
-
-private:
-    void produci(const QString &file, const FileImportato::Formato &formato, const Mappatura &mappatura) {
-        FileImportato::Lettore lettore(file, formato);
-        m_dimensione = lettore.dimensione();
-        FileImportato::RigaGrezza riga;
-        std::vector<TScheda> blocco;
-        TScheda scheda;
-        auto consegna = [&] {
-            std::unique_lock<std::mutex> attesa(m_mutex);
-            m_cambiato.wait(attesa, [&] { return m_pronti.size() < 4 || m_fermati; });
-            m_pronti.push_back(std::move(blocco));
-            blocco.clear();
-            m_cambiato.notify_all();
-            return !m_fermati;
-        };
-        for (qint64 n = 0; lettore.prossima(riga);) {
-            if (++n == 1 && mappatura.intestazioni)
-                continue;
-            if (convertiGrezza(riga, lettore.codificaGrezza(), mappatura, scheda,
-                               [](int, const QString &, const QString &) {}))
-                blocco.push_back(scheda);
-            m_letti = lettore.letti();
-            if (blocco.size() == 1024 && !consegna())
-                return;
-        }
-        if (!blocco.empty())
-            consegna();
-        std::lock_guard<std::mutex> fine(m_mutex);
-        m_problema = lettore.problema();
-        m_finito = true;
-        m_cambiato.notify_all();
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_cambiato;
-    std::deque<std::vector<TScheda>> m_pronti;
-    bool m_finito = false, m_fermati = false;
-    FileImportato::Problema m_problema = FileImportato::Problema::Nessuno;
-    std::atomic<qint64> m_letti{0}, m_dimensione{0};
-    std::thread m_filo; // last: it starts when the rest is ready
-};
-
-} // namespace
-
 Scrittura Scrivi(const QString &archivio, const QString &file, const FileImportato::Formato &formato,
                  const Mappatura &mappatura, const Avanzamento &avanzamento) {
     try {
         // Leaving without concludi puts the card file back as it was.
         TArchivio::Accodamento accodamento(archivio);
-        SchedeDelFile schede(file, formato, mappatura);
-        std::vector<TScheda> blocco;
-        while (schede.prossimo(blocco)) {
-            for (const TScheda &scheda : blocco)
-                accodamento.aggiungi(scheda);
-            if (avanzamento && !avanzamento(schede.letti(), schede.dimensione()))
-                return {EsitoScrittura::Interrotta};
-        }
-        if (schede.problema() != FileImportato::Problema::Nessuno)
+        TScheda scheda;
+        bool interrotto = false;
+        const FileImportato::Problema problema =
+            perRiga(file, formato, mappatura, avanzamento, interrotto,
+                    [&](qint64, const FileImportato::RigaGrezza &riga, FileImportato::Codifica codifica) {
+                        if (convertiGrezza(riga, codifica, mappatura, scheda, [](int, const QString &, const QString &) {}))
+                            accodamento.aggiungi(scheda);
+                    });
+        if (interrotto)
+            return {EsitoScrittura::Interrotta};
+        if (problema != FileImportato::Problema::Nessuno)
             return {EsitoScrittura::FileIlleggibile};
         const auto [primo, ultimo] = accodamento.concludi();
         return {EsitoScrittura::Scritte, primo, ultimo};

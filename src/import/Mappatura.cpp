@@ -4,7 +4,6 @@
 #include "Windows1252.h"
 
 #include <QDate>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -18,14 +17,29 @@ const QStringList ParoleSi = {QStringLiteral("si"),   QStringLiteral("s"),    QS
 const QStringList ParoleNo = {QStringLiteral("no"),     QStringLiteral("n"),     QStringLiteral("0"),
                               QStringLiteral("falso"),  QStringLiteral("false"), QStringLiteral("")};
 
-// d/m/yyyy, d-m-yyyy, d.m.yyyy (day and month of one or two digits), or yyyy-m-d.
+// d/m/yyyy, d-m-yyyy, d.m.yyyy (day and month of one or two digits, one separator
+// throughout), or yyyy-m-d.
 QDate leggiData(const QString &testo) {
-    static const QRegularExpression giornoPrima(QStringLiteral("^(\\d{1,2})([/.-])(\\d{1,2})\\2(\\d{4})$"));
-    static const QRegularExpression annoPrima(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
-    if (const auto m = giornoPrima.match(testo); m.hasMatch())
-        return QDate(m.captured(4).toInt(), m.captured(3).toInt(), m.captured(1).toInt());
-    if (const auto m = annoPrima.match(testo); m.hasMatch())
-        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    int parti[3] = {0, 0, 0}, cifre[3] = {0, 0, 0}, p = 0;
+    QChar separatore;
+    for (const QChar c : testo) {
+        if (c >= u'0' && c <= u'9') {
+            parti[p] = parti[p] * 10 + (c.unicode() - u'0');
+            if (++cifre[p] > 4)
+                return {};
+        } else if ((c == u'/' || c == u'-' || c == u'.') && p < 2 && (separatore.isNull() || c == separatore)) {
+            separatore = c;
+            ++p;
+        } else {
+            return {};
+        }
+    }
+    if (p != 2)
+        return {};
+    if (cifre[0] <= 2 && cifre[1] >= 1 && cifre[1] <= 2 && cifre[2] == 4 && cifre[0] >= 1)
+        return QDate(parti[2], parti[1], parti[0]);
+    if (cifre[0] == 4 && separatore == u'-' && cifre[1] >= 1 && cifre[1] <= 2 && cifre[2] >= 1 && cifre[2] <= 2)
+        return QDate(parti[0], parti[1], parti[2]);
     return {};
 }
 
@@ -114,10 +128,18 @@ bool MettiValore(TScheda &scheda, int destinazione, const QString &originale,
     return true;
 }
 
+const TScheda &SchedaVuota() {
+    static const TScheda vuota = [] {
+        TScheda s{};
+        ScriviSegnalato(s, false);
+        return s;
+    }();
+    return vuota;
+}
+
 bool ConvertiRiga(const QStringList &valori, const Mappatura &mappatura, TScheda &scheda,
                   const Segnalazione &segnala) {
-    scheda = TScheda{};
-    ScriviSegnalato(scheda, false);
+    scheda = SchedaVuota();
     bool qualcosa = false;
     for (int d = 0; d < Destinazioni; ++d) {
         const int c = mappatura.colonna[std::size_t(d)];

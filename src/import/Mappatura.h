@@ -43,6 +43,9 @@ Mappatura MappaturaAutomatica(const QStringList &primaRiga, const QStringList &t
 using Segnalazione = std::function<void(int colonna, const QString &valore, const QString &esito)>;
 bool ConvertiRiga(const QStringList &valori, const Mappatura &mappatura, TScheda &scheda, const Segnalazione &segnala);
 
+// An empty card, not flagged: where a row's values go.
+const TScheda &SchedaVuota();
+
 // One value into its place of the card by those rules, each change told to segnala; false
 // for a value that is empty once trimmed (it leaves the place as it was).
 bool MettiValore(TScheda &scheda, int destinazione, const QString &valore,

@@ -60,32 +60,28 @@ ErroreProfilo::ErroreProfilo(const QString &percorso)
 
 FileProfilo::FileProfilo(QString percorso) : m_percorso(std::move(percorso)) {}
 
-QString FileProfilo::decodifica(const QByteArray &byte) const {
+std::optional<QStringConverter::Encoding> FileProfilo::unicode() const {
     switch (m_codifica) {
     case Codifica::Utf8:
-        return QStringDecoder(QStringDecoder::Utf8)(byte);
+        return QStringConverter::Utf8;
     case Codifica::Utf16LE:
-        return QStringDecoder(QStringDecoder::Utf16LE)(byte);
+        return QStringConverter::Utf16LE;
     case Codifica::Utf16BE:
-        return QStringDecoder(QStringDecoder::Utf16BE)(byte);
+        return QStringConverter::Utf16BE;
     case Codifica::Windows1252:
         break;
     }
-    return Windows1252::decodifica(byte);
+    return std::nullopt;
+}
+
+QString FileProfilo::decodifica(const QByteArray &byte) const {
+    const auto u = unicode();
+    return u ? QString(QStringDecoder(*u)(byte)) : Windows1252::decodifica(byte);
 }
 
 QByteArray FileProfilo::codifica(const QString &testo) const {
-    switch (m_codifica) {
-    case Codifica::Utf8:
-        return QStringEncoder(QStringEncoder::Utf8)(testo);
-    case Codifica::Utf16LE:
-        return QStringEncoder(QStringEncoder::Utf16LE)(testo);
-    case Codifica::Utf16BE:
-        return QStringEncoder(QStringEncoder::Utf16BE)(testo);
-    case Codifica::Windows1252:
-        break;
-    }
-    return Windows1252::codifica(testo);
+    const auto u = unicode();
+    return u ? QByteArray(QStringEncoder(*u)(testo)) : Windows1252::codifica(testo);
 }
 
 void FileProfilo::carica() {

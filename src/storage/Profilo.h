@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringConverter>
 #include <QStringList>
 
 #include <optional>
@@ -42,6 +43,7 @@ private:
 
     void carica();
     void salva() const;
+    std::optional<QStringConverter::Encoding> unicode() const; // none: Windows-1252
     QString decodifica(const QByteArray &byte) const;
     QByteArray codifica(const QString &testo) const;
     std::optional<int> rigaSezione(const QString &sezione) const;
