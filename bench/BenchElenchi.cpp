@@ -12,6 +12,7 @@
 #include "TrovaDatabase.h"
 
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -37,7 +38,8 @@ void confronto(const Contesto &c, Risultati &r, const QString &nome, Qualifica q
     const double sqlite = Migliore([&] { righeSql = c.sqlite->esegui(sql, parametri); });
     if (trovate != righeSql)
         throw std::runtime_error(nome.toStdString() + ": the two disagree");
-    r.metti(nome + QStringLiteral(" (%1 found): ours / SQLite").arg(trovate), Confronto(nostro, sqlite),
+    r.metti(nome + QStringLiteral(": ours / SQLite"),
+            Confronto(nostro, sqlite) + QStringLiteral(", %1 found").arg(QLocale(QLocale::English).toString(trovate)),
             QStringLiteral("faster than SQLite"));
 }
 
@@ -59,8 +61,10 @@ void BenchElenchi(const Contesto &c, Risultati &r) {
     for (const QStringList &caselle : ricerche) {
         QStringList parametri;
         const QString dove = ArchivioSqlite::dove(caselle, parametri);
-        confronto(c, r, QStringLiteral("find, %1 criteria").arg(caselle.size()), CriteriRicerca(caselle), colonne + dove,
-                  parametri);
+        confronto(c, r,
+                  caselle.size() == 1 ? QStringLiteral("find, 1 criterion")
+                                      : QStringLiteral("find, %1 criteria").arg(caselle.size()),
+                  CriteriRicerca(caselle), colonne + dove, parametri);
     }
     confronto(c, r, QStringLiteral("flagged list"), Segnalata, colonne + QStringLiteral("segnalato = 'Sì'"), {});
 
@@ -88,7 +92,8 @@ void BenchElenchi(const Contesto &c, Risultati &r) {
         if (volta > 0) // the first is the warm-up
             cerca = std::min(cerca, double(t.nsecsElapsed()) / 1e6);
     }
-    r.metti(QStringLiteral("\"Cerca\", all boxes empty, click to painted list"), Ms(cerca), QStringLiteral("1 s at 1M"));
+    r.metti(QStringLiteral("\"Cerca\", all boxes empty, click to painted list"), Ms(cerca),
+            QStringLiteral("1 s at 1M"));
 
     {
         TfrmTrovaDatabase finestra(frmDatabase());

@@ -56,8 +56,8 @@ void BenchEsportazione(const Contesto &c, Risultati &r) {
             f.close();
             semplice = std::min(semplice, t.nsecsElapsed() / 1e6);
         }
-        r.metti(QStringLiteral("\"Database.xls\" written (%1 MB): ours / a plain write, flushed").arg(byte / 1000000),
-                Confronto(esporta, semplice), QStringLiteral("1.5 x"));
+        r.metti(QStringLiteral("\"Database.xls\" written: ours / a plain write of its size, flushed"),
+                Confronto(esporta, semplice) + QStringLiteral(", %1 MB").arg(byte / 1000000), QStringLiteral("1.5 x"));
         QFile::remove(file);
         QFile::remove(altro);
     }

@@ -82,8 +82,9 @@ void BenchImportazione(const Contesto &c, Risultati &r) {
             throw std::runtime_error("export failed");
         esporta = std::min(esporta, t.nsecsElapsed() / 1e6);
     }
-    r.metti(QStringLiteral("import of a CSV (%1 MB): check + flushed write / export").arg(QFileInfo(csv).size() / 1000000),
-            Confronto(importa, esporta), QStringLiteral("3 s at 100k, and 3 x"));
+    r.metti(QStringLiteral("import of a CSV of every card: check + flushed write / export"),
+            Confronto(importa, esporta) + QStringLiteral(", %1 MB").arg(QFileInfo(csv).size() / 1000000),
+            QStringLiteral("3 s at 100k, and 3 x"));
     QFile::remove(nuovo);
     QFile::remove(xls);
     r.metti(QStringLiteral("import: memory above the program's, at most"), MemoriaDelProgramma(c, "importa"),

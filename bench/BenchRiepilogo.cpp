@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -40,10 +41,10 @@ void confronto(const Contesto &c, Risultati &r, const QString &codice) {
     const double sqlite = Migliore([&] { righeSql = c.sqlite->esegui(sql, parametri); });
     if (righe != righeSql)
         throw std::runtime_error("interval summary: the two disagree");
-    r.metti(QStringLiteral("interval, year 2024, %1 (%2 found): ours / SQLite")
-                .arg(codice.isEmpty() ? QStringLiteral("all codes") : codice)
-                .arg(righe),
-            Confronto(nostro, sqlite), QStringLiteral("faster than SQLite"));
+    r.metti(QStringLiteral("interval, year 2024, %1: ours / SQLite")
+                .arg(codice.isEmpty() ? QStringLiteral("all codes") : codice),
+            Confronto(nostro, sqlite) + QStringLiteral(", %1 found").arg(QLocale(QLocale::English).toString(righe)),
+            QStringLiteral("faster than SQLite"));
 }
 
 } // namespace

@@ -31,8 +31,9 @@ void BenchStampa(const Contesto &c, Risultati &r) {
         });
     }
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    r.metti(QStringLiteral("list report to PDF (%1 pages), per 100,000 lines").arg(report.pagine()),
-            QString::asprintf("%.2f s", ms / 1000 / (tutte.righe() / 100000.0)), QStringLiteral("4 s"));
+    r.metti(QStringLiteral("list report of every card to PDF, per 100,000 lines"),
+            QString::asprintf("%.2f s, %d pages", ms / 1000 / (tutte.righe() / 100000.0), report.pagine()),
+            QStringLiteral("4 s"));
     r.metti(QStringLiteral("  memory: before, at page 100, highest"),
             QString::asprintf("%.0f, %.0f, %.0f MB", prima, dopoCento, picco), QStringLiteral("flat"));
     QFile::remove(file);

@@ -55,8 +55,8 @@ int MisuraMemoria(const QString &cosa, const QString &cartella) {
         TfrmExpDatabase finestra(frmDatabase());
         finestra.show();
         finestra.grdRecords->viewport()->repaint();
-        std::printf("%.0f MB (%d rows; %.0f MB before)\n", MemoriaResidente(), int(finestra.grdRecords->model()->rowCount()),
-                    base);
+        std::printf("%.0f MB (%d rows; %.0f MB before)\n", MemoriaResidente(),
+                    int(finestra.grdRecords->model()->rowCount()), base);
     }
     DistruggiFinestre();
     return 0;

@@ -226,7 +226,6 @@ void TestArchivio::discoPienoNonAccodaNulla() {
     QCOMPARE(contenuto().size(), 4 * DimensioneScheda);
 }
 
-
 void TestArchivio::dueCopieAccodanoInsieme() {
     // Each copy is told a number for each card it appends; every card must be there, under it.
     constexpr int PerCopia = 300;

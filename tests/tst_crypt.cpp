@@ -291,7 +291,8 @@ void TestCrypt::cambioDuranteUnAccessoDiUnAltraCopia() {
             ArchivioPassword archivio(store());
             if (k == 1)
                 return archivio.accedi(QStringLiteral("vecchia")) != ArchivioPassword::Esito::ArchivioIlleggibile;
-            const auto cambio = archivio.cambia(QStringLiteral("vecchia"), QStringLiteral("nuova"), QStringLiteral("nuova"));
+            const auto cambio =
+                archivio.cambia(QStringLiteral("vecchia"), QStringLiteral("nuova"), QStringLiteral("nuova"));
             QFile f(esito);
             return f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(int(cambio))) > 0;
         };

@@ -62,18 +62,30 @@ void TestEscape::dialoghi_data() {
     // Each opened from its window by its own command; "dopo" is something to do first.
     QTest::addColumn<QString>("apertura");
     QTest::addColumn<QString>("classe");
-    QTest::newRow("trova, criteri") << "cmdTrova" << "TfrmTrovaDatabase";
-    QTest::newRow("trova, risultati") << "cmdTrova+Cerca" << "TfrmTrovaDatabase";
-    QTest::newRow("segnalati") << "cmdSegnalati" << "TfrmSegnalati";
-    QTest::newRow("allegati") << "cmdFile" << "TfrmAllegaCartella";
-    QTest::newRow("calendario") << "txtData" << "TfrmCalendario";
-    QTest::newRow("stampa") << "cmdStampa" << "TfrmStampaDatabase";
-    QTest::newRow("anteprima") << "cmdAnteprima" << "TfrmAnteprimaPrev";
-    QTest::newRow("esportazione") << "cmdEsporta" << "TfrmExpDatabase";
-    QTest::newRow("guida") << "cmdGuida" << "TfrmGuida";
-    QTest::newRow("informazioni") << "imgInfo" << "TfrmInfo";
-    QTest::newRow("splash") << "imgCopyright" << "TfrmSplash";
-    QTest::newRow("risultato dell'intervallo") << "btnVisualizza" << "TfrmRiepilogo";
+    QTest::newRow("trova, criteri") << "cmdTrova"
+                                    << "TfrmTrovaDatabase";
+    QTest::newRow("trova, risultati") << "cmdTrova+Cerca"
+                                      << "TfrmTrovaDatabase";
+    QTest::newRow("segnalati") << "cmdSegnalati"
+                               << "TfrmSegnalati";
+    QTest::newRow("allegati") << "cmdFile"
+                              << "TfrmAllegaCartella";
+    QTest::newRow("calendario") << "txtData"
+                                << "TfrmCalendario";
+    QTest::newRow("stampa") << "cmdStampa"
+                            << "TfrmStampaDatabase";
+    QTest::newRow("anteprima") << "cmdAnteprima"
+                               << "TfrmAnteprimaPrev";
+    QTest::newRow("esportazione") << "cmdEsporta"
+                                  << "TfrmExpDatabase";
+    QTest::newRow("guida") << "cmdGuida"
+                           << "TfrmGuida";
+    QTest::newRow("informazioni") << "imgInfo"
+                                  << "TfrmInfo";
+    QTest::newRow("splash") << "imgCopyright"
+                            << "TfrmSplash";
+    QTest::newRow("risultato dell'intervallo") << "btnVisualizza"
+                                               << "TfrmRiepilogo";
 }
 
 void TestEscape::dialoghi() {
@@ -118,11 +130,16 @@ void TestEscape::dialoghi() {
 void TestEscape::finestreDiLavoro_data() {
     QTest::addColumn<QString>("finestra");
     QTest::addColumn<QString>("poi"); // the window shown after it closes
-    QTest::newRow("menu impostazioni") << "frmMenuImpostazioni" << "frmAvvio";
-    QTest::newRow("campi di testo") << "frmImpostaCampi" << "frmAvvio";
-    QTest::newRow("schermata di avvio") << "frmImpostaAvvio" << "frmAvvio";
-    QTest::newRow("criteri dell'intervallo") << "frmMenuRiepilogo" << "frmAvvio";
-    QTest::newRow("cambia password") << "frmCambiaPassword" << "frmPassword";
+    QTest::newRow("menu impostazioni") << "frmMenuImpostazioni"
+                                       << "frmAvvio";
+    QTest::newRow("campi di testo") << "frmImpostaCampi"
+                                    << "frmAvvio";
+    QTest::newRow("schermata di avvio") << "frmImpostaAvvio"
+                                        << "frmAvvio";
+    QTest::newRow("criteri dell'intervallo") << "frmMenuRiepilogo"
+                                             << "frmAvvio";
+    QTest::newRow("cambia password") << "frmCambiaPassword"
+                                     << "frmPassword";
 }
 
 void TestEscape::finestreDiLavoro() {

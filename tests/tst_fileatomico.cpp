@@ -21,15 +21,24 @@ void TestFileAtomico::soloIPropriAvanzi_data() {
     QTest::addColumn<QString>("destinazione");
     QTest::addColumn<QString>("avanzo");
     QTest::addColumn<bool>("rimosso");
-    QTest::newRow("temporaneo abbandonato") << "Archivio.ini" << "Archivio.ini.varnelio-tmp-a1B2c3" << true;
-    QTest::newRow("allegato, temporaneo abbandonato") << "report.pdf" << "report.pdf.varnelio-tmp-Zz9900" << true;
-    QTest::newRow("file dell'utente") << "report.pdf" << "report.pdf.varnelio-tmp-notes" << false;
-    QTest::newRow("sette caratteri") << "report.pdf" << "report.pdf.varnelio-tmp-notes12" << false;
-    QTest::newRow("con estensione") << "Archivio.ini" << "Archivio.ini.varnelio-tmp-a1B2c3.bak" << false;
-    QTest::newRow("carattere non di mkstemp") << "Archivio.ini" << "Archivio.ini.varnelio-tmp-a1B2c_" << false;
-    QTest::newRow("solo il prefisso") << "Archivio.ini" << "Archivio.ini.varnelio-tmp-" << false;
-    QTest::newRow("maiuscole diverse") << "Archivio.ini" << "archivio.ini.varnelio-tmp-a1B2c3" << false;
-    QTest::newRow("di un altro file") << "Archivio.ini" << "Logo.bmp.varnelio-tmp-a1B2c3" << false;
+    QTest::newRow("temporaneo abbandonato") << "Archivio.ini"
+                                            << "Archivio.ini.varnelio-tmp-a1B2c3" << true;
+    QTest::newRow("allegato, temporaneo abbandonato") << "report.pdf"
+                                                      << "report.pdf.varnelio-tmp-Zz9900" << true;
+    QTest::newRow("file dell'utente") << "report.pdf"
+                                      << "report.pdf.varnelio-tmp-notes" << false;
+    QTest::newRow("sette caratteri") << "report.pdf"
+                                     << "report.pdf.varnelio-tmp-notes12" << false;
+    QTest::newRow("con estensione") << "Archivio.ini"
+                                    << "Archivio.ini.varnelio-tmp-a1B2c3.bak" << false;
+    QTest::newRow("carattere non di mkstemp") << "Archivio.ini"
+                                              << "Archivio.ini.varnelio-tmp-a1B2c_" << false;
+    QTest::newRow("solo il prefisso") << "Archivio.ini"
+                                      << "Archivio.ini.varnelio-tmp-" << false;
+    QTest::newRow("maiuscole diverse") << "Archivio.ini"
+                                       << "archivio.ini.varnelio-tmp-a1B2c3" << false;
+    QTest::newRow("di un altro file") << "Archivio.ini"
+                                      << "Logo.bmp.varnelio-tmp-a1B2c3" << false;
 }
 
 void TestFileAtomico::soloIPropriAvanzi() {

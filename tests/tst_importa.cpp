@@ -94,7 +94,8 @@ void TestImporta::importazioneCompleta() {
     QCOMPARE(avvisi, QStringLiteral("Valori che non possono essere memorizzati così come sono: 1."));
     QCOMPARE(Messaggi::Mostrati().size(), 1);
     QCOMPARE(Messaggi::Mostrati()[0].tipo, Messaggi::Tipo::Informazione);
-    QCOMPARE(Messaggi::Mostrati()[0].testo, QStringLiteral("Sono state importate 2 schede, dalla numero 2 alla numero 3."));
+    QCOMPARE(Messaggi::Mostrati()[0].testo,
+             QStringLiteral("Sono state importate 2 schede, dalla numero 2 alla numero 3."));
     TArchivio a(m_ambiente->file(NomiFile::Database));
     a.Apri();
     QCOMPARE(a.NumeroSchede(), 3);
@@ -121,7 +122,9 @@ void TestImporta::fileSbagliati_data() {
     QTest::addColumn<QString>("messaggio");
     QTest::newRow("vuoto") << QByteArray() << "Attenzione: il file «scelto.csv» è vuoto.";
     QTest::newRow("cartella") << QByteArray("-") << "Attenzione: «scelto.csv» è una cartella. Scegliere un file.";
-    QTest::newRow("binario") << QByteArray("\x7F" "ELF\x02\x01\x01\x00\x00\x00", 10)
+    QTest::newRow("binario") << QByteArray("\x7F"
+                                           "ELF\x02\x01\x01\x00\x00\x00",
+                                           10)
                              << "Attenzione: il file «scelto.csv» non è un file di testo con le schede (CSV) né un "
                                 "Database.xls esportato da Varnelio.";
 }

@@ -20,8 +20,9 @@ using FileImportato::Problema;
 
 namespace {
 
-const QStringList Titoli = {"Cognome", "Nome", "Città", "Telefono", "Cellulare", "E-mail", "Indirizzo",
-                            "CAP",     "Provincia", "Azienda", "", "", "", "", "", "", "", "", "", ""};
+const QStringList Titoli = {"Cognome", "Nome",      "Città",   "Telefono", "Cellulare", "E-mail", "Indirizzo",
+                            "CAP",     "Provincia", "Azienda", "",         "",          "",       "",
+                            "",        "",          "",        "",         "",          ""};
 
 QString testo(const TScheda &s, Campo c) { return TestoDaCampo(s, c); }
 
@@ -72,11 +73,11 @@ QString TestImportazione::scrivi(const QString &nome, const QByteArray &dati) co
 
 void TestImportazione::comeLaScriveLibreOffice() {
     // Semicolons, Windows-1252, quoted values holding separators, quotes and line breaks.
-    const QString csv = scrivi("rubrica.csv", Windows1252::codifica(
-                                                   "Cognome;Nome;Città;Codice;Data;Segnala;Note\r\n"
-                                                   "Rossi;Mario;Forlì;AMICI;05/03/2014;Sì;\"Via Roma; 3\"\r\n"
-                                                   "\"D'Angelo\";\"Anna \"\"Nina\"\"\";Cantù;LAVORO;5-3-2014;no;"
-                                                   "\"prima riga\r\nseconda riga\"\r\n"));
+    const QString csv =
+        scrivi("rubrica.csv", Windows1252::codifica("Cognome;Nome;Città;Codice;Data;Segnala;Note\r\n"
+                                                    "Rossi;Mario;Forlì;AMICI;05/03/2014;Sì;\"Via Roma; 3\"\r\n"
+                                                    "\"D'Angelo\";\"Anna \"\"Nina\"\"\";Cantù;LAVORO;5-3-2014;no;"
+                                                    "\"prima riga\r\nseconda riga\"\r\n"));
     const FileImportato::Rilevato r = FileImportato::Rileva(csv);
     QCOMPARE(r.problema, Problema::Nessuno);
     QCOMPARE(r.formato.codifica, Codifica::Windows1252);
@@ -112,10 +113,10 @@ void TestImportazione::comeLaScriveLibreOffice() {
 
 void TestImportazione::comeLaScrivonoAltriFogli() {
     // UTF-8 with its mark, commas, CRLF; values in quotes only where needed.
-    const QString csv =
-        scrivi("export.csv", "\xEF\xBB\xBF" "Nome,Cognome,E-mail\r\n"
-                             "Zoë,Müller,zoe@example.com\r\n"
-                             "\"Lee, Jr.\",Ωmega,x@y.it\r\n");
+    const QString csv = scrivi("export.csv", "\xEF\xBB\xBF"
+                                             "Nome,Cognome,E-mail\r\n"
+                                             "Zoë,Müller,zoe@example.com\r\n"
+                                             "\"Lee, Jr.\",Ωmega,x@y.it\r\n");
     const FileImportato::Rilevato r = FileImportato::Rileva(csv);
     QCOMPARE(r.formato.codifica, Codifica::Utf8);
     QCOMPARE(r.formato.separatore, ',');
@@ -129,8 +130,7 @@ void TestImportazione::comeLaScrivonoAltriFogli() {
     QCOMPARE(m.colonna[5], 2);
     QStringList esiti;
     QCOMPARE(Esamina(csv, r.formato, m, [&](const Avviso &a) { esiti << a.esito; }).schede, 2);
-    QCOMPARE(esiti, QStringList{QStringLiteral(
-                        "Il carattere «Ω» (U+03A9) non può essere memorizzato: verrà tolto.")});
+    QCOMPARE(esiti, QStringList{QStringLiteral("Il carattere «Ω» (U+03A9) non può essere memorizzato: verrà tolto.")});
     QCOMPARE(Scrivi(file("Database.pro"), csv, r.formato, m).esito, EsitoScrittura::Scritte);
     const auto schede = schedeDi(file("Database.pro"));
     QCOMPARE(testo(schede[0], Campo::Campo02), QStringLiteral("Zoë"));
@@ -146,15 +146,15 @@ void TestImportazione::rilevamento_data() {
     const QString righe = QStringLiteral("a\tb\tc\r\nè\tf\tg\r\n");
     const int D = int(FileImportato::Tipo::Delimitato), H = int(FileImportato::Tipo::TabellaHtml);
     QTest::newRow("UTF-16LE con BOM, tabulazioni")
-        << QByteArray("\xFF\xFE") + QStringEncoder(QStringEncoder::Utf16LE)(righe) << int(Codifica::Utf16LE) << '\t' << D;
-    QTest::newRow("UTF-16BE con BOM")
-        << QByteArray("\xFE\xFF") + QStringEncoder(QStringEncoder::Utf16BE)(righe) << int(Codifica::Utf16BE) << '\t' << D;
+        << QByteArray("\xFF\xFE") + QStringEncoder(QStringEncoder::Utf16LE)(righe) << int(Codifica::Utf16LE) << '\t'
+        << D;
+    QTest::newRow("UTF-16BE con BOM") << QByteArray("\xFE\xFF") + QStringEncoder(QStringEncoder::Utf16BE)(righe)
+                                      << int(Codifica::Utf16BE) << '\t' << D;
     QTest::newRow("UTF-8 senza BOM, barre") << QByteArray("a|b|c\nCittà|x|y\n") << int(Codifica::Utf8) << '|' << D;
-    QTest::newRow("Windows-1252, virgole") << QByteArray("a,b\nCitt\xE0,y\n") << int(Codifica::Windows1252) << ','
-                                           << D;
+    QTest::newRow("Windows-1252, virgole") << QByteArray("a,b\nCitt\xE0,y\n") << int(Codifica::Windows1252) << ',' << D;
     QTest::newRow("solo ASCII") << QByteArray("a;b\nc;d\n") << int(Codifica::Windows1252) << ';' << D;
-    QTest::newRow("un solo valore per riga") << QByteArray("Rossi\nBianchi\n") << int(Codifica::Windows1252) << ';'
-                                             << D;
+    QTest::newRow("un solo valore per riga")
+        << QByteArray("Rossi\nBianchi\n") << int(Codifica::Windows1252) << ';' << D;
     QTest::newRow("Database.xls") << QByteArray("<html xmlns:o=\"x\"><head><meta http-equiv=\"Content-Type\" "
                                                 "content=\"text/html; charset=windows-1252\"></head><body>"
                                                 "<table x:str><tr><td>Campo 1</td></tr></table>")
@@ -239,30 +239,59 @@ void TestImportazione::regoleDeiValori_data() {
     QTest::addColumn<QString>("valore");
     QTest::addColumn<QString>("memorizzato");
     QTest::addColumn<QString>("esito"); // empty: stored as it stands
-    QTest::newRow("spazi attorno") << 0 << "  Rossi  " << "Rossi" << "";
+    QTest::newRow("spazi attorno") << 0 << "  Rossi  "
+                                   << "Rossi"
+                                   << "";
     QTest::newRow("troppo lungo") << 0 << QString(60, u'x') << QString(50, u'x')
                                   << "Più lungo di 50 caratteri: verrà tagliato a 50.";
     QTest::newRow("lungo in un campo grande") << 12 << QString(250, u'y') << QString(250, u'y') << "";
-    QTest::newRow("caratteri mancanti") << 1 << "Dvořák čeho" << "Dvoák eho"
+    QTest::newRow("caratteri mancanti") << 1 << "Dvořák čeho"
+                                        << "Dvoák eho"
                                         << "I caratteri «řč» non possono essere memorizzati: verranno tolti.";
-    QTest::newRow("accento composto dopo") << 1 << "Citta\u0300" << "Città" << "";
-    QTest::newRow("data d/m/yyyy") << 21 << "5/3/2014" << "05/03/2014" << "";
-    QTest::newRow("data dd-mm-yyyy") << 21 << "05-03-2014" << "05/03/2014" << "";
-    QTest::newRow("data dd.mm.yyyy") << 21 << "05.03.2014" << "05/03/2014" << "";
-    QTest::newRow("data yyyy-mm-dd") << 21 << "2014-03-05" << "05/03/2014" << "";
-    QTest::newRow("data inesistente") << 21 << "31/02/2014" << ""
+    QTest::newRow("accento composto dopo") << 1 << "Citta\u0300"
+                                           << "Città"
+                                           << "";
+    QTest::newRow("data d/m/yyyy") << 21 << "5/3/2014"
+                                   << "05/03/2014"
+                                   << "";
+    QTest::newRow("data dd-mm-yyyy") << 21 << "05-03-2014"
+                                     << "05/03/2014"
+                                     << "";
+    QTest::newRow("data dd.mm.yyyy") << 21 << "05.03.2014"
+                                     << "05/03/2014"
+                                     << "";
+    QTest::newRow("data yyyy-mm-dd") << 21 << "2014-03-05"
+                                     << "05/03/2014"
+                                     << "";
+    QTest::newRow("data inesistente") << 21 << "31/02/2014"
+                                      << ""
                                       << "Non è una data valida: la data resterà vuota.";
-    QTest::newRow("data con separatori misti") << 21 << "05/03-2014" << ""
+    QTest::newRow("data con separatori misti") << 21 << "05/03-2014"
+                                               << ""
                                                << "Non è una data valida: la data resterà vuota.";
-    QTest::newRow("non una data") << 21 << "ieri" << "" << "Non è una data valida: la data resterà vuota.";
-    QTest::newRow("segnala Sì") << 23 << "Sì" << "Sì" << "";
-    QTest::newRow("segnala yes") << 23 << "YES" << "Sì" << "";
-    QTest::newRow("segnala X") << 23 << "x" << "Sì" << "";
-    QTest::newRow("segnala vero") << 23 << "Vero" << "Sì" << "";
-    QTest::newRow("segnala 0") << 23 << "0" << "No" << "";
-    QTest::newRow("segnala altro") << 23 << "forse" << "No"
+    QTest::newRow("non una data") << 21 << "ieri"
+                                  << ""
+                                  << "Non è una data valida: la data resterà vuota.";
+    QTest::newRow("segnala Sì") << 23 << "Sì"
+                                << "Sì"
+                                << "";
+    QTest::newRow("segnala yes") << 23 << "YES"
+                                 << "Sì"
+                                 << "";
+    QTest::newRow("segnala X") << 23 << "x"
+                               << "Sì"
+                               << "";
+    QTest::newRow("segnala vero") << 23 << "Vero"
+                                  << "Sì"
+                                  << "";
+    QTest::newRow("segnala 0") << 23 << "0"
+                               << "No"
+                               << "";
+    QTest::newRow("segnala altro") << 23 << "forse"
+                                   << "No"
                                    << "Non è un valore di segnalazione riconosciuto: la scheda non sarà segnalata.";
-    QTest::newRow("tabulazione interna") << 22 << "a\tb" << "a b"
+    QTest::newRow("tabulazione interna") << 22 << "a\tb"
+                                         << "a b"
                                          << "Contiene interruzioni di riga o tabulazioni: diventeranno spazi.";
 }
 
@@ -290,8 +319,8 @@ void TestImportazione::regoleDeiValori() {
 void TestImportazione::mappaturaPerIntestazioni() {
     // Case, accents and blanks do not count; each column goes to one place only; the
     // place's own names serve as well as the titles.
-    const Mappatura m = MappaturaAutomatica({"  COGNOME ", "citta", "Note", "cognome", "Segnalato", "Campo 5", "x"},
-                                            Titoli);
+    const Mappatura m =
+        MappaturaAutomatica({"  COGNOME ", "citta", "Note", "cognome", "Segnalato", "Campo 5", "x"}, Titoli);
     QVERIFY(m.intestazioni);
     QCOMPARE(m.colonna[0], 0);
     QCOMPARE(m.colonna[2], 1);
@@ -387,9 +416,9 @@ void TestImportazione::altraCopiaOInterruzione() {
     for (int n = 0; n < 5000; ++n)
         righe += "r" + QByteArray::number(n) + "\n";
     const QString lungo = scrivi("lungo.csv", righe);
-    QCOMPARE(Scrivi(file("Database.pro"), lungo, FileImportato::Formato{}, m, [](qint64, qint64) { return false; })
-                 .esito,
-             EsitoScrittura::Interrotta);
+    QCOMPARE(
+        Scrivi(file("Database.pro"), lungo, FileImportato::Formato{}, m, [](qint64, qint64) { return false; }).esito,
+        EsitoScrittura::Interrotta);
     QFile f(file("Database.pro"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), prima);

@@ -208,9 +208,9 @@ void TestListe::trovaComePrima() {
     // Find in list tests each piece's value once; it must answer as a search of the whole
     // row's text does, for keys within a piece, over labels and padding, and across pieces.
     const std::vector<TScheda> schede = schedeDiProva(300);
-    QStringList chiavi = {"a",      "A ",   " a",     "ab",     "  ",      "a  a",   "cod.", "cod. a",  "cod. ",
-                          "data: ", "data", "note: a", "e: ",   "z",       "€",      "ß",    " ",       "Ω",
-                          "",       ": ",   "a b",    "b  ",    " cod. cl", "x  a",  "àb",   "nota l", "rossi  mario"};
+    QStringList chiavi = {"a",      "A ",   " a",      "ab",  "  ",       "a  a", "cod.", "cod. a", "cod. ",
+                          "data: ", "data", "note: a", "e: ", "z",        "€",    "ß",    " ",      "Ω",
+                          "",       ": ",   "a b",     "b  ", " cod. cl", "x  a", "àb",   "nota l", "rossi  mario"};
     for (const TScheda &s : schede) { // pieces of real rows, many across two columns
         const QString riga = rigaDiTesto(s);
         const int da = int(qHash(riga) % quint32(riga.size()));
@@ -507,7 +507,8 @@ void TestListe::riepilogoSaltaLeDateIlleggibili() {
         Riepiloga(indice(schede), CriteriIntervallo(QStringLiteral("zz"), QDate(2014, 1, 1), QDate(2014, 12, 31)));
     QCOMPARE(nessuna.righe.righe(), 0);
     QVERIFY(nessuna.titolo); // cards with a code set the caption, listed or not
-    const Riepilogo due = Riepiloga(indice(schede), CriteriIntervallo(QString(), QDate(2014, 1, 1), QDate(2014, 12, 31)));
+    const Riepilogo due =
+        Riepiloga(indice(schede), CriteriIntervallo(QString(), QDate(2014, 1, 1), QDate(2014, 12, 31)));
     QCOMPARE(numeri(due.righe), (QList<int>{1, 4})); // card-file order, not sorted
 }
 

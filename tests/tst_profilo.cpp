@@ -272,8 +272,7 @@ void TestProfilo::righeNonToccateRestanoUguali_data() {
         << QByteArray("\xFF\xFE[\0A\0]\0\r\0\n\0x\0=\0\x00\xD8\r\0\n\0", 22)
         << QByteArray("\xFF\xFE[\0A\0]\0\r\0\n\0x\0=\0\x00\xD8\r\0\n\0k\0=\0v\0\r\0\n\0", 32);
     QTest::newRow("Windows-1252, fine riga mista, ultima senza")
-        << QByteArray("[A]\nx=\x81\x9D\r\ny=2")
-        << QByteArray("[A]\nx=\x81\x9D\r\ny=2\nk=v\n");
+        << QByteArray("[A]\nx=\x81\x9D\r\ny=2") << QByteArray("[A]\nx=\x81\x9D\r\ny=2\nk=v\n");
 }
 
 void TestProfilo::righeNonToccateRestanoUguali() {
@@ -295,11 +294,13 @@ void TestProfilo::dueCopieNonPerdonoScritture() {
             for (int giro = 0; giro < 5; ++giro)
                 for (int n = 1; n <= 20; ++n) {
                     if (k == 0)
-                        FileProfilo(percorso()).scrivi(QStringLiteral("Nome campi"), QString::asprintf("Campo %02d", n),
-                                                       QStringLiteral("giro %1 campo %2").arg(giro).arg(n));
+                        FileProfilo(percorso())
+                            .scrivi(QStringLiteral("Nome campi"), QString::asprintf("Campo %02d", n),
+                                    QStringLiteral("giro %1 campo %2").arg(giro).arg(n));
                     else
-                        FileProfilo(percorso()).scrivi(QStringLiteral("Database"), QStringLiteral("Nome Archivio"),
-                                                       QStringLiteral("nome %1").arg(giro * 20 + n));
+                        FileProfilo(percorso())
+                            .scrivi(QStringLiteral("Database"), QStringLiteral("Nome Archivio"),
+                                    QStringLiteral("nome %1").arg(giro * 20 + n));
                 }
         } catch (const ErroreProfilo &) {
             return false;

@@ -85,7 +85,8 @@ void TestReport::elencoSuTrePagine() {
     QStringList righe;
     for (int i = 1; i <= 120; ++i)
         righe.append(QStringLiteral("riga%1").arg(i, 3, 10, QLatin1Char('0')));
-    const ReportElenco report = ReportDiElenco(QStringLiteral("Riepilogo Schede"), RigheReport::Di(righe), QDate(2026, 12, 15));
+    const ReportElenco report =
+        ReportDiElenco(QStringLiteral("Riepilogo Schede"), RigheReport::Di(righe), QDate(2026, 12, 15));
     QCOMPARE(report.pagine(), 3);
     QList<int> chiamate;
     const QList<PaginaPdf> pagine = inPdf(m_cartella.filePath(QStringLiteral("elenco.pdf")), [&](QPdfWriter &pdf) {
@@ -133,7 +134,8 @@ void TestReport::elencoVuoto() {
 void TestReport::righeStampateComeSono() {
     const QStringList righe = {QStringLiteral("rientrata"), QStringLiteral("   rientrata"),
                                QStringLiteral("[DATE] <b>&amp;</b>")};
-    const ReportElenco report = ReportDiElenco(QStringLiteral("Titolo [DATE]"), RigheReport::Di(righe), QDate(2026, 1, 2));
+    const ReportElenco report =
+        ReportDiElenco(QStringLiteral("Titolo [DATE]"), RigheReport::Di(righe), QDate(2026, 1, 2));
     const PaginaPdf pagina = inPdf(m_cartella.filePath(QStringLiteral("righe.pdf")), [&](QPdfWriter &pdf) {
                                  StampaReportElenco(pdf, report);
                              }).value(0);

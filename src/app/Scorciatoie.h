@@ -15,4 +15,4 @@ void PrimaDelleCaselle(QWidget *finestra);
 // Escape in the window does what its close or cancel button does: the first of pulsanti
 // that is shown and enabled is pressed (a window with two panels has one for each).
 void EscCome(QWidget *finestra, const QList<QAbstractButton *> &pulsanti);
-}
+} // namespace Scorciatoie

@@ -9,9 +9,8 @@
 #include <QProgressDialog>
 
 RigheReport RigheDellElenco(const Elenco &elenco, const QStringList &poi) {
-    return {elenco.righe() + int(poi.size()), [elenco, poi](int n) {
-                return n < elenco.righe() ? elenco.riga(n) : poi[n - elenco.righe()];
-            }};
+    return {elenco.righe() + int(poi.size()),
+            [elenco, poi](int n) { return n < elenco.righe() ? elenco.riga(n) : poi[n - elenco.righe()]; }};
 }
 
 void StampaElenco(QWidget *proprietario, const QString &titolo, RigheReport righe) {

@@ -41,7 +41,7 @@ std::vector<std::pair<QByteArray, QByteArray>> opzioniDi(QPrinter &stampante, co
         break;
     case QPrinter::DuplexAuto:
         opzioni.emplace_back("sides", pagina.orientation() == QPageLayout::Portrait ? "two-sided-long-edge"
-                                                                                     : "two-sided-short-edge");
+                                                                                    : "two-sided-short-edge");
         break;
     case QPrinter::DuplexLongSide:
         opzioni.emplace_back("sides", "two-sided-long-edge");
@@ -88,13 +88,16 @@ bool StampaIntera(QPrinter &stampante, const std::function<bool(QPagedPaintDevic
     const QString destinazione = stampante.outputFileName();
     // A printer's engine writes into a file it is given, and sends nothing itself; the
     // file is kept beside the one the user named, so that it takes its place at once.
-    QTemporaryFile temporaneo(suFile ? QFileInfo(destinazione).absoluteDir().filePath(
-                                           QFileInfo(destinazione).fileName() + QStringLiteral(".varnelio-stampa-XXXXXX"))
-                                     : QDir::temp().filePath(QStringLiteral("varnelio-stampa-XXXXXX")));
+    QTemporaryFile temporaneo(
+        suFile ? QFileInfo(destinazione)
+                     .absoluteDir()
+                     .filePath(QFileInfo(destinazione).fileName() + QStringLiteral(".varnelio-stampa-XXXXXX"))
+               : QDir::temp().filePath(QStringLiteral("varnelio-stampa-XXXXXX")));
     if (!temporaneo.open())
         return false;
     temporaneo.close();
-    const QStringList daDialogo = suFile ? QStringList() : stampante.printEngine()->property(OpzioniCups).toStringList();
+    const QStringList daDialogo =
+        suFile ? QStringList() : stampante.printEngine()->property(OpzioniCups).toStringList();
     stampante.setOutputFileName(temporaneo.fileName());
     if (suFile)
         stampante.setOutputFormat(QPrinter::PdfFormat);

@@ -108,4 +108,3 @@ void CreaComandi(TfrmDatabase &finestra, QWidget *p, RigaSuggerimenti *suggerime
         x += larghezza + distanza;
     }
 }
-

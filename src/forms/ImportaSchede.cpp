@@ -78,14 +78,14 @@ TfrmImportaSchede::TfrmImportaSchede(QWidget *proprietario)
     creaCorrispondenze(p);
 
     auto *istruzioni = new Immagine(p, "imgIstruzioni", QRect(28, 600, 560, 46));
-    istruzioni->impostaImmagine(Disegni::Spiegazione(
-        istruzioni->size(), QStringLiteral("info"),
-        {QStringLiteral("Controllare nell'anteprima che le lettere e le colonne siano giuste."),
-         QStringLiteral("Nulla viene scritto prima della conferma, dopo la verifica del file.")}));
+    istruzioni->impostaImmagine(
+        Disegni::Spiegazione(istruzioni->size(), QStringLiteral("info"),
+                             {QStringLiteral("Controllare nell'anteprima che le lettere e le colonne siano giuste."),
+                              QStringLiteral("Nulla viene scritto prima della conferma, dopo la verifica del file.")}));
     btnAnnulla = Controlli::Pulsante(p, "btnAnnulla", QStringLiteral("Annulla"), QRect(612, 606, 170, 32),
                                      Caratteri::Verdana(12));
-    btnVerifica = Controlli::Pulsante(p, "btnVerifica", QStringLiteral("Verifica e importa"),
-                                      QRect(796, 606, 170, 32), Caratteri::Verdana(12));
+    btnVerifica = Controlli::Pulsante(p, "btnVerifica", QStringLiteral("Verifica e importa"), QRect(796, 606, 170, 32),
+                                      Caratteri::Verdana(12));
 
     suggerimenti->suggerisci(btnSfoglia, QStringLiteral("Scegli il file delle schede: CSV, testo delimitato o "
                                                         "Database.xls esportato da Varnelio."));
@@ -97,10 +97,9 @@ TfrmImportaSchede::TfrmImportaSchede(QWidget *proprietario)
     suggerimenti->suggerisci(btnVerifica, QStringLiteral("Verifica il file e mostra che cosa verrà importato, prima "
                                                          "di scrivere."));
     suggerimenti->suggerisci(btnAnnulla, QStringLiteral("Esci senza importare nulla."));
-    for (QWidget *sfondo :
-         {static_cast<QWidget *>(this), p, static_cast<QWidget *>(area), static_cast<QWidget *>(fascia),
-          static_cast<QWidget *>(sezioneFile), static_cast<QWidget *>(sezioneCampi),
-          static_cast<QWidget *>(istruzioni)})
+    for (QWidget *sfondo : {static_cast<QWidget *>(this), p, static_cast<QWidget *>(area),
+                            static_cast<QWidget *>(fascia), static_cast<QWidget *>(sezioneFile),
+                            static_cast<QWidget *>(sezioneCampi), static_cast<QWidget *>(istruzioni)})
         suggerimenti->azzeraSopra(sfondo);
 
     connect(btnSfoglia, &QPushButton::clicked, this, &TfrmImportaSchede::btnSfogliaClick);
@@ -164,9 +163,8 @@ void TfrmImportaSchede::creaOpzioni(QWidget *p) {
         if (m_aggiornando)
             return;
         // Named columns are matched to the titles again; plain ones keep their places.
-        Importazione::Mappatura m = chkIntestazioni->isChecked() ? Importazione::MappaturaAutomatica(
-                                                                       m_primaRiga, QStringList())
-                                                                 : mappatura();
+        Importazione::Mappatura m =
+            chkIntestazioni->isChecked() ? Importazione::MappaturaAutomatica(m_primaRiga, QStringList()) : mappatura();
         if (chkIntestazioni->isChecked())
             caricaAnteprima();
         else {
@@ -311,8 +309,9 @@ void TfrmImportaSchede::caricaAnteprima() {
     m_aggiornando = false;
     QStringList nomi;
     for (int c = 0; c < colonne; ++c)
-        nomi.append(intestazioni && !m_primaRiga.value(c).trimmed().isEmpty() ? m_primaRiga.value(c)
-                                                                              : QStringLiteral("Colonna %1").arg(c + 1));
+        nomi.append(intestazioni && !m_primaRiga.value(c).trimmed().isEmpty()
+                        ? m_primaRiga.value(c)
+                        : QStringLiteral("Colonna %1").arg(c + 1));
     if (intestazioni && !righe.empty())
         righe.erase(righe.begin());
     if (int(righe.size()) > RigheAnteprima)
@@ -385,8 +384,8 @@ void TfrmImportaSchede::btnVerificaClick() {
     if (esame.colonne > cmbDestinazione.front()->count() - 1)
         offriColonne(esame.colonne);
     if (esame.schede == 0) {
-        Messaggi::Informazione(QStringLiteral("Il file «%1» non contiene nessuna scheda da importare.")
-                                   .arg(nomeFile(m_file)));
+        Messaggi::Informazione(
+            QStringLiteral("Il file «%1» non contiene nessuna scheda da importare.").arg(nomeFile(m_file)));
         return;
     }
     int prossima = 1;
@@ -417,8 +416,7 @@ void TfrmImportaSchede::scrivi(const FileImportato::Formato &f, const Importazio
     Importazione::Scrittura s;
     {
         Avanzamento avanzamento(this, QStringLiteral("Importazione delle schede in corso..."));
-        s = Importazione::Scrivi(Programma::Cartella().file(NomiFile::Database), m_file, f, m,
-                                 avanzamento.funzione());
+        s = Importazione::Scrivi(Programma::Cartella().file(NomiFile::Database), m_file, f, m, avanzamento.funzione());
     }
     switch (s.esito) {
     case Importazione::EsitoScrittura::Scritte:

@@ -36,7 +36,7 @@ public:
     QComboBox *cmbCodifica, *cmbSeparatore;
     QCheckBox *chkIntestazioni;
     QTableView *grdAnteprima;
-    QList<QLabel *> titDestinazione;   // the card's 24 parts, under their titles
+    QList<QLabel *> titDestinazione;    // the card's 24 parts, under their titles
     QList<QComboBox *> cmbDestinazione; // the column each takes
     QPushButton *btnAnnulla, *btnVerifica;
     QLabel *panInfo;

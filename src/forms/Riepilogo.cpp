@@ -83,8 +83,7 @@ void TfrmRiepilogo::FormShow() {
     lstRecords->svuota();
     const TArchivio::Indicizzato lettura = TArchivio::LeggiIndice(Testo::Rifila(criteri->lblFile->text()));
     const bool letto = lettura.errore.empty();
-    Riepilogo riepilogo =
-        Riepiloga(lettura.indice, CriteriIntervallo(codice, LeggiData(inizio), LeggiData(fine)));
+    Riepilogo riepilogo = Riepiloga(lettura.indice, CriteriIntervallo(codice, LeggiData(inizio), LeggiData(fine)));
     if (riepilogo.titolo)
         titTipologia->setText(codiceRifilato.isEmpty() ? QStringLiteral("Tutti i codici") : codiceRifilato);
     lblTotCosti->setText(letto ? QString::number(riepilogo.righe.righe()) : QStringLiteral("0"));

@@ -23,8 +23,8 @@ QString numero(qint64 n) { return QLocale(QLocale::Italian).toString(n); }
 } // namespace
 
 TfrmVerificaImportazione::TfrmVerificaImportazione(QWidget *proprietario)
-    : Dialogo(proprietario, QStringLiteral(" Verifica dell'importazione"), QSize(862, 560),
-              Collocamento::CentroSchermo, QSize(837, 533)) {
+    : Dialogo(proprietario, QStringLiteral(" Verifica dell'importazione"), QSize(862, 560), Collocamento::CentroSchermo,
+              QSize(837, 533)) {
     setObjectName(QStringLiteral("frmVerificaImportazione"));
     impostaSfondo(QColor(0xEEEDED), QColor(0xEEEDED));
     QWidget *p = pannello();
@@ -33,10 +33,10 @@ TfrmVerificaImportazione::TfrmVerificaImportazione(QWidget *proprietario)
     imgLogo->impostaImmagine(Disegni::Intestazione(imgLogo->size(), QStringLiteral("VERIFICA DEL FILE")));
     lblSchede = Controlli::Etichetta(p, "lblSchede", QString(), QRect(12, 84, 813, 22), Caratteri::Verdana(13, true),
                                      CianoScuro);
-    lblVuote = Controlli::Etichetta(p, "lblVuote", QString(), QRect(12, 108, 813, 20), Caratteri::Verdana(12),
-                                    Istruzioni);
-    lblAvvisi = Controlli::Etichetta(p, "lblAvvisi", QString(), QRect(12, 134, 813, 20),
-                                     Caratteri::Verdana(12, true), Istruzioni);
+    lblVuote =
+        Controlli::Etichetta(p, "lblVuote", QString(), QRect(12, 108, 813, 20), Caratteri::Verdana(12), Istruzioni);
+    lblAvvisi = Controlli::Etichetta(p, "lblAvvisi", QString(), QRect(12, 134, 813, 20), Caratteri::Verdana(12, true),
+                                     Istruzioni);
     Controlli::MostraValore(lblSchede, QStringLiteral("Schede che verranno aggiunte"));
     m_avvisi = new ModelloTesti(this);
     grdAvvisi = new QTableView(p);
@@ -51,8 +51,8 @@ TfrmVerificaImportazione::TfrmVerificaImportazione(QWidget *proprietario)
     grdAvvisi->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grdAvvisi->verticalHeader()->setDefaultSectionSize(21);
     grdAvvisi->horizontalHeader()->setStretchLastSection(true);
-    btnAnnulla = Controlli::Pulsante(p, "btnAnnulla", QStringLiteral("Annulla"), QRect(8, 490, 150, 34),
-                                     Caratteri::Verdana(12));
+    btnAnnulla =
+        Controlli::Pulsante(p, "btnAnnulla", QStringLiteral("Annulla"), QRect(8, 490, 150, 34), Caratteri::Verdana(12));
     btnSalva = Controlli::Pulsante(p, "btnSalva", QStringLiteral("Salva elenco..."), QRect(343, 490, 150, 34),
                                    Caratteri::Verdana(12));
     btnImporta = Controlli::Pulsante(p, "btnImporta", QStringLiteral("Importa"), QRect(679, 490, 150, 34),
@@ -71,14 +71,15 @@ void TfrmVerificaImportazione::mostra(const Importazione::Esame &esame, int pros
                            ? QStringLiteral("Verrà aggiunta 1 scheda, con il numero %1.").arg(numero(prossima))
                            : QStringLiteral("Verranno aggiunte %1 schede, dalla numero %2 alla numero %3.")
                                  .arg(numero(esame.schede), numero(prossima), numero(prossima + esame.schede - 1)));
-    lblVuote->setText(esame.righeVuote == 0
-                          ? QString()
-                          : QStringLiteral("Righe senza alcun valore nelle colonne scelte, che non diventano schede: %1.")
-                                .arg(numero(esame.righeVuote)));
-    QString testo = esame.avvisi == 0
-                        ? QStringLiteral("Tutti i valori possono essere memorizzati così come sono.")
-                        : QStringLiteral("Valori che non possono essere memorizzati così come sono: %1.")
-                              .arg(numero(esame.avvisi));
+    lblVuote->setText(
+        esame.righeVuote == 0
+            ? QString()
+            : QStringLiteral("Righe senza alcun valore nelle colonne scelte, che non diventano schede: %1.")
+                  .arg(numero(esame.righeVuote)));
+    QString testo =
+        esame.avvisi == 0
+            ? QStringLiteral("Tutti i valori possono essere memorizzati così come sono.")
+            : QStringLiteral("Valori che non possono essere memorizzati così come sono: %1.").arg(numero(esame.avvisi));
     if (esame.avvisi > qint64(avvisi.size()))
         testo += QStringLiteral(" Qui sono elencati i primi %1; l'elenco salvato li contiene tutti.")
                      .arg(numero(qint64(avvisi.size())));
@@ -87,10 +88,10 @@ void TfrmVerificaImportazione::mostra(const Importazione::Esame &esame, int pros
     righe.reserve(avvisi.size());
     for (const Importazione::Avviso &a : avvisi) {
         const QString nome = intestazioni.value(a.colonna);
-        righe.push_back({numero(a.riga),
-                         nome.isEmpty() ? QString::number(a.colonna + 1)
-                                        : QStringLiteral("%1 (%2)").arg(a.colonna + 1).arg(nome),
-                         a.valore, a.esito});
+        righe.push_back(
+            {numero(a.riga),
+             nome.isEmpty() ? QString::number(a.colonna + 1) : QStringLiteral("%1 (%2)").arg(a.colonna + 1).arg(nome),
+             a.valore, a.esito});
     }
     m_avvisi->imposta({QStringLiteral("Riga"), QStringLiteral("Colonna"), QStringLiteral("Valore"),
                        QStringLiteral("Che cosa succederà")},
@@ -109,10 +110,9 @@ void TfrmVerificaImportazione::btnImportaClick() {
 void TfrmVerificaImportazione::btnAnnullaClick() { chiudi(); }
 
 void TfrmVerificaImportazione::btnSalvaClick() {
-    const QString destinazione =
-        DialogoFile::Salva(this, QStringLiteral("Salvare l'elenco dei valori"),
-                           QDir::home().filePath(QStringLiteral("Verifica importazione.txt")),
-                           {QStringLiteral("File di testo (*.txt)")});
+    const QString destinazione = DialogoFile::Salva(this, QStringLiteral("Salvare l'elenco dei valori"),
+                                                    QDir::home().filePath(QStringLiteral("Verifica importazione.txt")),
+                                                    {QStringLiteral("File di testo (*.txt)")});
     if (destinazione.isEmpty())
         return;
     if (m_salva(destinazione))

@@ -190,8 +190,8 @@ QList<QString> Paragrafi(Argomento argomento) {
     case Argomento::Avvio:
         return daChiavi("ABCEFGIKLMNOabPQRSTUVW");
     case Argomento::Impostazioni:
-        return {testoDi('C'), testoDi('D'), AperturaE + testoDi('E'), testoDi('F'), testoDi('a'), testoDi('b'),
-                testoDi('G')};
+        return {testoDi('C'), testoDi('D'), AperturaE + testoDi('E'), testoDi('F'), testoDi('a'),
+                testoDi('b'), testoDi('G')};
     case Argomento::Database:
         return daChiavi("HIJKLMNOP");
     case Argomento::Esportazione:

@@ -44,7 +44,11 @@ bool utf8Valido(const QByteArray &byte) {
     const qsizetype n = byte.size();
     for (qsizetype i = 0; i < n;) {
         const unsigned char c = p[i];
-        const int seguiti = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        const int seguiti = c < 0x80             ? 0
+                            : (c & 0xE0) == 0xC0 ? 1
+                            : (c & 0xF0) == 0xE0 ? 2
+                            : (c & 0xF8) == 0xF0 ? 3
+                                                 : -1;
         if (seguiti < 0 || (seguiti == 1 && c < 0xC2))
             return false;
         for (int k = 1; k <= seguiti; ++k)
@@ -235,7 +239,7 @@ Rilevato Rileva(const QString &percorso) {
     QByteArray utf8 = corpo;
     if (f.codifica == Codifica::Utf16LE || f.codifica == Codifica::Utf16BE)
         utf8 = QString(QStringDecoder(f.codifica == Codifica::Utf16LE ? QStringDecoder::Utf16LE
-                                                                       : QStringDecoder::Utf16BE)(corpo))
+                                                                      : QStringDecoder::Utf16BE)(corpo))
                    .toUtf8();
     if (tabellaHtml(utf8)) {
         f.tipo = Tipo::TabellaHtml;
@@ -322,9 +326,9 @@ QString testoDiCella(const QByteArray &cella, Codifica codifica) {
             risultato += testo[i];
             continue;
         }
-        static const std::map<QString, char32_t> nominate = {{QStringLiteral("amp"), U'&'},  {QStringLiteral("lt"), U'<'},
-                                                             {QStringLiteral("gt"), U'>'},   {QStringLiteral("quot"), U'"'},
-                                                             {QStringLiteral("apos"), U'\''}, {QStringLiteral("nbsp"), U' '}};
+        static const std::map<QString, char32_t> nominate = {
+            {QStringLiteral("amp"), U'&'},  {QStringLiteral("lt"), U'<'},    {QStringLiteral("gt"), U'>'},
+            {QStringLiteral("quot"), U'"'}, {QStringLiteral("apos"), U'\''}, {QStringLiteral("nbsp"), U' '}};
         const QStringView nome = QStringView(testo).mid(i + 1, fine - i - 1);
         char32_t c = 0;
         bool ok = true;
@@ -411,7 +415,7 @@ Lettore::Lettore(const QString &percorso, const Formato &formato) : m(std::make_
     }
     if (formato.codifica == Codifica::Utf16LE || formato.codifica == Codifica::Utf16BE)
         m->daUtf16 = std::make_unique<QStringDecoder>(formato.codifica == Codifica::Utf16LE ? QStringDecoder::Utf16LE
-                                                                                           : QStringDecoder::Utf16BE);
+                                                                                            : QStringDecoder::Utf16BE);
     if (formato.tipo == Tipo::Delimitato)
         m->csv = std::make_unique<Csv>(formato.separatore);
 }
@@ -436,7 +440,7 @@ bool Lettore::prossima(QStringList &valori) {
 
 Codifica Lettore::codificaGrezza() const {
     return m->formato.tipo == Tipo::Delimitato && m->formato.codifica == Codifica::Windows1252 ? Codifica::Windows1252
-                                                                                              : Codifica::Utf8;
+                                                                                               : Codifica::Utf8;
 }
 
 Problema Lettore::problema() const { return m->problema; }

@@ -18,8 +18,8 @@ namespace {
 // A row into a card, as ConvertiRiga does, from the values' bytes: a value that needs no
 // rule (text of the card file's code page, on one line, within its field) goes straight
 // into its field, the others through the rules.
-bool convertiGrezza(const FileImportato::RigaGrezza &riga, FileImportato::Codifica codifica,
-                    const Mappatura &mappatura, TScheda &scheda, const Segnalazione &segnala) {
+bool convertiGrezza(const FileImportato::RigaGrezza &riga, FileImportato::Codifica codifica, const Mappatura &mappatura,
+                    TScheda &scheda, const Segnalazione &segnala) {
     scheda = SchedaVuota();
     bool qualcosa = false;
     for (int d = 0; d < Destinazioni; ++d) {
@@ -37,7 +37,8 @@ bool convertiGrezza(const FileImportato::RigaGrezza &riga, FileImportato::Codifi
             continue;
         qualcosa = true;
         const Campo campo = CampoDi(d);
-        bool semplice = campo != Campo::Data && campo != Campo::Segnalato && fine - inizio <= collocazione(campo).capacita;
+        bool semplice =
+            campo != Campo::Data && campo != Campo::Segnalato && fine - inizio <= collocazione(campo).capacita;
         for (int i = inizio; semplice && i < fine; ++i)
             semplice = b[i] >= 32 && (codifica == FileImportato::Codifica::Windows1252 || b[i] < 0x80);
         if (semplice) {
@@ -161,18 +162,17 @@ Esame Esamina(const QString &file, const FileImportato::Formato &formato, const 
               const std::function<void(const Avviso &)> &avviso, const Avanzamento &avanzamento) {
     Esame esame;
     TScheda scheda;
-    esame.problema = perRiga(file, formato, mappatura, avanzamento, esame.interrotto,
-                             [&](qint64 riga, const FileImportato::RigaGrezza &valori,
-                                 FileImportato::Codifica codifica) {
-                                 esame.colonne = std::max(esame.colonne, valori.valori());
-                                 const bool piena = convertiGrezza(
-                                     valori, codifica, mappatura, scheda,
-                                     [&](int colonna, const QString &valore, const QString &esito) {
-                                         ++esame.avvisi;
-                                         avviso({riga, colonna, valore, esito});
-                                     });
-                                 ++(piena ? esame.schede : esame.righeVuote);
-                             });
+    esame.problema =
+        perRiga(file, formato, mappatura, avanzamento, esame.interrotto,
+                [&](qint64 riga, const FileImportato::RigaGrezza &valori, FileImportato::Codifica codifica) {
+                    esame.colonne = std::max(esame.colonne, valori.valori());
+                    const bool piena = convertiGrezza(valori, codifica, mappatura, scheda,
+                                                      [&](int colonna, const QString &valore, const QString &esito) {
+                                                          ++esame.avvisi;
+                                                          avviso({riga, colonna, valore, esito});
+                                                      });
+                    ++(piena ? esame.schede : esame.righeVuote);
+                });
     return esame;
 }
 
@@ -205,12 +205,12 @@ Scrittura Scrivi(const QString &archivio, const QString &file, const FileImporta
         TArchivio::Accodamento accodamento(archivio);
         TScheda scheda;
         bool interrotto = false;
-        const FileImportato::Problema problema =
-            perRiga(file, formato, mappatura, avanzamento, interrotto,
-                    [&](qint64, const FileImportato::RigaGrezza &riga, FileImportato::Codifica codifica) {
-                        if (convertiGrezza(riga, codifica, mappatura, scheda, [](int, const QString &, const QString &) {}))
-                            accodamento.aggiungi(scheda);
-                    });
+        const FileImportato::Problema problema = perRiga(
+            file, formato, mappatura, avanzamento, interrotto,
+            [&](qint64, const FileImportato::RigaGrezza &riga, FileImportato::Codifica codifica) {
+                if (convertiGrezza(riga, codifica, mappatura, scheda, [](int, const QString &, const QString &) {}))
+                    accodamento.aggiungi(scheda);
+            });
         if (interrotto)
             return {EsitoScrittura::Interrotta};
         if (problema != FileImportato::Problema::Nessuno)
@@ -219,7 +219,7 @@ Scrittura Scrivi(const QString &archivio, const QString &file, const FileImporta
         return {EsitoScrittura::Scritte, primo, ultimo};
     } catch (const ErroreArchivio &e) {
         return {std::string(e.what()) == TArchivio::Accodamento::Occupato ? EsitoScrittura::Occupato
-                                                                         : EsitoScrittura::NonScritte};
+                                                                          : EsitoScrittura::NonScritte};
     }
 }
 

@@ -11,11 +11,10 @@ namespace Importazione {
 
 namespace {
 
-const QStringList ParoleSi = {QStringLiteral("si"),   QStringLiteral("s"),    QStringLiteral("x"),
-                              QStringLiteral("1"),    QStringLiteral("vero"), QStringLiteral("true"),
-                              QStringLiteral("yes")};
-const QStringList ParoleNo = {QStringLiteral("no"),     QStringLiteral("n"),     QStringLiteral("0"),
-                              QStringLiteral("falso"),  QStringLiteral("false"), QStringLiteral("")};
+const QStringList ParoleSi = {QStringLiteral("si"),   QStringLiteral("s"),    QStringLiteral("x"),  QStringLiteral("1"),
+                              QStringLiteral("vero"), QStringLiteral("true"), QStringLiteral("yes")};
+const QStringList ParoleNo = {QStringLiteral("no"),    QStringLiteral("n"),     QStringLiteral("0"),
+                              QStringLiteral("falso"), QStringLiteral("false"), QStringLiteral("")};
 
 // d/m/yyyy, d-m-yyyy, d.m.yyyy (day and month of one or two digits, one separator
 // throughout), or yyyy-m-d.
@@ -74,7 +73,8 @@ Mappatura MappaturaAutomatica(const QStringList &primaRiga, const QStringList &t
     for (int d = 0; d < Destinazioni; ++d) {
         QStringList nomi{Normalizzato(NomeDi(d))};
         if (d < NumeroCampiTesto)
-            nomi << Normalizzato(titoli.value(d)) << Normalizzato(QStringLiteral("Campo %1").arg(d + 1, 2, 10, QLatin1Char('0')));
+            nomi << Normalizzato(titoli.value(d))
+                 << Normalizzato(QStringLiteral("Campo %1").arg(d + 1, 2, 10, QLatin1Char('0')));
         else if (CampoDi(d) == Campo::Segnalato)
             nomi << Normalizzato(QStringLiteral("Segnalato"));
         nomi.removeAll(QString());
@@ -137,8 +137,7 @@ const TScheda &SchedaVuota() {
     return vuota;
 }
 
-bool ConvertiRiga(const QStringList &valori, const Mappatura &mappatura, TScheda &scheda,
-                  const Segnalazione &segnala) {
+bool ConvertiRiga(const QStringList &valori, const Mappatura &mappatura, TScheda &scheda, const Segnalazione &segnala) {
     scheda = SchedaVuota();
     bool qualcosa = false;
     for (int d = 0; d < Destinazioni; ++d) {

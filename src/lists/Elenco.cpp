@@ -18,12 +18,9 @@ struct Pezzo {
     const char *prima;
     const char *dopo;
 };
-constexpr Pezzo Pezzi[] = {{Campo::Campo01, 25, "", " "},
-                           {Campo::Campo02, 25, " ", " "},
-                           {Campo::Campo03, 25, " ", " "},
-                           {Campo::Codice, 20, " cod. ", " "},
-                           {Campo::Data, 10, " data: ", " "},
-                           {Campo::Note, ValoriColonna::Intera, " note: ", ""}};
+constexpr Pezzo Pezzi[] = {{Campo::Campo01, 25, "", " "},     {Campo::Campo02, 25, " ", " "},
+                           {Campo::Campo03, 25, " ", " "},    {Campo::Codice, 20, " cod. ", " "},
+                           {Campo::Data, 10, " data: ", " "}, {Campo::Note, ValoriColonna::Intera, " note: ", ""}};
 constexpr int ColonneOrdinate = 5; // the note decides only between rows equal before it
 
 const std::array<char, 256> &piegato() {

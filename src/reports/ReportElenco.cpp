@@ -60,7 +60,9 @@ ReportElenco ModelloElenco() {
     return r;
 }
 
-RigheReport RigheReport::Di(const QStringList &testi) { return {int(testi.size()), [testi](int n) { return testi[n]; }}; }
+RigheReport RigheReport::Di(const QStringList &testi) {
+    return {int(testi.size()), [testi](int n) { return testi[n]; }};
+}
 
 ReportElenco ReportDiElenco(const QString &titolo, RigheReport righe, const QDate &oggi) {
     ReportElenco r = ModelloElenco();

@@ -241,8 +241,8 @@ TArchivio::Indicizzato TArchivio::Indice() {
     m_posizione = 0;
     m_lettiNelBlocco = 0;
     std::vector<IndiceSchede> parti(PartiMassime);
-    const Parti esito = ScansioneInParti(
-        [&](int parte, const TScheda &scheda, int) { parti[std::size_t(parte)].aggiungi(scheda); });
+    const Parti esito =
+        ScansioneInParti([&](int parte, const TScheda &scheda, int) { parti[std::size_t(parte)].aggiungi(scheda); });
     auto indice = std::make_shared<IndiceSchede>();
     const int tenute = esito.fallita < 0 ? esito.quante : esito.fallita + 1;
     for (int p = 0; p < tenute; ++p)
@@ -352,7 +352,8 @@ void TArchivio::Accodamento::fallisci(const char *operazione) {
 void TArchivio::Accodamento::ripristina() {
     // Still under the lock: back to the very bytes there were before.
     if (::ftruncate(m_fd, m_dimensionePrima - m_frammento.size()) == 0 && !m_frammento.isEmpty())
-        scriviTutto(m_fd, m_frammento.constData(), std::size_t(m_frammento.size()), m_dimensionePrima - m_frammento.size());
+        scriviTutto(m_fd, m_frammento.constData(), std::size_t(m_frammento.size()),
+                    m_dimensionePrima - m_frammento.size());
     ::fdatasync(m_fd);
     RegistroIndice::Dimentica();
 }

@@ -92,9 +92,10 @@ bool FileAtomico::apri() {
             return fallisci(errno);
         while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
         }
-        struct stat aperto {}, nominato {};
-        if (::fstat(fd, &aperto) == 0 && ::stat(modello.constData(), &nominato) == 0
-            && aperto.st_ino == nominato.st_ino && aperto.st_dev == nominato.st_dev) {
+        struct stat aperto {
+        }, nominato{};
+        if (::fstat(fd, &aperto) == 0 && ::stat(modello.constData(), &nominato) == 0 && aperto.st_ino == nominato.st_ino
+            && aperto.st_dev == nominato.st_dev) {
             m_fd = fd;
             m_temporaneo = modello;
         } else {

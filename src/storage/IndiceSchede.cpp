@@ -91,7 +91,9 @@ struct Identita {
 
     static Identita Di(const struct stat &st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim}; }
     bool operator==(const Identita &a) const {
-        auto uguali = [](const timespec &x, const timespec &y) { return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec; };
+        auto uguali = [](const timespec &x, const timespec &y) {
+            return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec;
+        };
         return dispositivo == a.dispositivo && inode == a.inode && dimensione == a.dimensione
                && uguali(modifica, a.modifica) && uguali(cambio, a.cambio);
     }

@@ -37,8 +37,8 @@ private:
     enum class Codifica { Windows1252, Utf8, Utf16LE, Utf16BE };
     struct Riga {
         QString testo;
-        QString fine;       // the line's own ending, empty for a last line without one
-        QByteArray grezza;  // the line's bytes as read, ending included; null once changed
+        QString fine;      // the line's own ending, empty for a last line without one
+        QByteArray grezza; // the line's bytes as read, ending included; null once changed
     };
 
     void carica();
