@@ -17,10 +17,11 @@ namespace {
 
 // A row into a card, as ConvertiRiga does, from the values' bytes: a value that needs no
 // rule (text of the card file's code page, on one line, within its field) goes straight
-// into its field, the others through the rules.
+// into its field, the others through the rules. Without a card (the check) only the notices count.
 bool convertiGrezza(const FileImportato::RigaGrezza &riga, FileImportato::Codifica codifica, const Mappatura &mappatura,
-                    TScheda &scheda, const Segnalazione &segnala) {
-    scheda = SchedaVuota();
+                    TScheda *scheda, const Segnalazione &segnala) {
+    if (scheda)
+        *scheda = SchedaVuota();
     bool qualcosa = false;
     for (int d = 0; d < Destinazioni; ++d) {
         const int c = mappatura.colonna[std::size_t(d)];
@@ -37,16 +38,20 @@ bool convertiGrezza(const FileImportato::RigaGrezza &riga, FileImportato::Codifi
             continue;
         qualcosa = true;
         const Campo campo = CampoDi(d);
-        bool semplice =
-            campo != Campo::Data && campo != Campo::Segnalato && fine - inizio <= collocazione(campo).capacita;
-        for (int i = inizio; semplice && i < fine; ++i)
-            semplice = b[i] >= 32 && (codifica == FileImportato::Codifica::Windows1252 || b[i] < 0x80);
-        if (semplice) {
-            CampoDaByte(scheda, campo, {valore.constData() + inizio, fine - inizio});
+        // Without an early exit, so that the loop runs many bytes at a time.
+        const unsigned char alti = codifica == FileImportato::Codifica::Windows1252 ? 0 : 0x80;
+        unsigned char fuori = 0;
+        for (int i = inizio; i < fine; ++i)
+            fuori |= static_cast<unsigned char>((b[i] < 32) | (b[i] & alti));
+        if (fuori == 0 && campo != Campo::Data && campo != Campo::Segnalato
+            && fine - inizio <= collocazione(campo).capacita) {
+            if (scheda)
+                CampoDaByte(*scheda, campo, {valore.constData() + inizio, fine - inizio});
             continue;
         }
         const QString testo = FileImportato::Decodifica(valore, codifica);
-        MettiValore(scheda, d, testo, [&](const QString &esito) { segnala(c, testo, esito); });
+        TScheda prova;
+        MettiValore(scheda ? *scheda : prova, d, testo, [&](const QString &esito) { segnala(c, testo, esito); });
     }
     return qualcosa;
 }
@@ -161,12 +166,11 @@ FileImportato::Problema perRiga(const QString &file, const FileImportato::Format
 Esame Esamina(const QString &file, const FileImportato::Formato &formato, const Mappatura &mappatura,
               const std::function<void(const Avviso &)> &avviso, const Avanzamento &avanzamento) {
     Esame esame;
-    TScheda scheda;
     esame.problema =
         perRiga(file, formato, mappatura, avanzamento, esame.interrotto,
                 [&](qint64 riga, const FileImportato::RigaGrezza &valori, FileImportato::Codifica codifica) {
                     esame.colonne = std::max(esame.colonne, valori.valori());
-                    const bool piena = convertiGrezza(valori, codifica, mappatura, scheda,
+                    const bool piena = convertiGrezza(valori, codifica, mappatura, nullptr,
                                                       [&](int colonna, const QString &valore, const QString &esito) {
                                                           ++esame.avvisi;
                                                           avviso({riga, colonna, valore, esito});
@@ -208,7 +212,7 @@ Scrittura Scrivi(const QString &archivio, const QString &file, const FileImporta
         const FileImportato::Problema problema = perRiga(
             file, formato, mappatura, avanzamento, interrotto,
             [&](qint64, const FileImportato::RigaGrezza &riga, FileImportato::Codifica codifica) {
-                if (convertiGrezza(riga, codifica, mappatura, scheda, [](int, const QString &, const QString &) {}))
+                if (convertiGrezza(riga, codifica, mappatura, &scheda, [](int, const QString &, const QString &) {}))
                     accodamento.aggiungi(scheda);
             });
         if (interrotto)
