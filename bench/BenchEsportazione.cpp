@@ -33,10 +33,13 @@ void BenchEsportazione(const Contesto &c, Risultati &r) {
         const QString file = Programma::Cartella().file(NomiFile::Esportazione);
         const QString altro = file + QStringLiteral(".semplice");
         // Turn about, each after the disk has taken what came before: the writes of one
-        // must not slow the other. Best of three each.
+        // must not slow the other, nor the freeing of the file the last turn left. Best of
+        // three each.
         double esporta = 1e100, semplice = 1e100;
         qint64 byte = 0;
         for (int volta = 0; volta < 3; ++volta) {
+            QFile::remove(file);
+            QFile::remove(altro);
             ::sync();
             QElapsedTimer t;
             t.start();

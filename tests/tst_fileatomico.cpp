@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 class TestFileAtomico : public QObject {
     Q_OBJECT
 
@@ -13,6 +15,8 @@ private Q_SLOTS:
     void soloIPropriAvanzi();
     void inCorsoNonVieneTolto();
     void dueCopieSostituisconoInsieme();
+    void sostituisceQualunqueFile_data();
+    void sostituisceQualunqueFile();
 };
 
 void TestFileAtomico::soloIPropriAvanzi_data() {
@@ -100,6 +104,30 @@ void TestFileAtomico::dueCopieSostituisconoInsieme() {
     };
     QVERIFY(InDueProcessi(copia));
     QCOMPARE(QDir(cartella.path()).entryList(QDir::Files), QStringList{QStringLiteral("allegato.pdf")});
+}
+
+void TestFileAtomico::sostituisceQualunqueFile_data() {
+    // What was at the target: a large file (whose space is given back afterwards) or a
+    // pipe, which must not be waited on.
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("file of 100 MB") << false;
+    QTest::newRow("named pipe") << true;
+}
+
+void TestFileAtomico::sostituisceQualunqueFile() {
+    QFETCH(bool, pipe);
+    QTemporaryDir cartella;
+    const QString destinazione = cartella.filePath(QStringLiteral("Database.xls"));
+    if (pipe) {
+        QCOMPARE(::mkfifo(QFile::encodeName(destinazione).constData(), 0600), 0);
+    } else {
+        QFile grande(destinazione);
+        QVERIFY(grande.open(QIODevice::WriteOnly) && grande.resize(qint64(100) << 20));
+    }
+    QVERIFY(SostituisciFile(destinazione, "nuovo"));
+    QFile letto(destinazione);
+    QVERIFY(letto.open(QIODevice::ReadOnly));
+    QCOMPARE(letto.readAll(), QByteArray("nuovo"));
 }
 
 QTEST_GUILESS_MAIN(TestFileAtomico)

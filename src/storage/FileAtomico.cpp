@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +26,27 @@ QString prefissoTemporaneo(const QFileInfo &destinazione) {
         nome.chop(1);
     return nome + QLatin1String(FileAtomico::SuffissoTemporaneo);
 }
+
+// A large file that is replaced gives its space back when the last handle on it closes,
+// which takes a tenth of a second a hundred megabytes. Held open here, it is let go in a
+// thread of its own once the new file is in place, so that nobody waits for it.
+class VecchioFile {
+public:
+    explicit VecchioFile(const QByteArray &percorso) {
+        struct stat st {};
+        if (::lstat(percorso.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= (qint64(64) << 20))
+            m_fd = ::open(percorso.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    }
+    ~VecchioFile() {
+        if (m_fd >= 0)
+            std::thread([fd = m_fd] { ::close(fd); }).detach();
+    }
+    VecchioFile(const VecchioFile &) = delete;
+    VecchioFile &operator=(const VecchioFile &) = delete;
+
+private:
+    int m_fd = -1;
+};
 
 } // namespace
 
@@ -171,6 +193,7 @@ bool FileAtomico::conferma() {
         return false;
     if (::fsync(m_fd) != 0)
         return fallisci(errno);
+    const VecchioFile vecchio(nomeDi(m_percorso));
     // Still open, and so still locked, until it has its final name: the clean-up of
     // another copy never takes it for a leftover.
     if (::rename(m_temporaneo.constData(), nomeDi(m_percorso).constData()) != 0)
