@@ -302,13 +302,20 @@ void TestImportazione::regoleDeiValori() {
     QFETCH(QString, esito);
     Mappatura m;
     m.colonna[std::size_t(destinazione)] = 1;
+    // The row as the file reader gives it: the values' bytes one after another.
+    FileImportato::RigaGrezza riga;
+    for (const QString &v : {QStringLiteral("altro"), valore}) {
+        riga.byte += v.toUtf8();
+        riga.fine.push_back(int(riga.byte.size()));
+    }
     TScheda s;
     QStringList esiti;
-    QVERIFY(ConvertiRiga({"altro", valore}, m, s, [&](int colonna, const QString &v, const QString &e) {
-        QCOMPARE(colonna, 1);
-        QCOMPARE(v, valore);
-        esiti << e;
-    }));
+    QVERIFY(
+        ConvertiRiga(riga, FileImportato::Codifica::Utf8, m, &s, [&](int colonna, const QString &v, const QString &e) {
+            QCOMPARE(colonna, 1);
+            QCOMPARE(v, valore);
+            esiti << e;
+        }));
     const Campo campo = CampoDi(destinazione);
     QCOMPARE(campo == Campo::Segnalato ? (LeggiSegnalato(s) == true ? QStringLiteral("Sì") : QStringLiteral("No"))
                                        : testo(s, campo),

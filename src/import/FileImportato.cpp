@@ -221,18 +221,14 @@ Rilevato Rileva(const QString &percorso) {
     else {
         // The first bytes beyond plain ASCII decide: valid UTF-8, or Windows-1252.
         QByteArray dove = campione;
-        qint64 letto = campione.size();
         auto nonAscii = [](const QByteArray &b) {
             return std::find_if(b.begin(), b.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
         };
-        while (nonAscii(dove) == dove.end() && !file.atEnd()) {
+        while (nonAscii(dove) == dove.end() && !file.atEnd())
             dove = file.read(Campione);
-            letto += dove.size();
-        }
         const auto primo = nonAscii(dove);
         const qsizetype da = std::max<qsizetype>(0, (primo - dove.begin()) - 4);
         f.codifica = primo != dove.end() && utf8Valido(dove.mid(da, 4096)) ? Codifica::Utf8 : Codifica::Windows1252;
-        Q_UNUSED(letto);
     }
 
     const QByteArray corpo = campione.mid(lunghezzaBom(f.codifica, campione));

@@ -15,47 +15,6 @@ namespace Importazione {
 
 namespace {
 
-// A row into a card, as ConvertiRiga does, from the values' bytes: a value that needs no
-// rule (text of the card file's code page, on one line, within its field) goes straight
-// into its field, the others through the rules. Without a card (the check) only the notices count.
-bool convertiGrezza(const FileImportato::RigaGrezza &riga, FileImportato::Codifica codifica, const Mappatura &mappatura,
-                    TScheda *scheda, const Segnalazione &segnala) {
-    if (scheda)
-        *scheda = SchedaVuota();
-    bool qualcosa = false;
-    for (int d = 0; d < Destinazioni; ++d) {
-        const int c = mappatura.colonna[std::size_t(d)];
-        if (c < 0 || c >= riga.valori())
-            continue;
-        const QByteArray valore = riga.valore(c);
-        const auto *b = reinterpret_cast<const unsigned char *>(valore.constData());
-        int inizio = 0, fine = int(valore.size());
-        while (inizio < fine && b[inizio] <= 32)
-            ++inizio;
-        while (fine > inizio && b[fine - 1] <= 32)
-            --fine;
-        if (inizio == fine)
-            continue;
-        qualcosa = true;
-        const Campo campo = CampoDi(d);
-        // Without an early exit, so that the loop runs many bytes at a time.
-        const unsigned char alti = codifica == FileImportato::Codifica::Windows1252 ? 0 : 0x80;
-        unsigned char fuori = 0;
-        for (int i = inizio; i < fine; ++i)
-            fuori |= static_cast<unsigned char>((b[i] < 32) | (b[i] & alti));
-        if (fuori == 0 && campo != Campo::Data && campo != Campo::Segnalato
-            && fine - inizio <= collocazione(campo).capacita) {
-            if (scheda)
-                CampoDaByte(*scheda, campo, {valore.constData() + inizio, fine - inizio});
-            continue;
-        }
-        const QString testo = FileImportato::Decodifica(valore, codifica);
-        TScheda prova;
-        MettiValore(scheda ? *scheda : prova, d, testo, [&](const QString &esito) { segnala(c, testo, esito); });
-    }
-    return qualcosa;
-}
-
 // The file's rows, read and cut into values in a thread of their own, a batch at a time,
 // while the caller turns the rows before into cards.
 class RigheDelFile {
@@ -163,6 +122,44 @@ FileImportato::Problema perRiga(const QString &file, const FileImportato::Format
 
 } // namespace
 
+bool ConvertiRiga(const FileImportato::RigaGrezza &riga, FileImportato::Codifica codifica, const Mappatura &mappatura,
+                  TScheda *scheda, const Segnalazione &segnala) {
+    if (scheda)
+        *scheda = SchedaVuota();
+    bool qualcosa = false;
+    for (int d = 0; d < Destinazioni; ++d) {
+        const int c = mappatura.colonna[std::size_t(d)];
+        if (c < 0 || c >= riga.valori())
+            continue;
+        const QByteArray valore = riga.valore(c);
+        const auto *b = reinterpret_cast<const unsigned char *>(valore.constData());
+        int inizio = 0, fine = int(valore.size());
+        while (inizio < fine && b[inizio] <= 32)
+            ++inizio;
+        while (fine > inizio && b[fine - 1] <= 32)
+            --fine;
+        if (inizio == fine)
+            continue;
+        qualcosa = true;
+        const Campo campo = CampoDi(d);
+        // Without an early exit, so that the loop runs many bytes at a time.
+        const unsigned char alti = codifica == FileImportato::Codifica::Windows1252 ? 0 : 0x80;
+        unsigned char fuori = 0;
+        for (int i = inizio; i < fine; ++i)
+            fuori |= static_cast<unsigned char>((b[i] < 32) | (b[i] & alti));
+        if (fuori == 0 && campo != Campo::Data && campo != Campo::Segnalato
+            && fine - inizio <= collocazione(campo).capacita) {
+            if (scheda)
+                CampoDaByte(*scheda, campo, {valore.constData() + inizio, fine - inizio});
+            continue;
+        }
+        const QString testo = FileImportato::Decodifica(valore, codifica);
+        TScheda prova;
+        MettiValore(scheda ? *scheda : prova, d, testo, [&](const QString &esito) { segnala(c, testo, esito); });
+    }
+    return qualcosa;
+}
+
 Esame Esamina(const QString &file, const FileImportato::Formato &formato, const Mappatura &mappatura,
               const std::function<void(const Avviso &)> &avviso, const Avanzamento &avanzamento) {
     Esame esame;
@@ -170,11 +167,11 @@ Esame Esamina(const QString &file, const FileImportato::Formato &formato, const 
         perRiga(file, formato, mappatura, avanzamento, esame.interrotto,
                 [&](qint64 riga, const FileImportato::RigaGrezza &valori, FileImportato::Codifica codifica) {
                     esame.colonne = std::max(esame.colonne, valori.valori());
-                    const bool piena = convertiGrezza(valori, codifica, mappatura, nullptr,
-                                                      [&](int colonna, const QString &valore, const QString &esito) {
-                                                          ++esame.avvisi;
-                                                          avviso({riga, colonna, valore, esito});
-                                                      });
+                    const bool piena = ConvertiRiga(valori, codifica, mappatura, nullptr,
+                                                    [&](int colonna, const QString &valore, const QString &esito) {
+                                                        ++esame.avvisi;
+                                                        avviso({riga, colonna, valore, esito});
+                                                    });
                     ++(piena ? esame.schede : esame.righeVuote);
                 });
     return esame;
@@ -212,7 +209,7 @@ Scrittura Scrivi(const QString &archivio, const QString &file, const FileImporta
         const FileImportato::Problema problema = perRiga(
             file, formato, mappatura, avanzamento, interrotto,
             [&](qint64, const FileImportato::RigaGrezza &riga, FileImportato::Codifica codifica) {
-                if (convertiGrezza(riga, codifica, mappatura, &scheda, [](int, const QString &, const QString &) {}))
+                if (ConvertiRiga(riga, codifica, mappatura, &scheda, [](int, const QString &, const QString &) {}))
                     accodamento.aggiungi(scheda);
             });
         if (interrotto)

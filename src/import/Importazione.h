@@ -31,6 +31,13 @@ struct Esame {
     bool interrotto = false;
 };
 
+// A row of the file into a card, its values' bytes in codifica, each value by the rules of
+// MettiValore; a value that needs none (text of the card file's code page, on one line,
+// within its field) goes straight into its field. Without a card (the check) only the
+// notices count. False for a row with nothing in its mapped columns: it makes no card.
+bool ConvertiRiga(const FileImportato::RigaGrezza &riga, FileImportato::Codifica codifica, const Mappatura &mappatura,
+                  TScheda *scheda, const Segnalazione &segnala);
+
 // The check: nothing is written. Each value that cannot be stored as it stands goes to
 // avviso, in the file's order.
 Esame Esamina(const QString &file, const FileImportato::Formato &formato, const Mappatura &mappatura,

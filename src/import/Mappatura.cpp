@@ -137,15 +137,4 @@ const TScheda &SchedaVuota() {
     return vuota;
 }
 
-bool ConvertiRiga(const QStringList &valori, const Mappatura &mappatura, TScheda &scheda, const Segnalazione &segnala) {
-    scheda = SchedaVuota();
-    bool qualcosa = false;
-    for (int d = 0; d < Destinazioni; ++d) {
-        const int c = mappatura.colonna[std::size_t(d)];
-        if (c >= 0 && c < valori.size())
-            qualcosa |= MettiValore(scheda, d, valori[c], [&](const QString &esito) { segnala(c, valori[c], esito); });
-    }
-    return qualcosa;
-}
-
 } // namespace Importazione

@@ -34,20 +34,18 @@ QString Normalizzato(const QString &nome);
 // titles) or its own name (a "Database.xls" names its columns "Campo 1" ... "Segnalato").
 Mappatura MappaturaAutomatica(const QStringList &primaRiga, const QStringList &titoli);
 
-// Turns a row of the file into a card: values trimmed, put on one line, characters the
-// card file cannot hold left out, cut to the field's capacity; dates read as d/m/yyyy,
-// dd-mm-yyyy, dd.mm.yyyy or yyyy-mm-dd and stored as dd/mm/yyyy, or left empty when they
-// are no date; the flag set by Sì, Si, S, X, 1, Vero, True or Yes. Every value that cannot
-// be stored as it stands is told to segnala, with its column and what will happen to it.
-// False for a row with nothing in its mapped columns: it makes no card.
+// A value of the file told to be changed: its column and the value as the file has it,
+// with what will happen to it.
 using Segnalazione = std::function<void(int colonna, const QString &valore, const QString &esito)>;
-bool ConvertiRiga(const QStringList &valori, const Mappatura &mappatura, TScheda &scheda, const Segnalazione &segnala);
 
 // An empty card, not flagged: where a row's values go.
 const TScheda &SchedaVuota();
 
-// One value into its place of the card by those rules, each change told to segnala; false
-// for a value that is empty once trimmed (it leaves the place as it was).
+// One value into its place of the card: trimmed, put on one line, characters the card
+// file cannot hold left out, cut to the field's capacity; dates read as d/m/yyyy,
+// dd-mm-yyyy, dd.mm.yyyy or yyyy-mm-dd and stored as dd/mm/yyyy, or left empty when they
+// are no date; the flag set by Sì, Si, S, X, 1, Vero, True or Yes. Each change is told to
+// segnala. False for a value that is empty once trimmed (it leaves the place as it was).
 bool MettiValore(TScheda &scheda, int destinazione, const QString &valore,
                  const std::function<void(const QString &esito)> &segnala);
 
