@@ -25,6 +25,7 @@ private Q_SLOTS:
     void cleanup();
     void importazioneCompleta();
     void annullataNonScriveNulla();
+    void primaRigaSceltaDallUtente();
     void fileSbagliati_data();
     void fileSbagliati();
 
@@ -103,6 +104,21 @@ void TestImporta::importazioneCompleta() {
     QCOMPARE(TestoDaCampo(a.LeggiScheda(2), Campo::Data), QStringLiteral("05/03/2014"));
     QCOMPARE(TestoDaCampo(a.LeggiScheda(3), Campo::Data), QString());
     QVERIFY(frmMenuImpostazioni()->isVisible());
+}
+
+void TestImporta::primaRigaSceltaDallUtente() {
+    // Unticked, the first row is a card like the others and the columns lose their names,
+    // yet keep the places chosen; ticked again, the names come back.
+    conImporta(m_ambiente->file("rubrica.csv"), [&](TfrmImportaSchede *f) {
+        f->chkIntestazioni->click();
+        QVERIFY(!f->chkIntestazioni->isChecked());
+        QCOMPARE(f->grdAnteprima->model()->rowCount(), 4);
+        QCOMPARE(f->cmbDestinazione[2]->currentText(), QStringLiteral("Colonna 3"));
+        f->chkIntestazioni->click();
+        QVERIFY(f->chkIntestazioni->isChecked());
+        QCOMPARE(f->grdAnteprima->model()->rowCount(), 3);
+        QCOMPARE(f->cmbDestinazione[2]->currentText(), QStringLiteral("3 · Citta"));
+    });
 }
 
 void TestImporta::annullataNonScriveNulla() {

@@ -159,19 +159,16 @@ void TfrmImportaSchede::creaOpzioni(QWidget *p) {
         if (!m_aggiornando)
             caricaAnteprima();
     });
-    connect(chkIntestazioni, &QCheckBox::toggled, this, [this] {
+    connect(chkIntestazioni, &QCheckBox::toggled, this, [this](bool intestazioni) {
         if (m_aggiornando)
             return;
-        // Named columns are matched to the titles again; plain ones keep their places.
-        Importazione::Mappatura m =
-            chkIntestazioni->isChecked() ? Importazione::MappaturaAutomatica(m_primaRiga, QStringList()) : mappatura();
-        if (chkIntestazioni->isChecked())
-            caricaAnteprima();
-        else {
-            m.intestazioni = false;
-            caricaAnteprima();
-            mostraMappatura(m);
-        }
+        // The user's word holds. Named columns are matched to the titles again; plain ones
+        // keep their places.
+        const Importazione::Mappatura scelta = mappatura();
+        m_intestazioniScelte = intestazioni;
+        caricaAnteprima();
+        if (!intestazioni)
+            mostraMappatura(scelta);
     });
 }
 
@@ -263,12 +260,12 @@ void TfrmImportaSchede::apri(const QString &percorso) {
     txtFile->setText(QFileInfo(percorso).absoluteFilePath());
     txtFile->setCursorPosition(0);
     m_tipo = r.formato.tipo;
+    m_intestazioniScelte.reset();
     m_aggiornando = true;
     cmbCodifica->setCurrentIndex(cmbCodifica->findData(int(r.formato.codifica)));
     cmbSeparatore->setCurrentIndex(cmbSeparatore->findData(int(r.formato.separatore)));
     // A Database.xls is a table: it has no separator to choose.
     cmbSeparatore->setEnabled(m_tipo == FileImportato::Tipo::Delimitato);
-    chkIntestazioni->setChecked(true);
     m_aggiornando = false;
     caricaAnteprima();
 }
@@ -301,8 +298,8 @@ void TfrmImportaSchede::caricaAnteprima() {
     Importazione::Mappatura m = Importazione::MappaturaAutomatica(m_primaRiga, titoli);
     // The first row is the columns' names when some of them are names of the card's parts
     // (always in a Database.xls), unless the user says otherwise.
-    const bool intestazioni = m_tipo == FileImportato::Tipo::TabellaHtml || m.intestazioni
-                              || (chkIntestazioni->isChecked() && sender() == chkIntestazioni);
+    const bool intestazioni =
+        m_tipo == FileImportato::Tipo::TabellaHtml || m_intestazioniScelte.value_or(m.intestazioni);
     m.intestazioni = intestazioni;
     m_aggiornando = true;
     chkIntestazioni->setChecked(intestazioni);

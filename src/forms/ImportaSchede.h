@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <optional>
+
 class ModelloTesti;
 class QCheckBox;
 class QComboBox;
@@ -28,7 +30,8 @@ public:
     void btnSfogliaClick();
     void btnVerificaClick();
     void btnAnnullaClick();
-    // Reads the chosen file anew with the encoding and separator shown.
+    // Reads the chosen file anew with the encoding and separator shown; whether its first
+    // row holds the columns' names is guessed, unless the user has said for this file.
     void caricaAnteprima();
 
     QLineEdit *txtFile;
@@ -60,5 +63,6 @@ private:
     FileImportato::Tipo m_tipo = FileImportato::Tipo::Delimitato;
     QStringList m_primaRiga;
     ModelloTesti *m_anteprima;
-    bool m_aggiornando = false; // the options are being set by the program, not the user
+    std::optional<bool> m_intestazioniScelte; // the check box as the user set it
+    bool m_aggiornando = false;               // the options are being set by the program, not the user
 };
