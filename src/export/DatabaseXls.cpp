@@ -77,6 +77,9 @@ char *copia(char *p, const QByteArray &testo) {
     return p + testo.size();
 }
 
+// A cell of the card file's bytes, written at p.
+char *cella(char *p, const char *dati, int n) { return copia(sfuggi(copia(p, InizioCella), dati, n), FineCella); }
+
 // The most a row can take unedited: every field full, every byte an entity.
 const qsizetype MassimoPerRiga = 4 + 24 * (InizioCella.size() + 5 * 250 + FineCella.size()) + 5;
 constexpr int RighePerBlocco = 1024;
@@ -89,15 +92,14 @@ void riga(QByteArray &blocco, const TScheda &scheda, const TabellaSchede &tabell
     p = copia(p, QByteArrayLiteral("<tr>"));
     for (int colonna = 1; colonna <= 24; ++colonna) {
         if (const QString *modificata = tabella.modifica(numeroRiga, colonna)) {
-            const QByteArray cella = DatabaseXls::Cella(*modificata); // a typed text may be longer than a field
+            const QByteArray scritta = DatabaseXls::Cella(*modificata); // a typed text may be longer than a field
             const qsizetype fatto = p - blocco.data();
-            blocco.resize(blocco.size() + cella.size());
-            p = copia(blocco.data() + fatto, cella);
+            blocco.resize(blocco.size() + scritta.size());
+            p = copia(blocco.data() + fatto, scritta);
             continue;
         }
         const ByteCampo b = ByteDiCampo(scheda, TabellaSchede::CampoDi(colonna));
-        p = sfuggi(copia(p, InizioCella), b.dati, b.lunghezza);
-        p = copia(p, FineCella);
+        p = cella(p, b.dati, b.lunghezza);
     }
     p = copia(p, QByteArrayLiteral("</tr>"));
     blocco.resize(p - blocco.data());
@@ -215,10 +217,9 @@ QByteArray Testa() {
 }
 
 QByteArray CellaDaByte(const QByteArray &byte) {
-    QByteArray cella(InizioCella.size() + 5 * byte.size() + FineCella.size(), Qt::Uninitialized);
-    char *p = sfuggi(copia(cella.data(), InizioCella), byte.constData(), int(byte.size()));
-    cella.resize(copia(p, FineCella) - cella.data());
-    return cella;
+    QByteArray risultato(InizioCella.size() + 5 * byte.size() + FineCella.size(), Qt::Uninitialized);
+    risultato.resize(cella(risultato.data(), byte.constData(), int(byte.size())) - risultato.data());
+    return risultato;
 }
 
 QByteArray Cella(const QString &testo) {

@@ -1,7 +1,5 @@
 #include "TabellaSchede.h"
 
-#include "Windows1252.h"
-
 namespace {
 
 // The grid's columns after the number, in order, with the record field they show.
