@@ -23,21 +23,11 @@ constexpr Pezzo Pezzi[] = {{Campo::Campo01, 25, "", " "},     {Campo::Campo02, 2
                            {Campo::Data, 10, " data: ", " "}, {Campo::Note, ValoriColonna::Intera, " note: ", ""}};
 constexpr int ColonneOrdinate = 5; // the note decides only between rows equal before it
 
-const std::array<char, 256> &piegato() {
-    static const auto tavola = [] {
-        std::array<char, 256> t{};
-        for (int b = 0; b < 256; ++b)
-            t[std::size_t(b)] = char(b >= 'A' && b <= 'Z' ? b + 32 : b);
-        return t;
-    }();
-    return tavola;
-}
-
 char *piega(char *p, ByteCampo c, int larghezza) {
     const int n = larghezza == ValoriColonna::Intera ? c.lunghezza : std::min(c.lunghezza, larghezza);
-    for (int i = 0; i < n; ++i)
-        *p++ = piegato()[static_cast<unsigned char>(c.dati[i])];
-    return p;
+    std::memcpy(p, c.dati, std::size_t(n));
+    ChiaveSenzaMaiuscoleAZ::Piega(p, n);
+    return p + n;
 }
 
 char *copia(char *p, const char *testo) {
@@ -171,23 +161,11 @@ const Elenco::Colonne &Elenco::colonne() const {
     return *m_colonne;
 }
 
-bool Elenco::contiene(int riga, const ChiaveSenzaMaiuscoleAZ &chiave) const {
-    // The whole row's bytes, A to Z folded, put together on the stack.
-    char byte[LunghezzaPrimaDelleNote + 256];
-    const CampiRiga c = campi(riga);
-    char *p = byte;
-    auto colonna = [&](ByteCampo campo, int larghezza, const char *poi) {
-        char *fine = piega(p, campo, larghezza);
-        std::memset(fine, ' ', std::size_t(p + larghezza - fine));
-        p = copia(p + larghezza, poi);
-    };
-    colonna(c.campo01, 25, "  ");
-    colonna(c.campo02, 25, "  ");
-    colonna(c.campo03, 25, "  cod. ");
-    colonna(c.codice, 20, "  data: ");
-    colonna(c.data, 10, "  note: ");
-    p = piega(p, c.note, ValoriColonna::Intera);
-    return chiave.trovataInPiegati(byte, p - byte);
+bool Elenco::contiene(int riga, const ChiaveSenzaMaiuscoleAZ &chiave, QByteArray &byte) const {
+    // The whole row's bytes, A to Z folded.
+    ByteDellaRiga(campi(riga), byte);
+    ChiaveSenzaMaiuscoleAZ::Piega(byte.data(), byte.size());
+    return chiave.trovataInPiegati(byte.constData(), byte.size());
 }
 
 std::function<bool(int)> Elenco::cercatore(const QString &testo) const {
@@ -195,7 +173,7 @@ std::function<bool(int)> Elenco::cercatore(const QString &testo) const {
     if (chiave->maiTrovata())
         return [](int) { return false; };
     if (chiave->piegata().contains("  ")) // it may reach over two pieces: the whole row it is
-        return [this, chiave](int riga) { return contiene(riga, *chiave); };
+        return [this, chiave, byte = QByteArray()](int riga) mutable { return contiene(riga, *chiave, byte); };
     // Each piece's values tested once; a row then holds the key when one of its values does.
     colonne();
     const std::shared_ptr<const Colonne> valori = m_colonne;

@@ -42,7 +42,8 @@ private:
         std::vector<ValoriColonna> valori;
     };
     CampiRiga campi(int riga) const;
-    bool contiene(int riga, const ChiaveSenzaMaiuscoleAZ &chiave) const;
+    // byte: room for the row, used again from one row to the next.
+    bool contiene(int riga, const ChiaveSenzaMaiuscoleAZ &chiave, QByteArray &byte) const;
     const Colonne &colonne() const;
 
     std::shared_ptr<const IndiceSchede> m_indice;
