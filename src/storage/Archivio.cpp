@@ -180,7 +180,7 @@ void TArchivio::ScriviScheda(int numero, const TScheda &scheda) {
         fallisci("write");
     }
     scrivi(numero - 1, scheda);
-    aggiornaIndice(prima, numero, &scheda, 1);
+    aggiornaIndice(prima, numero, scheda);
 }
 
 int TArchivio::AccodaScheda(const TScheda &scheda) {
@@ -199,14 +199,14 @@ int TArchivio::AccodaScheda(const TScheda &scheda) {
     }
     m_posizione = nuovo + 1;
     m_lettiNelBlocco = 0;
-    aggiornaIndice(prima, nuovo + 1, &scheda, 1);
+    aggiornaIndice(prima, nuovo + 1, scheda);
     return nuovo + 1;
 }
 
-void TArchivio::aggiornaIndice(const struct stat &prima, int primo, const TScheda *schede, int quante) {
+void TArchivio::aggiornaIndice(const struct stat &prima, int numero, const TScheda &scheda) {
     struct stat dopo {};
     if (::fstat(m_fd, &dopo) == 0)
-        RegistroIndice::DopoScrittura(prima, dopo, primo, schede, quante);
+        RegistroIndice::DopoScrittura(prima, dopo, numero, scheda);
     else
         RegistroIndice::Dimentica(); // the write is done; only the index cannot follow it
 }

@@ -109,7 +109,7 @@ private:
     void richiediAperto(const char *operazione);
     void scrivi(int indice, const TScheda &scheda);
     struct stat stato();
-    void aggiornaIndice(const struct stat &prima, int primo, const TScheda *schede, int quante);
+    void aggiornaIndice(const struct stat &prima, int numero, const TScheda &scheda);
 
     QString m_percorso;
     int m_fd = -1;

@@ -152,25 +152,18 @@ void Conserva(std::shared_ptr<IndiceSchede> indice, const struct stat &st) {
     }
 }
 
-void DopoScrittura(const struct stat &st, const struct stat &dopo, int primo, const TScheda *schede, int quante) {
+void DopoScrittura(const struct stat &st, const struct stat &dopo, int numero, const TScheda &scheda) {
     Conservato &c = conservato();
     // Only an index that nothing else holds is changed in place; one that a list still
     // shows stays as the list saw it, and the next use makes a new one.
-    if (!c.indice || !(c.identita == Identita::Di(st)) || c.indice.use_count() > 1) {
+    if (!c.indice || !(c.identita == Identita::Di(st)) || c.indice.use_count() > 1 || numero > c.indice->schede() + 1) {
         c = {};
         return;
     }
-    for (int i = 0; i < quante; ++i) {
-        const int numero = primo + i;
-        if (numero <= c.indice->schede())
-            c.indice->sostituisci(numero, schede[i]);
-        else if (numero == c.indice->schede() + 1)
-            c.indice->aggiungi(schede[i]);
-        else {
-            c = {};
-            return;
-        }
-    }
+    if (numero <= c.indice->schede())
+        c.indice->sostituisci(numero, scheda);
+    else
+        c.indice->aggiungi(scheda);
     Conserva(std::move(c.indice), dopo);
 }
 

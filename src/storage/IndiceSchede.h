@@ -91,10 +91,10 @@ namespace RegistroIndice {
 std::shared_ptr<const IndiceSchede> Attuale(const struct stat &st);
 // Keeps an index just made from the file described by st (taken under the file's lock).
 void Conserva(std::shared_ptr<IndiceSchede> indice, const struct stat &st);
-// After this copy wrote quante cards from number primo under the exclusive lock and
-// flushed them: the kept index takes them when it was current with the file as it was
-// before (prima), else it is dropped. dopo describes the file after the write.
-void DopoScrittura(const struct stat &prima, const struct stat &dopo, int primo, const TScheda *schede, int quante);
+// After this copy wrote card number numero (over a card, or one past the last) under the
+// exclusive lock and flushed it: the kept index takes it when it was current with the file
+// as it was before (prima), else it is dropped. dopo describes the file after the write.
+void DopoScrittura(const struct stat &prima, const struct stat &dopo, int numero, const TScheda &scheda);
 // Drops the kept index: the next use reads the card file again.
 void Dimentica();
 
