@@ -15,10 +15,12 @@ xvfb xauth"
 fi
 
 # One query for all of them: a second start must not wait for the package database.
-mancanti=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' $PACCHETTI 2>/dev/null \
-    | awk '$2 == "installed" { print $1 }' \
-    | { installati=$(cat); for p in $PACCHETTI; do
-            echo "$installati" | grep -qx "$p" || printf ' %s' "$p"; done; })
+installati=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' $PACCHETTI 2>/dev/null \
+    | awk '$2 == "installed" { print $1 }')
+mancanti=""
+for p in $PACCHETTI; do
+    echo "$installati" | grep -qx "$p" || mancanti="$mancanti $p"
+done
 
 if [ -n "$mancanti" ]; then
     echo "Installing Debian packages:$mancanti"
