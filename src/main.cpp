@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QMessageBox>
 
-
 namespace {
 
 // The command line, read before any window system is needed: --help and --version

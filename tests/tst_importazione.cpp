@@ -94,6 +94,12 @@ void TestImportazione::comeLaScriveLibreOffice() {
     QCOMPARE(avvisi[0].riga, 3);
     QCOMPARE(avvisi[0].colonna, 6);
     QCOMPARE(avvisi[0].esito, QStringLiteral("Contiene interruzioni di riga o tabulazioni: diventeranno spazi."));
+    // The list the user may save names the row and the column, with the column's name.
+    QVERIFY(SalvaElenco(file("elenco.txt"), csv, r.formato, m, intestazioni));
+    QFile elenco(file("elenco.txt"));
+    QVERIFY(elenco.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(elenco.readAll())
+                .contains(QStringLiteral("\nRiga 3, colonna 7 (Note): «prima riga\r\nseconda riga». Contiene")));
 
     const QString archivio = file("Database.pro");
     const Scrittura s = Scrivi(archivio, csv, r.formato, m);

@@ -86,13 +86,8 @@ void TfrmVerificaImportazione::mostra(const Importazione::Esame &esame, int pros
     lblAvvisi->setText(testo);
     std::vector<QStringList> righe;
     righe.reserve(avvisi.size());
-    for (const Importazione::Avviso &a : avvisi) {
-        const QString nome = intestazioni.value(a.colonna);
-        righe.push_back(
-            {numero(a.riga),
-             nome.isEmpty() ? QString::number(a.colonna + 1) : QStringLiteral("%1 (%2)").arg(a.colonna + 1).arg(nome),
-             a.valore, a.esito});
-    }
+    for (const Importazione::Avviso &a : avvisi)
+        righe.push_back({numero(a.riga), Importazione::Colonna(a.colonna, intestazioni), a.valore, a.esito});
     m_avvisi->imposta({QStringLiteral("Riga"), QStringLiteral("Colonna"), QStringLiteral("Valore"),
                        QStringLiteral("Che cosa succederà")},
                       std::move(righe));

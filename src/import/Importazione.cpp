@@ -177,12 +177,15 @@ Esame Esamina(const QString &file, const FileImportato::Formato &formato, const 
     return esame;
 }
 
+QString Colonna(int colonna, const QStringList &intestazioni) {
+    const QString nome = intestazioni.value(colonna);
+    return nome.isEmpty() ? QString::number(colonna + 1) : QStringLiteral("%1 (%2)").arg(colonna + 1).arg(nome);
+}
+
 QString Riga(const Avviso &a, const QStringList &intestazioni) {
-    const QString nome = intestazioni.value(a.colonna);
-    return QStringLiteral("Riga %1, colonna %2%3: «%4». %5")
+    return QStringLiteral("Riga %1, colonna %2: «%3». %4")
         .arg(a.riga)
-        .arg(a.colonna + 1)
-        .arg(nome.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(nome), a.valore, a.esito);
+        .arg(Colonna(a.colonna, intestazioni), a.valore, a.esito);
 }
 
 bool SalvaElenco(const QString &destinazione, const QString &file, const FileImportato::Formato &formato,

@@ -43,6 +43,8 @@ bool ConvertiRiga(const FileImportato::RigaGrezza &riga, FileImportato::Codifica
 Esame Esamina(const QString &file, const FileImportato::Formato &formato, const Mappatura &mappatura,
               const std::function<void(const Avviso &)> &avviso, const Avanzamento &avanzamento = {});
 
+// A column as the notices name it: its number, from 1, and its name when it has one.
+QString Colonna(int colonna, const QStringList &intestazioni);
 // A notice as a line of the list the user may save.
 QString Riga(const Avviso &avviso, const QStringList &intestazioni);
 
