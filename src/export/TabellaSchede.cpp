@@ -2,13 +2,6 @@
 
 namespace {
 
-// The grid's columns after the number, in order, with the record field they show.
-constexpr Campo CampiEsportati[24] = {Campo::Campo01, Campo::Campo02, Campo::Campo03, Campo::Campo04,  Campo::Campo05,
-                                      Campo::Campo06, Campo::Campo07, Campo::Campo08, Campo::Campo09,  Campo::Campo10,
-                                      Campo::Campo11, Campo::Campo12, Campo::Campo13, Campo::Campo14,  Campo::Campo15,
-                                      Campo::Campo16, Campo::Campo17, Campo::Campo18, Campo::Campo19,  Campo::Campo20,
-                                      Campo::Codice,  Campo::Data,    Campo::Note,    Campo::Segnalato};
-
 // Cards read at once for the rows on screen: a page of the grid and some more.
 constexpr int SchedeLette = 64;
 
@@ -16,7 +9,9 @@ quint64 chiave(int riga, int colonna) { return quint64(riga) << 8 | quint64(colo
 
 } // namespace
 
-Campo TabellaSchede::CampoDi(int colonna) { return CampiEsportati[colonna - 1]; }
+// The grid's columns after the number show the record's first 24 fields, in file order.
+Campo TabellaSchede::CampoDi(int colonna) { return Campo(colonna - 1); }
+static_assert(int(Campo::Segnalato) == 23);
 
 bool TabellaSchede::SolaLettura(int colonna) {
     return colonna == 0 || colonna == 15 || colonna == 16 || colonna == 19 || colonna == 20 || colonna == 21;

@@ -44,10 +44,9 @@ QDate leggiData(const QString &testo) {
 
 } // namespace
 
-Campo CampoDi(int destinazione) {
-    static constexpr Campo altri[] = {Campo::Codice, Campo::Data, Campo::Note, Campo::Segnalato};
-    return destinazione < NumeroCampiTesto ? campoTesto(destinazione + 1) : altri[destinazione - NumeroCampiTesto];
-}
+// The places are the record's first 24 fields, in file order.
+Campo CampoDi(int destinazione) { return Campo(destinazione); }
+static_assert(int(Campo::Segnalato) == Destinazioni - 1);
 
 QString NomeDi(int destinazione) {
     static const QStringList altri = {QStringLiteral("Codice"), QStringLiteral("Data"), QStringLiteral("Note"),
