@@ -7,6 +7,9 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <thread>
+
 class TestFileAtomico : public QObject {
     Q_OBJECT
 
@@ -17,6 +20,7 @@ private Q_SLOTS:
     void dueCopieSostituisconoInsieme();
     void sostituisceQualunqueFile_data();
     void sostituisceQualunqueFile();
+    void permessiSenzaToccareLaMaschera();
 };
 
 void TestFileAtomico::soloIPropriAvanzi_data() {
@@ -128,6 +132,39 @@ void TestFileAtomico::sostituisceQualunqueFile() {
     QFile letto(destinazione);
     QVERIFY(letto.open(QIODevice::ReadOnly));
     QCOMPARE(letto.readAll(), QByteArray("nuovo"));
+}
+
+void TestFileAtomico::permessiSenzaToccareLaMaschera() {
+    // A new file gets the usual permissions (the process's mask applied), a replaced one
+    // keeps its own; the mask itself never changes, not even for a moment.
+    QTemporaryDir cartella;
+    const mode_t prima = ::umask(027);
+    std::atomic<bool> fine{false}, cambiata{false};
+    std::thread osservatore([&] {
+        while (!fine) {
+            // The mask can only be read by setting it: with the mask it already has.
+            const mode_t m = ::umask(027);
+            ::umask(m);
+            cambiata = cambiata || m != 027;
+        }
+    });
+    const QString nuovo = cartella.filePath(QStringLiteral("nuovo")), vecchio = cartella.filePath(QStringLiteral("vecchio"));
+    bool scritti = true;
+    for (int i = 0; i < 200; ++i)
+        scritti = scritti && SostituisciFile(nuovo + QString::number(i), "x");
+    QVERIFY(SostituisciFile(vecchio, "uno"));
+    QVERIFY(QFile::setPermissions(vecchio, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    QVERIFY(SostituisciFile(vecchio, "due"));
+    fine = true;
+    osservatore.join();
+    ::umask(prima);
+    QVERIFY(scritti);
+    QVERIFY(!cambiata);
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(nuovo + u'0').constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0640));
+    QCOMPARE(::stat(QFile::encodeName(vecchio).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0604));
 }
 
 QTEST_GUILESS_MAIN(TestFileAtomico)

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -17,6 +18,15 @@ namespace {
 constexpr qint64 DimensioneBuffer = 1 << 20;
 
 QByteArray nomeDi(const QString &percorso) { return QFile::encodeName(percorso); }
+
+// Six letters and digits, as mkstemp would add them (Temporaneo recognises exactly these).
+QByteArray nomeCasuale() {
+    static const char Alfabeto[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray nome(6, 'x');
+    for (char &c : nome)
+        c = Alfabeto[QRandomGenerator::system()->bounded(int(sizeof Alfabeto - 1))];
+    return nome;
+}
 
 // The temporary file's name begins with the target's, cut so that the whole stays within
 // the 255 bytes a file name may have.
@@ -105,21 +115,27 @@ bool FileAtomico::apri() {
     rimuoviAvanzi();
 
     const QFileInfo info(m_percorso);
+    // A new file gets the usual permissions from the system (the process's umask applied
+    // to 0666, never read by changing it); a replaced one keeps the old file's.
+    const mode_t modo = esiste ? (vecchio.st_mode & 07777) : 0666;
     // The lock marks the file as in use for the clean-up of another copy. Between making
     // the file and locking it, that clean-up may still have taken it: then it is made anew.
     for (int tentativo = 0; m_fd < 0; ++tentativo) {
-        QByteArray modello = nomeDi(info.absoluteDir().filePath(prefissoTemporaneo(info))) + "XXXXXX";
-        const int fd = ::mkostemp(modello.data(), O_CLOEXEC);
-        if (fd < 0)
+        QByteArray nome = nomeDi(info.absoluteDir().filePath(prefissoTemporaneo(info))) + nomeCasuale();
+        const int fd = ::open(nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, modo);
+        if (fd < 0) {
+            if (errno == EEXIST && tentativo < 100)
+                continue;
             return fallisci(errno);
+        }
         while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
         }
         struct stat aperto {
         }, nominato{};
-        if (::fstat(fd, &aperto) == 0 && ::stat(modello.constData(), &nominato) == 0 && aperto.st_ino == nominato.st_ino
+        if (::fstat(fd, &aperto) == 0 && ::stat(nome.constData(), &nominato) == 0 && aperto.st_ino == nominato.st_ino
             && aperto.st_dev == nominato.st_dev) {
             m_fd = fd;
-            m_temporaneo = modello;
+            m_temporaneo = nome;
         } else {
             ::close(fd);
             if (tentativo == 10)
@@ -127,16 +143,8 @@ bool FileAtomico::apri() {
         }
     }
     m_scritti = m_avviati = 0;
-    // The new file keeps the old one's permissions; a new one gets the usual ones.
-    mode_t modo = 0666;
-    if (esiste) {
-        modo = vecchio.st_mode & 07777;
-    } else {
-        const mode_t maschera = ::umask(0);
-        ::umask(maschera);
-        modo &= ~maschera;
-    }
-    if (::fchmod(m_fd, modo) != 0)
+    // The umask may have taken bits the old file had.
+    if (esiste && ::fchmod(m_fd, modo) != 0)
         return fallisci(errno);
     m_buffer.reserve(int(DimensioneBuffer));
     return true;
