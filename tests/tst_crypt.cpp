@@ -1,6 +1,7 @@
 // The scrambling routines and the password store.
 #include "ArchivioPassword.h"
 #include "Crypt.h"
+#include "PasswordNormalizzata.h"
 #include "DiscoPieno.h"
 #include "DueProcessi.h"
 #include "Profilo.h"
@@ -36,6 +37,8 @@ private Q_SLOTS:
     void costoAssurdoIlleggibile();
     void chiaveDoppiaNonLasciaLaVecchia();
     void cambioDuranteUnAccessoDiUnAltraCopia();
+    void passwordNormalizzataECancellata_data();
+    void passwordNormalizzataECancellata();
 
 private:
     QString store() const { return m_cartella->filePath(QStringLiteral("unins000.dll")); }
@@ -302,6 +305,29 @@ void TestCrypt::cambioDuranteUnAccessoDiUnAltraCopia() {
         QCOMPARE(f.readAll(), QByteArray::number(int(ArchivioPassword::Cambio::Fatto)));
         QCOMPARE(ArchivioPassword(store()).verifica(QStringLiteral("nuova")), ArchivioPassword::Esito::Accettata);
     }
+}
+
+void TestCrypt::passwordNormalizzataECancellata_data() {
+    QTest::addColumn<QString>("digitata");
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::newRow("minuscole e spazi") << QStringLiteral("  varnelio\t") << QByteArray("VARNELIO");
+    QTest::newRow("solo A-Z") << QStringLiteral("città ß") << QByteArray("CITT\xC3\xA0 \xC3\x9F");
+    QTest::newRow("fuori dal piano di base") << QStringLiteral("a\U0001F600") << QByteArray("A\xF0\x9F\x98\x80");
+    QTest::newRow("vuota") << QStringLiteral("   ") << QByteArray();
+}
+
+void TestCrypt::passwordNormalizzataECancellata() {
+    // The normalised form is made in the object's own bytes, as the hash and the scrambled
+    // store compare it, and those bytes are zero once the object is gone.
+    QFETCH(QString, digitata);
+    QFETCH(QByteArray, utf8);
+    alignas(PasswordNormalizzata) unsigned char area[sizeof(PasswordNormalizzata)];
+    auto *password = new (area) PasswordNormalizzata(digitata);
+    QCOMPARE(QByteArray(password->dati(), password->lunghezza()), utf8);
+    QVERIFY(password->uguale(QString::fromUtf8(utf8) + QStringLiteral("  ")));
+    QCOMPARE(password->uguale(digitata), digitata.trimmed() == QString::fromUtf8(utf8));
+    password->~PasswordNormalizzata();
+    QVERIFY(std::all_of(std::begin(area), std::end(area), [](unsigned char b) { return b == 0; }));
 }
 
 QTEST_GUILESS_MAIN(TestCrypt)

@@ -1,8 +1,10 @@
 // Writes the installation's password store with the initial password in the
-// scrambled form, through the same routines the program reads it with.
+// scrambled form, through the same routines the program reads it with, normalised as a
+// login normalises what is typed (A to Z upper-cased, trimmed).
 #include "ArchivioPassword.h"
 #include "Crypt.h"
 #include "Profilo.h"
+#include "Testo.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -20,7 +22,7 @@ int main(int argc, char **argv) {
     QFile::remove(percorso);
     try {
         FileProfilo(percorso).scrivi(ArchivioPassword::Sezione, ArchivioPassword::Chiave,
-                                     Crypt::CodificaPassword(ArchivioPassword::normalizza(argomenti.at(2))));
+                                     Crypt::CodificaPassword(Testo::Rifila(Testo::MaiuscoleAZ(argomenti.at(2)))));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -2,6 +2,7 @@
 
 #include "BloccoCartella.h"
 #include "Crypt.h"
+#include "PasswordNormalizzata.h"
 #include "Profilo.h"
 #include "Testo.h"
 
@@ -44,10 +45,8 @@ bool costoAccettabile(const QString &hash) {
 
 ArchivioPassword::ArchivioPassword(QString percorso) : m_percorso(std::move(percorso)) {}
 
-QString ArchivioPassword::normalizza(const QString &password) { return Testo::Rifila(Testo::MaiuscoleAZ(password)); }
-
 ArchivioPassword::Esito ArchivioPassword::confronta(const QString &digitata, bool &codificata) {
-    const QString password = normalizza(digitata);
+    const PasswordNormalizzata password(digitata);
     const QString valore = Testo::Rifila(FileProfilo(m_percorso).leggi(Sezione, Chiave));
     codificata = !eUnHash(valore);
 
@@ -60,23 +59,22 @@ ArchivioPassword::Esito ArchivioPassword::confronta(const QString &digitata, boo
         if (!costoAccettabile(valore))
             return Esito::ArchivioIlleggibile;
         const QByteArray hash = valore.toLatin1();
-        const QByteArray testo = password.toUtf8();
-        if (password.isEmpty()
-            || crypto_pwhash_str_verify(hash.constData(), testo.constData(), quint64(testo.size())) != 0)
+        if (password.vuota() || password.troppoLunga()
+            || crypto_pwhash_str_verify(hash.constData(), password.dati(), quint64(password.lunghezza())) != 0)
             return Esito::Errata;
         return Esito::Accettata;
     }
 
     QString memorizzata;
     try {
-        memorizzata = Testo::Rifila(Crypt::DecodificaPassword(valore));
+        memorizzata = Crypt::DecodificaPassword(valore);
     } catch (const Crypt::ErroreDecodifica &) {
         return Esito::ArchivioIlleggibile;
     }
     // An empty store never admits anyone, not even an empty password.
-    if (password.isEmpty() || memorizzata != password)
-        return Esito::Errata;
-    return Esito::Accettata;
+    const bool uguale = !password.vuota() && password.uguale(memorizzata);
+    Cancella(memorizzata);
+    return uguale ? Esito::Accettata : Esito::Errata;
 }
 
 ArchivioPassword::Esito ArchivioPassword::verifica(const QString &digitata) {
@@ -108,7 +106,7 @@ ArchivioPassword::Cambio ArchivioPassword::cambia(const QString &vecchia, const 
     case Esito::Accettata:
         break;
     }
-    if (Testo::Rifila(nuova) != Testo::Rifila(conferma))
+    if (Testo::Rifila(QStringView(nuova)) != Testo::Rifila(QStringView(conferma)))
         return Cambio::NonConfermata;
     try {
         imposta(nuova);
@@ -120,9 +118,11 @@ ArchivioPassword::Cambio ArchivioPassword::cambia(const QString &vecchia, const 
 
 void ArchivioPassword::imposta(const QString &nuova) {
     inizializzaSodium();
-    const QByteArray testo = normalizza(nuova).toUtf8();
+    const PasswordNormalizzata password(nuova);
+    if (password.troppoLunga())
+        throw std::runtime_error("password too long");
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, testo.constData(), quint64(testo.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+    if (crypto_pwhash_str(hash, password.dati(), quint64(password.lunghezza()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE)
         != 0)
         throw std::runtime_error("password hashing failed");

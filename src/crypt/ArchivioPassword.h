@@ -34,9 +34,6 @@ public:
     enum class Cambio { Fatto, Illeggibile, VecchiaErrata, NonConfermata, NonScritto };
     Cambio cambia(const QString &vecchia, const QString &nuova, const QString &conferma);
 
-    // A to Z upper-cased, then trimmed: how a password is compared and stored.
-    static QString normalizza(const QString &password);
-
     static const QString Sezione;
     static const QString Chiave;
 

@@ -2,7 +2,7 @@
 
 namespace Testo {
 
-QString Rifila(const QString &testo) {
+QStringView Rifila(QStringView testo) {
     qsizetype inizio = 0;
     qsizetype fine = testo.size();
     while (inizio < fine && testo.at(inizio).unicode() <= 32)
@@ -12,9 +12,14 @@ QString Rifila(const QString &testo) {
     return testo.mid(inizio, fine - inizio);
 }
 
+QString Rifila(const QString &testo) {
+    const QStringView rifilato = Rifila(QStringView(testo));
+    return rifilato.size() == testo.size() ? testo : rifilato.toString();
+}
+
 QString SuUnaRiga(QString testo) {
     for (QChar &c : testo)
-        if (c == u'\r' || c == u'\n' || c == u'\t')
+        if (c.unicode() < 32 || c.unicode() == 0x7F)
             c = u' ';
     return testo;
 }
