@@ -1,6 +1,7 @@
 #include "Applicazione.h"
 #include "CartellaArchivio.h"
 #include "CartellaProgramma.h"
+#include "ImportazioneInterrotta.h"
 #include "Password.h"
 #include "Programma.h"
 #include "Registro.h"
@@ -43,7 +44,8 @@ int main(int argc, char **argv) {
 
     const QString eseguibile = QCoreApplication::applicationDirPath();
     const QString cartella = CartellaArchivio::Scegli(richiesta, eseguibile, QDir::homePath());
-    if (!CartellaArchivio::Prepara(cartella, CartellaArchivio::Modelli(eseguibile), nullptr)) {
+    bool solaLettura = false;
+    if (!CartellaArchivio::Prepara(cartella, CartellaArchivio::Modelli(eseguibile), nullptr, &solaLettura)) {
         QMessageBox::critical(nullptr, QStringLiteral("Varnelio"),
                               QStringLiteral("Attenzione: la cartella dell'archivio\n\n%1\n\nnon può essere creata o "
                                              "non è scrivibile.\n\nIl programma verrà chiuso senza modificare nulla.")
@@ -51,6 +53,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     Programma::ImpostaCartella(CartellaProgramma(cartella));
+    Applicazione::AvvisaImportazioniInterrotte();
+    ImportazioneInterrotta::Ripara(Programma::Cartella().file(NomiFile::Database));
     CreaFinestre();
     frmPassword()->show();
     const int esito = applicazione.exec();

@@ -209,7 +209,7 @@ void TestAccesso::cambioNonScrivibile() {
     ArchivioPassword(m_ambiente->file(NomiFile::Password)).imposta(QStringLiteral("vecchia"));
     const QByteArray prima = m_ambiente->leggiFile(NomiFile::Password);
     const QString cartella = m_ambiente->cartella();
-    QFile::setPermissions(cartella, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    SenzaPrivilegi::cartellaScrivibile(cartella);
     QFile::setPermissions(m_ambiente->file(NomiFile::Password), QFile::ReadOwner | QFile::ReadOther);
     frmPassword()->btnCambiaPassword->click();
     TfrmCambiaPassword *f = frmCambiaPassword();

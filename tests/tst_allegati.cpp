@@ -257,8 +257,9 @@ void TestAllegati::copiaFallita() {
     else
         QFile::setPermissions(m_ambiente->cartella(),
                               QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
-    SenzaPrivilegi::apriCartella(m_ambiente->cartella());
-    if (!sorgenteIlleggibile)
+    if (sorgenteIlleggibile)
+        SenzaPrivilegi::cartellaScrivibile(m_ambiente->cartella());
+    else
         QFile::setPermissions(m_ambiente->cartella(),
                               QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
     frmDatabase()->lblFile[0]->setText(QStringLiteral("prima.pdf"));
@@ -273,9 +274,12 @@ void TestAllegati::copiaFallita() {
     });
     QFile::setPermissions(m_ambiente->cartella(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(Messaggi::Mostrati().size(), 1);
-    QCOMPARE(Messaggi::Mostrati()[0].tipo, Messaggi::Tipo::Errore);
+    // A folder that may not be written is named as such before anything is tried.
+    QCOMPARE(Messaggi::Mostrati()[0].tipo, sorgenteIlleggibile ? Messaggi::Tipo::Errore : Messaggi::Tipo::Avviso);
     QVERIFY(Messaggi::Mostrati()[0].testo.startsWith(
-        QStringLiteral("Attenzione: non è stato possibile copiare il file nella cartella dei documenti allegati.")));
+        sorgenteIlleggibile
+            ? QStringLiteral("Attenzione: non è stato possibile copiare il file nella cartella dei documenti allegati.")
+            : QStringLiteral("Attenzione: l'archivio si trova in una cartella di sola lettura")));
     QVERIFY(!QFile::exists(allegati() + QStringLiteral("segreto.txt")));
 }
 

@@ -2,10 +2,12 @@
 #include "Archivio.h"
 #include "DiscoPieno.h"
 #include "DueProcessi.h"
+#include "ImportazioneInterrotta.h"
 #include "SenzaPrivilegi.h"
 
 #include <QtTest>
 
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,9 +23,12 @@ private Q_SLOTS:
     void scansioneSequenziale_data();
     void scansioneSequenziale();
     void numeroFuoriIntervallo();
-    void fileSolaLetturaFallisceSempre();
+    void fileSolaLetturaSiLeggeSoltanto();
     void cartellaSolaLetturaSenzaFile();
     void discoPienoNonAccodaNulla();
+    void importazioneInterrotta_data();
+    void importazioneInterrotta();
+    void importazioneInCorsoDiUnAltraCopia();
     void dueCopieAccodanoInsieme();
     void dueCopieCreanoInsieme();
     void indiceSeguitoDaQuestaCopia();
@@ -172,7 +177,8 @@ void TestArchivio::numeroFuoriIntervallo() {
     QCOMPARE(contenuto(), byteDi(scheda(QStringLiteral("uno"))));
 }
 
-void TestArchivio::fileSolaLetturaFallisceSempre() {
+void TestArchivio::fileSolaLetturaSiLeggeSoltanto() {
+    // An archive on read-only media: every card can be read, no write gets through.
     const QByteArray dati = byteDi(scheda(QStringLiteral("uno"))) + byteDi(scheda(QStringLiteral("due")));
     scriviFile(dati);
     SenzaPrivilegi::apriCartella(m_cartella->path());
@@ -180,12 +186,15 @@ void TestArchivio::fileSolaLetturaFallisceSempre() {
     {
         SenzaPrivilegi guardia;
         TArchivio a(percorso());
-        QVERIFY_THROWS_EXCEPTION(ErroreArchivio, a.Apri());
-        QVERIFY_THROWS_EXCEPTION(ErroreArchivio, a.NumeroSchede());
-        QVERIFY_THROWS_EXCEPTION(ErroreArchivio, a.LeggiScheda(1));
+        a.Apri();
+        QVERIFY(a.SolaLettura());
+        QCOMPARE(a.NumeroSchede(), 2);
+        QCOMPARE(TestoDaCampo(a.LeggiScheda(2), Campo::Campo01), QStringLiteral("due"));
+        QCOMPARE(TArchivio::LeggiIndice(percorso()).indice->schede(), 2);
         QVERIFY_THROWS_EXCEPTION(ErroreArchivio, a.ScriviScheda(1, scheda(QStringLiteral("x"))));
+        a.Apri();
         QVERIFY_THROWS_EXCEPTION(ErroreArchivio, a.AccodaScheda(scheda(QStringLiteral("x"))));
-        a.Chiudi();
+        QVERIFY_THROWS_EXCEPTION(ErroreArchivio, TArchivio::Accodamento{percorso()});
     }
     QCOMPARE(contenuto(), dati);
 }
@@ -224,6 +233,108 @@ void TestArchivio::discoPienoNonAccodaNulla() {
 
     QCOMPARE(a.AccodaScheda(scheda(QStringLiteral("quarta"))), 4);
     QCOMPARE(contenuto().size(), 4 * DimensioneScheda);
+}
+
+void TestArchivio::importazioneInterrotta_data() {
+    // Where the import's process dies (kill -9): after so many whole blocks of cards, with
+    // a torn card after them, or at a moment of the clock while it writes.
+    QTest::addColumn<int>("schede");      // cards handed to the import before it dies
+    QTest::addColumn<int>("strappo");     // bytes of a card half written after them
+    QTest::addColumn<int>("microsecondi"); // > 0: killed by the clock instead, while writing on
+    QTest::newRow("appena registrato") << 0 << 0 << 0;
+    QTest::newRow("dopo un blocco") << 256 << 0 << 0;
+    QTest::newRow("dopo un blocco, una scheda a metà") << 256 << 2552 << 0;
+    QTest::newRow("tutte scritte, prima della conclusione") << 3 * 256 << 0 << 0;
+    for (int us : {300, 1000, 3000, 10000, 30000})
+        QTest::newRow(qPrintable(QStringLiteral("dopo %1 µs").arg(us))) << 0 << 0 << us;
+}
+
+void TestArchivio::importazioneInterrotta() {
+    // Whatever moment the process dies at, the next opening puts back the very bytes there
+    // were, the trailing fragment of a damaged file included, and says so once.
+    QFETCH(int, schede);
+    QFETCH(int, strappo);
+    QFETCH(int, microsecondi);
+    QByteArray prima;
+    for (int i = 1; i <= 3; ++i)
+        prima += byteDi(scheda(QString::number(i)));
+    prima += QByteArray(100, '\x7F'); // a damaged tail the import writes over
+    scriviFile(prima);
+    int pronto[2];
+    QVERIFY(::pipe(pronto) == 0);
+    const pid_t figlio = ::fork();
+    if (figlio == 0) {
+        ::close(pronto[0]);
+        TArchivio::Accodamento accodamento(percorso());
+        if (::write(pronto[1], "x", 1) != 1)
+            ::_exit(1);
+        for (int i = 0; microsecondi > 0 || i < schede; ++i)
+            accodamento.aggiungi(scheda(QStringLiteral("importata %1").arg(i)));
+        if (strappo > 0) {
+            QFile f(percorso());
+            if (f.open(QIODevice::ReadWrite) && f.seek(f.size()))
+                f.write(byteDi(scheda(QStringLiteral("strappata"))).left(strappo));
+        }
+        ::raise(SIGKILL);
+    }
+    ::close(pronto[1]);
+    char c = 0;
+    QCOMPARE(::read(pronto[0], &c, 1), 1); // the record is made: the import has begun
+    ::close(pronto[0]);
+    if (microsecondi > 0)
+        ::usleep(useconds_t(microsecondi));
+    ::kill(figlio, SIGKILL);
+    int stato = 0;
+    ::waitpid(figlio, &stato, 0);
+    QVERIFY(WIFSIGNALED(stato));
+    QVERIFY(ImportazioneInterrotta::Presente(percorso()));
+
+    int avvisi = 0;
+    ImportazioneInterrotta::AvvisaCon([&] { ++avvisi; });
+    TArchivio a(percorso());
+    a.Apri();
+    QCOMPARE(a.NumeroSchede(), 3);
+    a.Chiudi();
+    a.Apri();
+    ImportazioneInterrotta::AvvisaCon({});
+    QCOMPARE(contenuto(), prima);
+    QCOMPARE(avvisi, 1);
+    QVERIFY(!ImportazioneInterrotta::Presente(percorso()));
+}
+
+void TestArchivio::importazioneInCorsoDiUnAltraCopia() {
+    // Another running copy's import is not an interrupted one: its cards stay, and are all
+    // there once it ends.
+    scriviFile(byteDi(scheda(QStringLiteral("uno"))));
+    int aMeta[2], avanti[2];
+    QVERIFY(::pipe(aMeta) == 0 && ::pipe(avanti) == 0);
+    const pid_t figlio = ::fork();
+    if (figlio == 0) {
+        TArchivio::Accodamento accodamento(percorso());
+        for (int i = 0; i < 600; ++i)
+            accodamento.aggiungi(scheda(QStringLiteral("importata %1").arg(i)));
+        char c = 0;
+        if (::write(aMeta[1], "x", 1) != 1 || ::read(avanti[0], &c, 1) != 1)
+            ::_exit(1);
+        accodamento.concludi();
+        ::_exit(0);
+    }
+    char c = 0;
+    QCOMPARE(::read(aMeta[0], &c, 1), 1);
+    {
+        TArchivio a(percorso());
+        a.Apri();
+        QVERIFY(a.NumeroSchede() > 1); // written so far, and left alone
+        QVERIFY(ImportazioneInterrotta::Presente(percorso()));
+    }
+    QCOMPARE(::write(avanti[1], "x", 1), 1);
+    int stato = 0;
+    ::waitpid(figlio, &stato, 0);
+    QVERIFY(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
+    TArchivio a(percorso());
+    a.Apri();
+    QCOMPARE(a.NumeroSchede(), 601);
+    QVERIFY(!ImportazioneInterrotta::Presente(percorso()));
 }
 
 void TestArchivio::dueCopieAccodanoInsieme() {

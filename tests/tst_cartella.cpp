@@ -15,6 +15,7 @@ private Q_SLOTS:
     void primiFileSoloDoveMancano_data();
     void primiFileSoloDoveMancano();
     void cartellaNonScrivibile();
+    void archivioSoloDaLeggere();
 
 private:
     QString percorso(const QString &nome) const { return m_radice->filePath(nome); }
@@ -89,6 +90,9 @@ void TestCartella::primiFileSoloDoveMancano_data() {
     const QStringList tutti = {"Archivio.ini", "unins000.dll", "Logo.bmp", "Guida.pdf"};
     QTest::newRow("cartella mancante") << QStringList{"<nessuna>"} << tutti;
     QTest::newRow("cartella vuota") << QStringList{} << tutti;
+    QTest::newRow("una cartella con un file dell'utente") << QStringList{"appunti.txt"} << tutti;
+    QTest::newRow("cartella con alcuni primi file")
+        << QStringList{"Archivio.ini", "Logo.bmp"} << QStringList{"unins000.dll", "Guida.pdf"};
     QTest::newRow("un archivio: solo la guida")
         << QStringList{"Database.pro", "unins000.dll"} << QStringList{"Guida.pdf"};
     QTest::newRow("niente sostituito") << tutti << QStringList{};
@@ -131,6 +135,24 @@ void TestCartella::cartellaNonScrivibile() {
     }
     QVERIFY(!errore.isEmpty());
     QVERIFY(QDir(percorso(QStringLiteral("bloccata"))).isEmpty());
+}
+
+void TestCartella::archivioSoloDaLeggere() {
+    // An archive on read-only media is opened as it is; a read-only folder that holds no
+    // archive is still refused.
+    const QString cd = percorso(QStringLiteral("cd"));
+    QDir().mkpath(cd);
+    scrivi(cd + QStringLiteral("/unins000.dll"), "archivio");
+    QFile::setPermissions(cd, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    SenzaPrivilegi::apriCartella(m_radice->path());
+    bool solaLettura = false;
+    {
+        SenzaPrivilegi guardia;
+        QVERIFY(CartellaArchivio::Prepara(cd, percorso(QStringLiteral("modelli")), nullptr, &solaLettura));
+        QVERIFY(solaLettura);
+        QVERIFY(CartellaArchivio::SolaLettura(cd));
+    }
+    QCOMPARE(QDir(cd).entryList(QDir::Files), QStringList{QStringLiteral("unins000.dll")});
 }
 
 QTEST_GUILESS_MAIN(TestCartella)

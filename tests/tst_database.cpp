@@ -8,7 +8,10 @@
 #include "CartellaProgramma.h"
 #include "Database.h"
 #include "ExpDatabase.h"
+#include "CambiaPassword.h"
 #include "Guida.h"
+#include "ImportaSchede.h"
+#include "ImpostaCampi.h"
 #include "Messaggi.h"
 #include "PulsanteImmagine.h"
 #include "Registro.h"
@@ -89,6 +92,7 @@ private Q_SLOTS:
     void duplica();
     void duplicaNuovaScheda();
     void archivioNonAccessibile();
+    void archivioSolaLettura();
     void tastiNellaData_data();
     void tastiNellaData();
     void calendarioImportaEAnnulla();
@@ -425,9 +429,8 @@ void TestDatabase::archivioNonAccessibile() {
     f()->txtCampo[0]->setText(QStringLiteral("Bianchi"));
     f()->txtCodice->setText(QStringLiteral("CL"));
     f()->txtData->setText(QStringLiteral("01/01/2020"));
-    QFile::setPermissions(m_ambiente->file(NomiFile::Database), QFile::ReadOwner | QFile::ReadOther);
-    QFile::setPermissions(m_ambiente->cartella(),
-                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(m_ambiente->file(NomiFile::Database), QFile::WriteOwner); // unreadable
+    SenzaPrivilegi::cartellaScrivibile(m_ambiente->cartella());
     {
         SenzaPrivilegi guardia;
         for (PulsanteImmagine *p : {f()->cmdPrimo, f()->cmdAvanti, f()->cmdSalva}) {
@@ -443,9 +446,48 @@ void TestDatabase::archivioNonAccessibile() {
         QCOMPARE(mostrati(), uno(Tipo::Errore, TestoErroreArchivio));
     }
     QFile::setPermissions(m_ambiente->cartella(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(m_ambiente->file(NomiFile::Database), QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(f()->txtCampo[0]->text(), QStringLiteral("Bianchi"));
     QCOMPARE(f()->lblPosizione->text(), QString()); // the duplicate had already emptied it
     QCOMPARE(f()->lblFile[0]->text(), QString());
+    QCOMPARE(archivio(), prima);
+}
+
+void TestDatabase::archivioSolaLettura() {
+    // An archive on read-only media: its cards are shown; every change is refused up front
+    // with the same clear words, and nothing on disk moves.
+    scriviSchede(3);
+    const QByteArray prima = archivio();
+    QFile::setPermissions(m_ambiente->file(NomiFile::Database), QFile::ReadOwner | QFile::ReadOther);
+    SenzaPrivilegi::apriCartella(m_ambiente->cartella()); // readable, not writable
+    const QString Avviso = QStringLiteral("Attenzione: l'archivio si trova in una cartella di sola lettura");
+    {
+        SenzaPrivilegi guardia;
+        f()->cmdUltimo->click();
+        QCOMPARE(f()->lblPosizione->text(), QStringLiteral("3"));
+        QVERIFY(Messaggi::Mostrati().isEmpty());
+        f()->txtCampo[0]->setText(QStringLiteral("cambiata"));
+        TfrmAllegaCartella allegati(f());
+        TfrmImportaSchede importa;
+        const QList<std::function<void()>> modifiche = {
+            [this] { f()->cmdSalva->click(); },
+            [&] { allegati.btnSfoglia[0]->click(); },
+            [&] { importa.btnVerificaClick(); },
+            [] {
+                frmImpostaCampi()->txtCampo[0]->setText(QStringLiteral("Titolo"));
+                frmImpostaCampi()->btnApplicaClick();
+            },
+            [] { frmCambiaPassword()->cmdOKClick(); },
+        };
+        for (const auto &modifica : modifiche) {
+            Messaggi::Azzera();
+            modifica();
+            QCOMPARE(Messaggi::Mostrati().size(), 1);
+            QCOMPARE(Messaggi::Mostrati()[0].tipo, Tipo::Avviso);
+            QVERIFY(Messaggi::Mostrati()[0].testo.startsWith(Avviso));
+        }
+    }
+    QFile::setPermissions(m_ambiente->cartella(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(archivio(), prima);
 }
 

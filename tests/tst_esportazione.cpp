@@ -199,8 +199,9 @@ void TestEsportazione::archivioVuoto() {
 void TestEsportazione::scritturaImpossibileLasciaIlVecchio() {
     const QByteArray vecchio("il file di prima");
     m_ambiente->scriviFile(NomiFile::Esportazione, vecchio);
-    QFile::setPermissions(m_ambiente->cartella(),
-                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    // The file is held read-only (as another program holding it open would); the folder is not.
+    QFile::setPermissions(m_ambiente->file(NomiFile::Esportazione), QFile::ReadOwner | QFile::ReadOther);
+    SenzaPrivilegi::cartellaScrivibile(m_ambiente->cartella());
     conFinestra([&](TfrmExpDatabase *f) {
         SenzaPrivilegi guardia;
         f->cmdEsporta->click();

@@ -172,7 +172,7 @@ void TestImpostazioni::annullaNonScrive() {
 void TestImpostazioni::archivioIniNonScrivibile() {
     const QByteArray prima = m_ambiente->leggiFile(NomiFile::Archivio);
     QFile::setPermissions(m_ambiente->file(NomiFile::Archivio), QFile::ReadOwner | QFile::ReadOther);
-    SenzaPrivilegi::apriCartella(m_ambiente->cartella());
+    SenzaPrivilegi::cartellaScrivibile(m_ambiente->cartella());
     apri(true);
     campi()->txtCampo[1]->setText(QStringLiteral("Nome"));
     {

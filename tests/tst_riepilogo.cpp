@@ -264,7 +264,7 @@ void TestRiepilogo::dataRovinataSaltata() {
 
 void TestRiepilogo::archivioIlleggibile() {
     m_ambiente->scriviFile(NomiFile::Database, carta("uno", "CL", "05/03/2014"));
-    QFile::setPermissions(m_ambiente->file(NomiFile::Database), QFile::ReadOwner | QFile::ReadOther);
+    QFile::setPermissions(m_ambiente->file(NomiFile::Database), QFile::WriteOwner); // unreadable
     SenzaPrivilegi::apriCartella(m_ambiente->cartella());
     f()->txtAnno->setText(QStringLiteral("2014"));
     scegli(QStringLiteral("01"), QStringLiteral("Gennaio"), QStringLiteral("31"), QStringLiteral("Dicembre"));

@@ -177,7 +177,7 @@ void TestTrova::nessunaSchedaETrovaSuListaVuota() {
 
 void TestTrova::archivioIlleggibileTieneICriteri() {
     scrivi({{{"Rossi"}, "CL", {}}});
-    QFile::setPermissions(m_ambiente->file(NomiFile::Database), QFile::ReadOwner | QFile::ReadOther);
+    QFile::setPermissions(m_ambiente->file(NomiFile::Database), QFile::WriteOwner); // unreadable
     SenzaPrivilegi::apriCartella(m_ambiente->cartella());
     conTrova([&](TfrmTrovaDatabase *f) {
         f->txtCampo[0]->setText(QStringLiteral("ross"));
@@ -286,7 +286,7 @@ void TestTrova::segnalate() {
 
 void TestTrova::segnalateArchivioIlleggibile() {
     scrivi({{{"Rossi"}, "CL", true}});
-    QFile::setPermissions(m_ambiente->file(NomiFile::Database), QFile::ReadOwner | QFile::ReadOther);
+    QFile::setPermissions(m_ambiente->file(NomiFile::Database), QFile::WriteOwner); // unreadable
     SenzaPrivilegi::apriCartella(m_ambiente->cartella());
     SenzaPrivilegi guardia;
     conSegnalati([&](TfrmSegnalati *f) {

@@ -3,6 +3,8 @@
 #include "Caratteri.h"
 #include "Convenzioni.h"
 #include "Disegni.h"
+#include "ImportazioneInterrotta.h"
+#include "Messaggi.h"
 #include "Programma.h"
 
 #include <QApplication>
@@ -62,6 +64,22 @@ void Prepara(QApplication &applicazione) {
     for (int lato : {16, 32, 48, 64, 128})
         icona.addPixmap(QPixmap::fromImage(Disegni::Emblema(lato)));
     applicazione.setWindowIcon(icona);
+}
+
+void AvvisaImportazioniInterrotte() {
+    ImportazioneInterrotta::AvvisaCon([] {
+        // Called where the card file was opened, perhaps in another thread.
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
+                Messaggi::Avviso(QStringLiteral(
+                    "Attenzione: un'importazione di schede era stata interrotta prima della fine (per esempio da "
+                    "un'interruzione di corrente o dalla chiusura forzata del programma).\n\nL'archivio è stato "
+                    "riportato esattamente com'era prima di quell'importazione: nessuna delle sue schede è stata "
+                    "conservata. Per importarle, ripetere l'importazione."));
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void Termina() { QCoreApplication::quit(); }

@@ -17,6 +17,10 @@ void Presenta(QCoreApplication &applicazione);
 // Windows are hidden and shown as the user moves on; only the ending paths end the program.
 void Prepara(QApplication &applicazione);
 
+// From now on, an interrupted import undone by this running copy (at start or at any
+// later opening of the card file) is told to the user once, when the windows are free.
+void AvvisaImportazioniInterrotte();
+
 // Ends the program at once: the event loop stops, nothing is asked and nothing saved.
 void Termina();
 

@@ -1,5 +1,7 @@
 #include "Messaggi.h"
 
+#include "Programma.h"
+
 #include <QApplication>
 
 namespace {
@@ -59,6 +61,15 @@ QString perLoSchermo(QString testo) {
 const QString Messaggi::AccessoArchivio =
     QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
                    "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
+
+bool Messaggi::SolaLettura() {
+    if (!Programma::SolaLettura())
+        return false;
+    Avviso(QStringLiteral("Attenzione: l'archivio si trova in una cartella di sola lettura (per esempio un CD o una "
+                          "cartella condivisa protetta).\n\nLe schede possono essere consultate, cercate, stampate ed "
+                          "esportate, ma nulla può essere modificato."));
+    return true;
+}
 
 QMessageBox::StandardButtons Messaggi::Pulsanti(Tipo tipo) {
     switch (tipo) {

@@ -21,6 +21,9 @@ public:
 
     // The card file cannot be reached: the card window's error box, the find window's notice.
     static const QString AccessoArchivio;
+    // Before anything is written to the archive folder: when it may only be read (a CD, a
+    // read-only share), says so and answers true.
+    static bool SolaLettura();
 
     // Test seam: while recording, no dialog opens; each message is recorded and answered
     // with the next queued answer, or with its first button when none is queued.

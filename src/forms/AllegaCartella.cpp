@@ -129,6 +129,8 @@ void TfrmAllegaCartella::txtFileChange(int slot) {
 }
 
 void TfrmAllegaCartella::btnSfogliaClick(int slot) {
+    if (Messaggi::SolaLettura())
+        return;
     const QString scelto =
         DialogoFile::Apri(this, QStringLiteral("Selezionare il file da allegare:"),
                           {QStringLiteral("Tutti i file (*.*) (*)")}, true); // every file, also without a dot

@@ -78,6 +78,8 @@ void TfrmCambiaPassword::aggiornaOK() {
 }
 
 void TfrmCambiaPassword::cmdOKClick() {
+    if (Messaggi::SolaLettura())
+        return;
     ArchivioPassword archivio(Programma::Cartella().file(NomiFile::Password));
     switch (archivio.cambia(txtPasswordOld->text(), txtPasswordNew->text(), txtConferma->text())) {
     case ArchivioPassword::Cambio::Illeggibile:

@@ -297,6 +297,8 @@ void TfrmDatabase::cmdSalvaClick() {
             o.casella->setFocus();
             return;
         }
+    if (Messaggi::SolaLettura())
+        return;
     usaArchivio([this](TArchivio &archivio) {
         const TScheda scheda = m_scheda.scheda();
         const QString posizione = Testo::Rifila(lblPosizione->text());

@@ -93,6 +93,8 @@ void TfrmExpDatabase::cmdEsportaClick() {
                                            "del numero di schede presenti in archivio.\r\n\r\nSi vuole esportare i "
                                            "dati adesso?")))
         return;
+    if (Messaggi::SolaLettura())
+        return;
     const QString percorso = Programma::Cartella().file(NomiFile::Esportazione);
     QProgressDialog avanzamento(QStringLiteral("Esportazione delle schede in corso..."), QStringLiteral("Interrompi"),
                                 0, tabella->rowCount(), this);

@@ -164,6 +164,8 @@ void TfrmImpostaAvvio::btnApplicaClick() {
         txtNomeArchivio->setFocus();
         return;
     }
+    if (Messaggi::SolaLettura())
+        return;
     try {
         FileProfilo archivio(Programma::Cartella().file(NomiFile::Archivio));
         archivio.scrivi(QStringLiteral("Database"), QStringLiteral("Nome Archivio"),

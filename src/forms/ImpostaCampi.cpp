@@ -107,6 +107,8 @@ void TfrmImpostaCampi::btnApplicaClick() {
         txtCampo.front()->setFocus();
         return;
     }
+    if (Messaggi::SolaLettura())
+        return;
     try {
         FileProfilo archivio(Programma::Cartella().file(NomiFile::Archivio));
         for (int n = 1; n <= 20; ++n)

@@ -1,6 +1,8 @@
 #include "Archivio.h"
 
 #include "FileAtomico.h"
+#include "IOFile.h"
+#include "ImportazioneInterrotta.h"
 
 #include <QFile>
 
@@ -14,45 +16,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace IOFile;
+
 namespace {
-
-constexpr int SchedePerBlocco = 256; // about 1.1 MB per read during a scan
-
-bool leggiTutto(int fd, void *dati, std::size_t quanti, off_t offset) {
-    auto *p = static_cast<char *>(dati);
-    while (quanti > 0) {
-        const ssize_t n = ::pread(fd, p, quanti, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n == 0)
-            errno = EIO; // the file ends before the card does
-        if (n <= 0)
-            return false;
-        p += n;
-        quanti -= std::size_t(n);
-        offset += n;
-    }
-    return true;
-}
-
-bool scriviTutto(int fd, const void *dati, std::size_t quanti, off_t offset) {
-    const auto *p = static_cast<const char *>(dati);
-    while (quanti > 0) {
-        const ssize_t n = ::pwrite(fd, p, quanti, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n == 0)
-            errno = EIO;
-        if (n <= 0)
-            return false;
-        p += n;
-        quanti -= std::size_t(n);
-        offset += n;
-    }
-    return true;
-}
-
-off_t inizioDi(int indice) { return off_t(indice) * DimensioneScheda; }
 
 // Another running copy may append at the same moment: from counting the cards to the
 // flushed write, the card file is this copy's alone (exclusive). The index is made under
@@ -103,10 +69,16 @@ void TArchivio::richiediAperto(const char *operazione) {
 void TArchivio::Apri() {
     Chiudi();
     const QByteArray nome = QFile::encodeName(m_percorso);
+    m_solaLettura = false;
     // Only a missing file is created; O_EXCL makes sure an existing one is never replaced.
     // Another copy may create it at the same moment: then it is opened as it is.
     for (int tentativo = 0; m_fd < 0 && tentativo < 3; ++tentativo) {
         m_fd = ::open(nome.constData(), O_RDWR | O_CLOEXEC);
+        if (m_fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+            // An archive on a CD or a read-only share is still read; writes say why not.
+            m_fd = ::open(nome.constData(), O_RDONLY | O_CLOEXEC);
+            m_solaLettura = m_fd >= 0;
+        }
         if (m_fd >= 0 || errno != ENOENT)
             break;
         m_fd = ::open(nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -117,6 +89,8 @@ void TArchivio::Apri() {
     }
     if (m_fd < 0)
         fallisci("open");
+    if (!m_solaLettura)
+        ImportazioneInterrotta::Ripara(m_percorso, m_fd);
     m_posizione = 0;
     m_lettiNelBlocco = 0;
     NumeroSchede();
@@ -170,8 +144,16 @@ void TArchivio::scrivi(int indice, const TScheda &scheda) {
     m_lettiNelBlocco = 0;
 }
 
+void TArchivio::richiediScrivibile(const char *operazione) {
+    richiediAperto(operazione);
+    if (m_solaLettura) {
+        errno = EROFS;
+        fallisci(operazione);
+    }
+}
+
 void TArchivio::ScriviScheda(int numero, const TScheda &scheda) {
-    richiediAperto("write");
+    richiediScrivibile("write");
     Blocco esclusivo(m_fd, LOCK_EX);
     const struct stat prima = stato();
     // Writing past the last card would leave a hole of empty cards in the file.
@@ -184,7 +166,7 @@ void TArchivio::ScriviScheda(int numero, const TScheda &scheda) {
 }
 
 int TArchivio::AccodaScheda(const TScheda &scheda) {
-    richiediAperto("append");
+    richiediScrivibile("append");
     Blocco esclusivo(m_fd, LOCK_EX);
     const struct stat prima = stato();
     const int nuovo = m_schede;
@@ -304,93 +286,3 @@ TArchivio::Parti TArchivio::ScansioneInParti(const std::function<void(int, const
     return {quante, int(fallita - errori.begin()), errore};
 }
 
-// --- many cards at once ----------------------------------------------------------------
-
-const char *const TArchivio::Accodamento::Occupato = "the card file is locked by another copy";
-
-TArchivio::Accodamento::Accodamento(const QString &percorso) : m_percorso(percorso) {
-    TArchivio crea(percorso); // a missing card file is made as any operation makes it
-    crea.Apri();
-    crea.Chiudi();
-    m_fd = ::open(QFile::encodeName(percorso).constData(), O_RDWR | O_CLOEXEC);
-    if (m_fd < 0)
-        fallisci("open");
-    // A copy that writes one card holds the lock for a moment; longer means a long work.
-    for (int tentativo = 0; ::flock(m_fd, LOCK_EX | LOCK_NB) != 0; ++tentativo) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || tentativo == 40) {
-            ::close(m_fd);
-            m_fd = -1;
-            throw ErroreArchivio(Occupato);
-        }
-        ::usleep(50000);
-    }
-    struct stat st {};
-    if (::fstat(m_fd, &st) != 0)
-        fallisci("stat");
-    m_dimensionePrima = st.st_size;
-    const off_t interi = st.st_size / DimensioneScheda * DimensioneScheda;
-    m_frammento.resize(qsizetype(st.st_size - interi));
-    if (!m_frammento.isEmpty() && !leggiTutto(m_fd, m_frammento.data(), std::size_t(m_frammento.size()), interi))
-        fallisci("read");
-    m_primo = int(interi / DimensioneScheda) + 1;
-    m_blocco.reserve(SchedePerBlocco);
-}
-
-TArchivio::Accodamento::~Accodamento() {
-    if (m_fd < 0)
-        return;
-    if (!m_concluso)
-        ripristina();
-    ::close(m_fd);
-}
-
-void TArchivio::Accodamento::fallisci(const char *operazione) {
-    const std::string motivo = std::strerror(errno);
-    throw ErroreArchivio(std::string(operazione) + " " + QFile::encodeName(m_percorso).toStdString() + ": " + motivo);
-}
-
-void TArchivio::Accodamento::ripristina() {
-    // Still under the lock: back to the very bytes there were before.
-    if (::ftruncate(m_fd, m_dimensionePrima - m_frammento.size()) == 0 && !m_frammento.isEmpty())
-        scriviTutto(m_fd, m_frammento.constData(), std::size_t(m_frammento.size()),
-                    m_dimensionePrima - m_frammento.size());
-    ::fdatasync(m_fd);
-    RegistroIndice::Dimentica();
-}
-
-bool TArchivio::Accodamento::scriviBlocco() {
-    if (m_blocco.empty())
-        return true;
-    const off_t dove = inizioDi(m_primo - 1 + m_scritte);
-    if (!scriviTutto(m_fd, m_blocco.data(), m_blocco.size() * DimensioneScheda, dove))
-        return false;
-    // Sent on to the disk while the next cards are made: the flush at the end waits less.
-    ::sync_file_range(m_fd, dove, off_t(m_blocco.size()) * DimensioneScheda, SYNC_FILE_RANGE_WRITE);
-    m_scritte += int(m_blocco.size());
-    m_blocco.clear();
-    return true;
-}
-
-void TArchivio::Accodamento::aggiungi(const TScheda &scheda) {
-    if (m_fd < 0 || m_concluso) {
-        errno = EBADF;
-        fallisci("append");
-    }
-    m_blocco.push_back(scheda);
-    if (int(m_blocco.size()) == SchedePerBlocco && !scriviBlocco())
-        fallisci("write");
-}
-
-std::pair<int, int> TArchivio::Accodamento::concludi() {
-    if (m_fd < 0 || m_concluso) {
-        errno = EBADF;
-        fallisci("append");
-    }
-    if (!scriviBlocco() || ::fdatasync(m_fd) != 0)
-        fallisci("write");
-    m_concluso = true;
-    RegistroIndice::Dimentica(); // the next search reads the file, with these cards
-    ::close(m_fd);
-    m_fd = -1;
-    return {m_primo, m_primo + m_scritte - 1};
-}

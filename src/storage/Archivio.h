@@ -28,8 +28,11 @@ public:
     TArchivio(const TArchivio &) = delete;
     TArchivio &operator=(const TArchivio &) = delete;
 
-    // Opens for reading and writing, creating an empty file only when none exists.
+    // Opens for reading and writing, creating an empty file only when none exists; for
+    // reading alone where writing is not allowed (read-only media), and then every write
+    // fails. An import that a crash interrupted is undone first (ImportazioneInterrotta).
     void Apri();
+    bool SolaLettura() const { return m_solaLettura; }
     void Chiudi();
 
     int NumeroSchede();
@@ -73,7 +76,8 @@ public:
     // Many cards appended in one go, all or none: the file's lock is held throughout, the
     // cards are written in large blocks, and only concludi makes them final (flushed).
     // Anything else (a failure, a stop, the object going away first) puts the card file
-    // back exactly as it was, byte for byte. A second running copy holding the lock for
+    // back exactly as it was, byte for byte; so does the next opening after a crash or a
+    // power cut halfway (ImportazioneInterrotta). A second running copy holding the lock for
     // more than a moment makes it fail at once rather than wait.
     class Accodamento {
     public:
@@ -101,18 +105,20 @@ public:
         QByteArray m_frammento; // the damaged tail the cards are written over, kept to put back
         int m_primo = 1, m_scritte = 0;
         std::vector<TScheda> m_blocco;
-        bool m_concluso = false;
+        bool m_concluso = false, m_registrato = false;
     };
 
 private:
     [[noreturn]] void fallisci(const char *operazione);
     void richiediAperto(const char *operazione);
+    void richiediScrivibile(const char *operazione);
     void scrivi(int indice, const TScheda &scheda);
     struct stat stato();
     void aggiornaIndice(const struct stat &prima, int numero, const TScheda &scheda);
 
     QString m_percorso;
     int m_fd = -1;
+    bool m_solaLettura = false;
     int m_schede = 0;    // whole cards in the file, as last counted
     int m_posizione = 0; // 0-based index of the next card
     std::vector<TScheda> m_blocco;

@@ -38,19 +38,33 @@ QString Modelli(const QString &cartellaEseguibile) {
     return QFileInfo(installati).isDir() ? QDir::cleanPath(installati) : QDir(cartellaEseguibile).absolutePath();
 }
 
-bool Prepara(const QString &cartella, const QString &modelli, QString *errore) {
+bool Prepara(const QString &cartella, const QString &modelli, QString *errore, bool *solaLettura) {
     QDir dir(cartella);
     const bool esiste = dir.exists();
-    if ((esiste && !scrivibile(cartella)) || (!esiste && !QDir().mkpath(cartella))) {
+    const bool archivio = QFileInfo::exists(dir.filePath(QString::fromLatin1(NomiFile::Password)));
+    if (solaLettura)
+        *solaLettura = false;
+    if (esiste && !scrivibile(cartella)) {
+        // An archive on read-only media is still there to be read.
+        if (archivio && solaLettura) {
+            *solaLettura = true;
+            return true;
+        }
         if (errore)
-            *errore = QString::fromLocal8Bit(std::strerror(esiste || errno == 0 ? EACCES : errno));
+            *errore = QString::fromLocal8Bit(std::strerror(EACCES));
         return false;
     }
-    const bool nuova = dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (!esiste && !QDir().mkpath(cartella)) {
+        if (errore)
+            *errore = QString::fromLocal8Bit(std::strerror(errno == 0 ? EACCES : errno));
+        return false;
+    }
+    // A folder without a password store is not an archive yet: it gets every first file it
+    // lacks. An archive gets only a missing guide; what its owner removed stays removed.
     for (const char *nome : PrimiFile) {
         const QString destinazione = dir.filePath(QString::fromLatin1(nome));
         const bool guida = std::strcmp(nome, NomiFile::Guida) == 0;
-        if ((!nuova && !guida) || QFileInfo::exists(destinazione))
+        if ((archivio && !guida) || QFileInfo::exists(destinazione))
             continue;
         const QString sorgente = QDir(modelli).filePath(QString::fromLatin1(nome));
         if (QFileInfo::exists(sorgente) && !CopiaFile(sorgente, destinazione, errore))
@@ -58,5 +72,7 @@ bool Prepara(const QString &cartella, const QString &modelli, QString *errore) {
     }
     return true;
 }
+
+bool SolaLettura(const QString &cartella) { return !scrivibile(cartella); }
 
 } // namespace CartellaArchivio

@@ -15,10 +15,14 @@ QString Scegli(const QString &argomento, const QString &cartellaEseguibile, cons
 // executable, else the executable's own folder.
 QString Modelli(const QString &cartellaEseguibile);
 
-// Makes the folder ready: created when missing; a missing or empty folder gets the
-// installation's first files, and the guide is given wherever it is missing; an existing
-// file is never overwritten. False, with the reason, when the folder cannot be created
-// or written: nothing is touched then.
-bool Prepara(const QString &cartella, const QString &modelli, QString *errore);
+// Makes the folder ready: created when missing; a folder that holds no password store
+// gets each of the installation's first files it lacks, an archive only a missing guide;
+// an existing file is never overwritten. False, with the reason, when the folder cannot
+// be created or written: nothing is touched then. An archive that may only be read (a
+// CD, a read-only share) is ready as it is when solaLettura is given, which says so.
+bool Prepara(const QString &cartella, const QString &modelli, QString *errore, bool *solaLettura = nullptr);
+
+// Whether nothing may be written in the archive folder now.
+bool SolaLettura(const QString &cartella);
 
 } // namespace CartellaArchivio

@@ -1,5 +1,7 @@
 #include "Programma.h"
 
+#include "CartellaArchivio.h"
+
 namespace {
 CartellaProgramma &cartella() {
     static CartellaProgramma c;
@@ -11,6 +13,7 @@ namespace Programma {
 
 void ImpostaCartella(const CartellaProgramma &c) { cartella() = c; }
 const CartellaProgramma &Cartella() { return cartella(); }
+bool SolaLettura() { return CartellaArchivio::SolaLettura(cartella().percorso()); }
 
 QString CollegamentoPosta() {
     return QStringLiteral("\"mailto:") + EmailAutore + QStringLiteral("?subject=Software Varnelio")

@@ -8,6 +8,9 @@ namespace Programma {
 // Set once by main (the executable's folder) or by a test (a temporary folder).
 void ImpostaCartella(const CartellaProgramma &cartella);
 const CartellaProgramma &Cartella();
+// Whether the archive folder may not be written now (read-only media or permissions):
+// the windows say so before a save, a setting, an attachment or an import.
+bool SolaLettura();
 
 // The maker's contact details: settings of ours, kept here only.
 inline const QString NomeAutore = QStringLiteral("Varnelio Software");

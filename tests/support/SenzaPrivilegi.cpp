@@ -21,3 +21,6 @@ SenzaPrivilegi::~SenzaPrivilegi() {
 }
 
 void SenzaPrivilegi::apriCartella(const QString &cartella) { ::chmod(QFile::encodeName(cartella).constData(), 0755); }
+void SenzaPrivilegi::cartellaScrivibile(const QString &cartella) {
+    ::chmod(QFile::encodeName(cartella).constData(), 0777);
+}

@@ -13,6 +13,8 @@ public:
 
     // Lets the unprivileged user reach a folder (tests create them private).
     static void apriCartella(const QString &cartella);
+    // Lets the unprivileged user also write in it: a writable archive folder.
+    static void cartellaScrivibile(const QString &cartella);
 
 private:
     bool m_eraRoot = false;

@@ -1,0 +1,122 @@
+#include "Archivio.h"
+
+#include "IOFile.h"
+#include "ImportazioneInterrotta.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace IOFile;
+
+const char *const TArchivio::Accodamento::Occupato = "the card file is locked by another copy";
+
+TArchivio::Accodamento::Accodamento(const QString &percorso) : m_percorso(percorso) {
+    TArchivio crea(percorso); // a missing card file is made as any operation makes it
+    crea.Apri();
+    crea.Chiudi();
+    m_fd = ::open(QFile::encodeName(percorso).constData(), O_RDWR | O_CLOEXEC);
+    if (m_fd < 0)
+        fallisci("open");
+    // A copy that writes one card holds the lock for a moment; longer means a long work.
+    for (int tentativo = 0; ::flock(m_fd, LOCK_EX | LOCK_NB) != 0; ++tentativo) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || tentativo == 40) {
+            ::close(m_fd);
+            m_fd = -1;
+            throw ErroreArchivio(Occupato);
+        }
+        ::usleep(50000);
+    }
+    try {
+        // What an earlier import left halfway goes before this one begins.
+        ImportazioneInterrotta::RiparaSottoBlocco(percorso, m_fd);
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0)
+            fallisci("stat");
+        m_dimensionePrima = st.st_size;
+        const off_t interi = st.st_size / DimensioneScheda * DimensioneScheda;
+        m_frammento.resize(qsizetype(st.st_size - interi));
+        if (!m_frammento.isEmpty() && !leggiTutto(m_fd, m_frammento.data(), std::size_t(m_frammento.size()), interi))
+            fallisci("read");
+        // Durably noted before the first card is written: a crash from here on is undone
+        // by whoever opens the card file next.
+        if (!ImportazioneInterrotta::Registra(percorso, m_fd, m_dimensionePrima, m_frammento))
+            fallisci("write");
+    } catch (...) {
+        ::close(m_fd); // nothing written yet; the lock goes with the handle
+        m_fd = -1;
+        throw;
+    }
+    m_registrato = true;
+    m_primo = int(m_dimensionePrima / DimensioneScheda) + 1;
+    m_blocco.reserve(SchedePerBlocco);
+}
+
+TArchivio::Accodamento::~Accodamento() {
+    if (m_fd < 0)
+        return;
+    if (!m_concluso)
+        ripristina();
+    ::close(m_fd);
+}
+
+void TArchivio::Accodamento::fallisci(const char *operazione) {
+    const std::string motivo = std::strerror(errno);
+    throw ErroreArchivio(std::string(operazione) + " " + QFile::encodeName(m_percorso).toStdString() + ": " + motivo);
+}
+
+void TArchivio::Accodamento::ripristina() {
+    // Still under the lock: back to the very bytes there were before. Only once they are
+    // on the disk does the record go; else the next opening does it again.
+    const bool tornato = ::ftruncate(m_fd, m_dimensionePrima - m_frammento.size()) == 0
+                         && scriviTutto(m_fd, m_frammento.constData(), std::size_t(m_frammento.size()),
+                                        m_dimensionePrima - m_frammento.size())
+                         && ::fdatasync(m_fd) == 0;
+    if (tornato && m_registrato)
+        ImportazioneInterrotta::Rimuovi(m_percorso);
+    RegistroIndice::Dimentica();
+}
+
+bool TArchivio::Accodamento::scriviBlocco() {
+    if (m_blocco.empty())
+        return true;
+    const off_t dove = inizioDi(m_primo - 1 + m_scritte);
+    if (!scriviTutto(m_fd, m_blocco.data(), m_blocco.size() * DimensioneScheda, dove))
+        return false;
+    // Sent on to the disk while the next cards are made: the flush at the end waits less.
+    ::sync_file_range(m_fd, dove, off_t(m_blocco.size()) * DimensioneScheda, SYNC_FILE_RANGE_WRITE);
+    m_scritte += int(m_blocco.size());
+    m_blocco.clear();
+    return true;
+}
+
+void TArchivio::Accodamento::aggiungi(const TScheda &scheda) {
+    if (m_fd < 0 || m_concluso) {
+        errno = EBADF;
+        fallisci("append");
+    }
+    m_blocco.push_back(scheda);
+    if (int(m_blocco.size()) == SchedePerBlocco && !scriviBlocco())
+        fallisci("write");
+}
+
+std::pair<int, int> TArchivio::Accodamento::concludi() {
+    if (m_fd < 0 || m_concluso) {
+        errno = EBADF;
+        fallisci("append");
+    }
+    // The cards are final only once the record is gone for good; a record that cannot be
+    // removed would take them away at the next opening, so then none is kept.
+    if (!scriviBlocco() || ::fdatasync(m_fd) != 0 || !ImportazioneInterrotta::Rimuovi(m_percorso))
+        fallisci("write");
+    m_concluso = true;
+    RegistroIndice::Dimentica(); // the next search reads the file, with these cards
+    ::close(m_fd);
+    m_fd = -1;
+    return {m_primo, m_primo + m_scritte - 1};
+}
