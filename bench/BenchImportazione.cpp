@@ -46,6 +46,36 @@ QString scriviCsv(const Contesto &c) {
     return csv;
 }
 
+// Files that once froze the window or took gigabytes: one value of 50 MB, 100 MB of long
+// notes, an HTML table of 40 MB whose rows never close. Made once, beside the archive.
+QStringList fileDifficili(const Contesto &c) {
+    struct Difficile {
+        const char *nome;
+        QByteArray inizio, pezzo;
+        int volte;
+    };
+    const Difficile difficili[] = {
+        {"valore-50MB.csv", "Cognome;Nome\r\nRossi;", QByteArray(1 << 20, 'x'), 50},
+        {"note-100MB.csv", "Cognome;Note\r\n", "Rossi;" + QByteArray(10000, 'n') + "\r\n", 10000},
+        {"html-40MB-senza-tr.xls", "<html><body><table><tr><td>Campo 1<td>Note",
+         "<tr><td>Rossi<td>" + QByteArray(4000, 'z'), 10000},
+    };
+    QStringList nomi;
+    for (const Difficile &d : difficili) {
+        const QString percorso = c.cartella + u'/' + QLatin1String(d.nome);
+        nomi << QLatin1String(d.nome);
+        if (QFileInfo::exists(percorso))
+            continue;
+        QFile f(percorso);
+        if (!f.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot write " + percorso.toStdString());
+        f.write(d.inizio);
+        for (int i = 0; i < d.volte; ++i)
+            f.write(d.pezzo);
+    }
+    return nomi;
+}
+
 Importazione::Mappatura perColonna() {
     Importazione::Mappatura m;
     for (int d = 0; d < Importazione::Destinazioni; ++d)
@@ -72,7 +102,7 @@ void BenchImportazione(const Contesto &c, Risultati &r) {
         qint64 avvisi = 0;
         const Importazione::Esame esame =
             Importazione::Esamina(csv, formato, perColonna(), [&](const Importazione::Avviso &) { ++avvisi; });
-        const Importazione::Scrittura s = Importazione::Scrivi(nuovo, csv, formato, perColonna());
+        const Importazione::Scrittura s = Importazione::Scrivi(nuovo, csv, formato, perColonna(), esame.impronta);
         importa = std::min(importa, t.nsecsElapsed() / 1e6);
         if (esame.schede != c.schede || s.esito != Importazione::EsitoScrittura::Scritte || s.ultimo != c.schede)
             throw std::runtime_error("import failed");
@@ -89,4 +119,7 @@ void BenchImportazione(const Contesto &c, Risultati &r) {
     QFile::remove(xls);
     r.metti(QStringLiteral("import: memory above the program's, at most"), MemoriaDelProgramma(c, "importa"),
             QStringLiteral("100 MB"));
+    for (const QString &nome : fileDifficili(c))
+        r.metti(QStringLiteral("import of %1: memory above the program's").arg(nome),
+                MemoriaDelProgramma(c, qPrintable(QStringLiteral("importa-") + nome)), QStringLiteral("100 MB"));
 }

@@ -27,17 +27,20 @@ QString MemoriaDelProgramma(const Contesto &c, const char *cosa) {
 
 int MisuraMemoria(const QString &cosa, const QString &cartella) {
     Programma::ImpostaCartella(CartellaProgramma(cartella));
-    if (cosa == QLatin1String("importa")) {
-        // The running program's import: what it holds beyond what it held before.
+    if (cosa.startsWith(QLatin1String("importa"))) {
+        // The running program's import (a CSV of every card, or one of the files that
+        // once took gigabytes): what it holds beyond what it held before.
         const double prima = MemoriaResidente();
         Importazione::Mappatura m;
         for (int d = 0; d < Importazione::Destinazioni; ++d)
             m.colonna[std::size_t(d)] = d;
         m.intestazioni = true;
-        const QString csv = cartella + QStringLiteral("/schede.csv"), nuovo = cartella + QStringLiteral("/memoria.pro");
+        const QString csv = cosa == QLatin1String("importa") ? cartella + QStringLiteral("/schede.csv")
+                                                              : cartella + u'/' + cosa.mid(8);
+        const QString nuovo = cartella + QStringLiteral("/memoria.pro");
         const FileImportato::Formato f = FileImportato::Rileva(csv).formato;
-        Importazione::Esamina(csv, f, m, [](const Importazione::Avviso &) {});
-        Importazione::Scrivi(nuovo, csv, f, m);
+        const Importazione::Esame esame = Importazione::Esamina(csv, f, m, [](const Importazione::Avviso &) {});
+        Importazione::Scrivi(nuovo, csv, f, m, esame.impronta);
         QFile::remove(nuovo);
         std::printf("%.0f MB (%.0f MB before)\n", MemoriaMassima() - prima, prima);
         return 0;

@@ -17,6 +17,8 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 class TestImporta : public QObject {
     Q_OBJECT
 
@@ -28,6 +30,7 @@ private Q_SLOTS:
     void primaRigaSceltaDallUtente();
     void fileSbagliati_data();
     void fileSbagliati();
+    void unaSchedaVirgoletteEFileCambiato();
 
 private:
     // Opens the import from the settings menu with the file queued, and runs azione on it.
@@ -134,8 +137,14 @@ void TestImporta::annullataNonScriveNulla() {
 }
 
 void TestImporta::fileSbagliati_data() {
-    QTest::addColumn<QByteArray>("dati"); // "-": a folder
+    QTest::addColumn<QByteArray>("dati"); // "-": a folder, "|": a named pipe
     QTest::addColumn<QString>("messaggio");
+    QTest::newRow("solo il BOM e righe vuote")
+        << QByteArray("\xEF\xBB\xBF\r\n\r\n")
+        << "Attenzione: il file «scelto.csv» non contiene alcun valore: non c'è nessuna scheda da importare.";
+    QTest::newRow("pipe") << QByteArray("|")
+                          << "Attenzione: «scelto.csv» non è un file ordinario (è per esempio una pipe o un "
+                             "dispositivo) e non può essere importato. Scegliere un file.";
     QTest::newRow("vuoto") << QByteArray() << "Attenzione: il file «scelto.csv» è vuoto.";
     QTest::newRow("cartella") << QByteArray("-") << "Attenzione: «scelto.csv» è una cartella. Scegliere un file.";
     QTest::newRow("binario") << QByteArray("\x7F"
@@ -152,6 +161,8 @@ void TestImporta::fileSbagliati() {
     const QString file = m_ambiente->file("scelto.csv");
     if (dati == "-")
         QVERIFY(QDir().mkdir(file));
+    else if (dati == "|")
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
     else
         m_ambiente->scriviFile("scelto.csv", dati);
     conImporta(file, [&](TfrmImportaSchede *f) {
@@ -162,6 +173,33 @@ void TestImporta::fileSbagliati() {
     QCOMPARE(Messaggi::Mostrati()[0].testo, messaggio);
     QCOMPARE(Messaggi::Mostrati()[1].testo, QStringLiteral("Attenzione: scegliere prima il file da importare."));
     QCOMPARE(archivio(), prima);
+}
+
+void TestImporta::unaSchedaVirgoletteEFileCambiato() {
+    // A stray quote is placed at its row; with no quoting the file reads; a file changed
+    // after the check is not written; one card is told in the singular.
+    m_ambiente->scriviFile("uno.csv", "Cognome;Note\r\nRossi;\"citazione\r\n");
+    conImporta(m_ambiente->file("uno.csv"), [&](TfrmImportaSchede *f) {
+        f->btnVerifica->click();
+        QCOMPARE(Messaggi::Mostrati().size(), 1);
+        QVERIFY(Messaggi::Mostrati()[0].testo.contains(QStringLiteral("inizia alla riga 2 non viene mai chiuso")));
+        f->cmbVirgolette->setCurrentIndex(f->cmbVirgolette->findData(false));
+        QCOMPARE(f->grdAnteprima->model()->index(0, 1).data().toString(), QStringLiteral("\"citazione"));
+
+        QuandoModale([&](QWidget *w) {
+            auto *v = qobject_cast<TfrmVerificaImportazione *>(w);
+            QCOMPARE(v->focusWidget(), v->btnImporta); // Return imports
+            m_ambiente->scriviFile("uno.csv", "Cognome;Note\r\nBianchi;altro\r\n");
+            v->btnImporta->click();
+        });
+        f->btnVerifica->click();
+        QVERIFY(Messaggi::Mostrati().last().testo.contains(QStringLiteral("è cambiato dopo la verifica")));
+        QCOMPARE(archivio().size(), DimensioneScheda);
+
+        QuandoModale([&](QWidget *w) { qobject_cast<TfrmVerificaImportazione *>(w)->btnImporta->click(); });
+        f->btnVerifica->click();
+    });
+    QCOMPARE(Messaggi::Mostrati().last().testo, QStringLiteral("È stata importata 1 scheda, con il numero 2."));
 }
 
 QTEST_MAIN(TestImporta)

@@ -11,11 +11,13 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 using namespace Importazione;
 using FileImportato::Codifica;
+using FileImportato::ImprontaDi;
 using FileImportato::Problema;
 
 namespace {
@@ -55,6 +57,12 @@ private Q_SLOTS:
     void esportaEReimporta();
     void discoPienoRipristina();
     void altraCopiaOInterruzione();
+    void valoriEnormi_data();
+    void valoriEnormi();
+    void virgoletteSpaiate();
+    void fileCambiatoDopoLaVerifica_data();
+    void fileCambiatoDopoLaVerifica();
+    void soloFileOrdinari();
 
 private:
     QString file(const QString &nome) const { return m_cartella->filePath(nome); }
@@ -98,11 +106,12 @@ void TestImportazione::comeLaScriveLibreOffice() {
     QVERIFY(SalvaElenco(file("elenco.txt"), csv, r.formato, m, intestazioni));
     QFile elenco(file("elenco.txt"));
     QVERIFY(elenco.open(QIODevice::ReadOnly));
-    QVERIFY(QString::fromUtf8(elenco.readAll())
-                .contains(QStringLiteral("\nRiga 3, colonna 7 (Note): «prima riga\r\nseconda riga». Contiene")));
+    const QString salvato = QString::fromUtf8(elenco.readAll());
+    QVERIFY2(salvato.contains(QStringLiteral("\nRiga 3, colonna 7 (Note): «prima riga↵seconda riga». Contiene")),
+             qPrintable(salvato));
 
     const QString archivio = file("Database.pro");
-    const Scrittura s = Scrivi(archivio, csv, r.formato, m);
+    const Scrittura s = Scrivi(archivio, csv, r.formato, m, ImprontaDi(csv));
     QCOMPARE(s.esito, EsitoScrittura::Scritte);
     QCOMPARE(s.primo, 1);
     QCOMPARE(s.ultimo, 2);
@@ -137,7 +146,7 @@ void TestImportazione::comeLaScrivonoAltriFogli() {
     QStringList esiti;
     QCOMPARE(Esamina(csv, r.formato, m, [&](const Avviso &a) { esiti << a.esito; }).schede, 2);
     QCOMPARE(esiti, QStringList{QStringLiteral("Il carattere «Ω» (U+03A9) non può essere memorizzato: verrà tolto.")});
-    QCOMPARE(Scrivi(file("Database.pro"), csv, r.formato, m).esito, EsitoScrittura::Scritte);
+    QCOMPARE(Scrivi(file("Database.pro"), csv, r.formato, m, ImprontaDi(csv)).esito, EsitoScrittura::Scritte);
     const auto schede = schedeDi(file("Database.pro"));
     QCOMPARE(testo(schede[0], Campo::Campo02), QStringLiteral("Zoë"));
     QCOMPARE(testo(schede[1], Campo::Campo02), QStringLiteral("Lee, Jr."));
@@ -190,6 +199,8 @@ void TestImportazione::fileDifettosi_data() {
     QTest::newRow("una cartella") << QByteArray("-") << int(Problema::Cartella) << 0;
     QTest::newRow("nessun file") << QByteArray("!") << int(Problema::Illeggibile) << 0;
     QTest::newRow("solo intestazioni") << QByteArray("Cognome;Nome\r\n") << int(Problema::Nessuno) << 0;
+    QTest::newRow("solo il BOM") << QByteArray("\xEF\xBB\xBF") << int(Problema::SenzaValori) << 0;
+    QTest::newRow("solo righe vuote") << QByteArray("\r\n\r\n   \r\n\t\n") << int(Problema::SenzaValori) << 0;
     QTest::newRow("virgolette aperte alla fine")
         << QByteArray("Cognome;Nome\r\nRossi;Mario\r\nBianchi;\"Anna\r\n") << int(Problema::VirgoletteAperte) << 1;
 }
@@ -215,7 +226,7 @@ void TestImportazione::fileDifettosi() {
     QCOMPARE(int(esame.problema), problema);
     QCOMPARE(esame.schede, schede);
     // Nothing is written from a file that cannot be read to its end.
-    const Scrittura s = Scrivi(file("Database.pro"), percorso, r.formato, m);
+    const Scrittura s = Scrivi(file("Database.pro"), percorso, r.formato, m, ImprontaDi(percorso));
     if (problema != int(Problema::Nessuno)) {
         QCOMPARE(s.esito, EsitoScrittura::FileIlleggibile);
         QCOMPARE(QFileInfo(file("Database.pro")).size(), 0);
@@ -234,7 +245,7 @@ void TestImportazione::righeCorteELunghe() {
     QCOMPARE(esame.colonne, 5);
     QCOMPARE(esame.schede, 1);
     QCOMPARE(esame.righeVuote, 1);
-    QCOMPARE(Scrivi(file("Database.pro"), csv, f, m).esito, EsitoScrittura::Scritte);
+    QCOMPARE(Scrivi(file("Database.pro"), csv, f, m, ImprontaDi(csv)).esito, EsitoScrittura::Scritte);
     const auto schede = schedeDi(file("Database.pro"));
     QCOMPARE(testo(schede[0], Campo::Campo01), QStringLiteral("3"));
     QCOMPARE(testo(schede[0], Campo::Campo02), QStringLiteral("5"));
@@ -299,6 +310,9 @@ void TestImportazione::regoleDeiValori_data() {
     QTest::newRow("tabulazione interna") << 22 << "a\tb"
                                          << "a b"
                                          << "Contiene interruzioni di riga o tabulazioni: diventeranno spazi.";
+    QTest::newRow("caratteri di controllo") << 0 << QStringLiteral("a\x1B[1mb\x01" "c\x7F")
+                                            << "a [1mb c"
+                                            << "Contiene caratteri di controllo, che non si vedono: diventeranno spazi.";
 }
 
 void TestImportazione::regoleDeiValori() {
@@ -317,11 +331,13 @@ void TestImportazione::regoleDeiValori() {
     TScheda s;
     QStringList esiti;
     QVERIFY(
-        ConvertiRiga(riga, FileImportato::Codifica::Utf8, m, &s, [&](int colonna, const QString &v, const QString &e) {
-            QCOMPARE(colonna, 1);
-            QCOMPARE(v, valore);
-            esiti << e;
-        }));
+        ConvertiRiga(riga, FileImportato::Codifica::Utf8, m, &s,
+                     [&](int colonna, const QString &v, qint64 lunghezza, const QString &e) {
+                         QCOMPARE(colonna, 1);
+                         QCOMPARE(v, valore);
+                         QCOMPARE(lunghezza, v.size());
+                         esiti << e;
+                     }));
     const Campo campo = CampoDi(destinazione);
     QCOMPARE(campo == Campo::Segnalato ? (LeggiSegnalato(s) == true ? QStringLiteral("Sì") : QStringLiteral("No"))
                                        : testo(s, campo),
@@ -376,7 +392,7 @@ void TestImportazione::esportaEReimporta() {
     QCOMPARE(Esamina(file("Database.xls"), r.formato, m, [&](const Avviso &) { ++avvisi; }).schede, 40);
     QCOMPARE(avvisi, 0);
     QDir().mkdir(file("altra"));
-    QCOMPARE(Scrivi(file("altra/Database.pro"), file("Database.xls"), r.formato, m).esito, EsitoScrittura::Scritte);
+    QCOMPARE(Scrivi(file("altra/Database.pro"), file("Database.xls"), r.formato, m, ImprontaDi(file("Database.xls"))).esito, EsitoScrittura::Scritte);
     const auto importate = schedeDi(file("altra/Database.pro"));
     QCOMPARE(importate.size(), originali.size());
     for (std::size_t i = 0; i < originali.size(); ++i)
@@ -404,7 +420,7 @@ void TestImportazione::discoPienoRipristina() {
     Scrittura s;
     {
         DiscoPieno disco(prima.size() + 300 * DimensioneScheda);
-        s = Scrivi(file("Database.pro"), percorso, FileImportato::Formato{}, m);
+        s = Scrivi(file("Database.pro"), percorso, FileImportato::Formato{}, m, ImprontaDi(percorso));
     }
     QCOMPARE(s.esito, EsitoScrittura::NonScritte);
     QFile f(file("Database.pro"));
@@ -422,7 +438,7 @@ void TestImportazione::altraCopiaOInterruzione() {
         // Another running copy in the middle of its own long write.
         const int fd = ::open(QFile::encodeName(file("Database.pro")).constData(), O_RDWR);
         QCOMPARE(::flock(fd, LOCK_EX), 0);
-        QCOMPARE(Scrivi(file("Database.pro"), percorso, FileImportato::Formato{}, m).esito, EsitoScrittura::Occupato);
+        QCOMPARE(Scrivi(file("Database.pro"), percorso, FileImportato::Formato{}, m, ImprontaDi(percorso)).esito, EsitoScrittura::Occupato);
         ::close(fd);
     }
     QByteArray righe;
@@ -430,15 +446,174 @@ void TestImportazione::altraCopiaOInterruzione() {
         righe += "r" + QByteArray::number(n) + "\n";
     const QString lungo = scrivi("lungo.csv", righe);
     QCOMPARE(
-        Scrivi(file("Database.pro"), lungo, FileImportato::Formato{}, m, [](qint64, qint64) { return false; }).esito,
+        Scrivi(file("Database.pro"), lungo, FileImportato::Formato{}, m, ImprontaDi(lungo), [](qint64, qint64) { return false; }).esito,
         EsitoScrittura::Interrotta);
     QFile f(file("Database.pro"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), prima);
-    const Scrittura s = Scrivi(file("Database.pro"), percorso, FileImportato::Formato{}, m);
+    const Scrittura s = Scrivi(file("Database.pro"), percorso, FileImportato::Formato{}, m, ImprontaDi(percorso));
     QCOMPARE(s.esito, EsitoScrittura::Scritte);
     QCOMPARE(s.primo, 3);
     QCOMPARE(s.ultimo, 5);
+}
+
+namespace {
+
+// Memory: the peak of this process's resident set is reset, then read back above the
+// level before (Linux: /proc/self/clear_refs, VmHWM).
+qint64 kB(const char *voce) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &riga : f.readAll().split('\n'))
+        if (riga.startsWith(voce))
+            return riga.mid(qsizetype(std::strlen(voce))).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+qint64 piccoSopra(const std::function<void()> &lavoro) {
+    QFile azzera(QStringLiteral("/proc/self/clear_refs"));
+    if (azzera.open(QIODevice::WriteOnly))
+        azzera.write("5");
+    azzera.close();
+    const qint64 prima = kB("VmRSS:");
+    lavoro();
+    return (kB("VmHWM:") - prima) / 1024;
+}
+
+// A file written in pieces, so that making it costs the test no memory.
+QString scriviAPezzi(const QString &percorso, const QByteArray &inizio, const QByteArray &pezzo, int volte,
+                     const QByteArray &fine) {
+    QFile f(percorso);
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(inizio);
+        for (int i = 0; i < volte; ++i)
+            f.write(pezzo);
+        f.write(fine);
+    }
+    return percorso;
+}
+
+} // namespace
+
+void TestImportazione::valoriEnormi_data() {
+    // Files that took gigabytes or froze the reading: each value is read only as far as a
+    // card can hold it, each notice keeps the start of its value, and an HTML table is read
+    // in one pass whatever closes its rows.
+    QTest::addColumn<QByteArray>("inizio");
+    QTest::addColumn<QByteArray>("pezzo");
+    QTest::addColumn<int>("volte");
+    QTest::addColumn<QByteArray>("fine");
+    QTest::addColumn<int>("schede");
+    QTest::addColumn<qint64>("lunghezza"); // of the first notice's value, -1 when it is whole
+    QTest::newRow("un valore di 40 MB") << QByteArray("Cognome;Nome\r\nRossi;") << QByteArray(1 << 20, 'x') << 40
+                                         << QByteArray("\r\n") << 1 << qint64(40) * (1 << 20);
+    QTest::newRow("cinquemila note di diecimila caratteri")
+        << QByteArray("Cognome;Note\r\n") << "Rossi;" + QByteArray(10000, 'n') + "\r\n" << 5000 << QByteArray()
+        << 5000 << qint64(10000);
+    QTest::newRow("tabella HTML di 20 MB senza </tr>")
+        << QByteArray("<html><body><table><tr><td>Campo 1<td>Note")
+        << "<tr><td>Rossi<td>" + QByteArray(2000, 'z') << 10000 << QByteArray("</table>") << 10000 << qint64(2000);
+    QTest::newRow("una cella HTML di 40 MB") << QByteArray("<table><tr><td>Campo 1<td>Note<tr><td>Rossi<td>")
+                                              << QByteArray(1 << 20, 'y') << 40 << QByteArray("</table>") << 1
+                                              << qint64(40) * (1 << 20);
+}
+
+void TestImportazione::valoriEnormi() {
+    QFETCH(QByteArray, inizio);
+    QFETCH(QByteArray, pezzo);
+    QFETCH(int, volte);
+    QFETCH(QByteArray, fine);
+    QFETCH(int, schede);
+    QFETCH(qint64, lunghezza);
+    const QString percorso = scriviAPezzi(file("grande"), inizio, pezzo, volte, fine);
+    pezzo.clear();
+    Esame esame;
+    std::vector<Avviso> avvisi;
+    const qint64 mb = piccoSopra([&] {
+        const FileImportato::Rilevato r = FileImportato::Rileva(percorso);
+        QCOMPARE(r.problema, Problema::Nessuno);
+        Mappatura m;
+        m.intestazioni = true;
+        m.colonna[0] = 0;
+        m.colonna[22] = 1; // the notes
+        esame = Esamina(percorso, r.formato, m, [&](const Avviso &a) { avvisi.push_back(a); });
+        QCOMPARE(Scrivi(file("Database.pro"), percorso, r.formato, m, esame.impronta).esito,
+                 EsitoScrittura::Scritte);
+    });
+    QCOMPARE(esame.schede, schede);
+    if (lunghezza != -1) {
+        QVERIFY(!avvisi.empty());
+        QCOMPARE(avvisi.front().lunghezza, lunghezza);
+        QVERIFY(avvisi.front().valore.size() <= 60);
+        QVERIFY(avvisi.front().esito.startsWith(QStringLiteral("Più lungo di")));
+    }
+    QVERIFY2(mb < 30, qPrintable(QStringLiteral("%1 MB").arg(mb)));
+    const auto lette = schedeDi(file("Database.pro"));
+    QCOMPARE(int(lette.size()), schede);
+    QCOMPARE(testo(lette.back(), Campo::Campo01), QStringLiteral("Rossi"));
+}
+
+void TestImportazione::virgoletteSpaiate() {
+    // A stray quote in the middle: the row where the quoted value starts is named; read
+    // with no quoting, the same file gives its cards.
+    const QString tsv = scrivi("f.tsv", "Cognome\tNote\r\nRossi\tuno\r\nBianchi\t\"due\r\nVerdi\ttre\r\n");
+    FileImportato::Formato f;
+    f.separatore = '\t';
+    Mappatura m;
+    m.intestazioni = true;
+    m.colonna[0] = 0;
+    m.colonna[22] = 1;
+    const Esame esame = Esamina(tsv, f, m, [](const Avviso &) {});
+    QCOMPARE(esame.problema, Problema::VirgoletteAperte);
+    QCOMPARE(esame.rigaProblema, 3);
+    f.virgolette = false;
+    const Esame senza = Esamina(tsv, f, m, [](const Avviso &) {});
+    QCOMPARE(senza.problema, Problema::Nessuno);
+    QCOMPARE(senza.schede, 3);
+    QCOMPARE(Scrivi(file("Database.pro"), tsv, f, m, senza.impronta).esito, EsitoScrittura::Scritte);
+    QCOMPARE(testo(schedeDi(file("Database.pro"))[1], Campo::Note), QStringLiteral("\"due"));
+}
+
+void TestImportazione::fileCambiatoDopoLaVerifica_data() {
+    QTest::addColumn<QByteArray>("dopo");
+    QTest::addColumn<bool>("stessoMomento"); // the change keeps the file's time
+    QTest::newRow("altre schede") << QByteArray("Cognome\r\nX\r\nY\r\n") << false;
+    QTest::newRow("solo l'intestazione") << QByteArray("Cognome\r\n") << false;
+    QTest::newRow("un byte, stessa dimensione e ora") << QByteArray("Cognome\r\nRossa\r\nBianchi\r\n") << true;
+}
+
+void TestImportazione::fileCambiatoDopoLaVerifica() {
+    QFETCH(QByteArray, dopo);
+    QFETCH(bool, stessoMomento);
+    const QString csv = scrivi("f.csv", "Cognome\r\nRossi\r\nBianchi\r\n");
+    Mappatura m;
+    m.intestazioni = true;
+    m.colonna[0] = 0;
+    const Esame esame = Esamina(csv, FileImportato::Formato{}, m, [](const Avviso &) {});
+    QCOMPARE(esame.schede, 2);
+    const QDateTime quando = QFileInfo(csv).lastModified();
+    scrivi("f.csv", dopo);
+    if (stessoMomento) {
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(quando, QFileDevice::FileModificationTime));
+    }
+    const Scrittura s = Scrivi(file("Database.pro"), csv, FileImportato::Formato{}, m, esame.impronta);
+    QCOMPARE(s.esito, EsitoScrittura::FileCambiato);
+    QCOMPARE(QFileInfo(file("Database.pro")).size(), 0);
+}
+
+void TestImportazione::soloFileOrdinari() {
+    // A named pipe would block the opening for ever: refused at once, as a device is.
+    const QString fifo = file("tubo");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &percorso : {fifo, QStringLiteral("/dev/zero")}) {
+        QCOMPARE(FileImportato::Rileva(percorso).problema, Problema::NonRegolare);
+        FileImportato::Lettore lettore(percorso, FileImportato::Formato{});
+        QStringList valori;
+        QVERIFY(!lettore.prossima(valori));
+        QCOMPARE(lettore.problema(), Problema::NonRegolare);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestImportazione)

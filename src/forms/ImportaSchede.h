@@ -2,6 +2,7 @@
 
 #include "FileImportato.h"
 #include "Finestre.h"
+#include "Importazione.h"
 #include "Mappatura.h"
 
 #include <QList>
@@ -16,11 +17,12 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 
-// Importing the cards of a file: the file, its encoding and separator, a preview of its
-// first rows, and for each part of a card the column it takes. "Verifica e importa"
-// checks the whole file, shows what will be added and every value that cannot be stored
-// as it stands, and writes only once the user confirms. Opened from the settings menu,
-// modal over it.
+// Importing the cards of a file: the file, its encoding, separator and quoting, a preview
+// of its first rows, and for each part of a card the column it takes. "Verifica e
+// importa" checks the whole file, shows what will be added and every value that cannot be
+// stored as it stands, and writes only once the user confirms. Every reading of the file
+// runs beside the window, which goes on painting and can stop it. Opened from the
+// settings menu, modal over it.
 class TfrmImportaSchede : public FinestraLavoro {
     Q_OBJECT
 
@@ -30,13 +32,14 @@ public:
     void btnSfogliaClick();
     void btnVerificaClick();
     void btnAnnullaClick();
-    // Reads the chosen file anew with the encoding and separator shown; whether its first
-    // row holds the columns' names is guessed, unless the user has said for this file.
+    // Reads the chosen file anew with the encoding, separator and quoting shown; whether
+    // its first row holds the columns' names is guessed, unless the user has said for this
+    // file.
     void caricaAnteprima();
 
     QLineEdit *txtFile;
     QPushButton *btnSfoglia;
-    QComboBox *cmbCodifica, *cmbSeparatore;
+    QComboBox *cmbCodifica, *cmbSeparatore, *cmbVirgolette;
     QCheckBox *chkIntestazioni;
     QTableView *grdAnteprima;
     QList<QLabel *> titDestinazione;    // the card's 24 parts, under their titles
@@ -56,8 +59,10 @@ private:
     FileImportato::Formato formato() const;
     Importazione::Mappatura mappatura() const;
     void mostraMappatura(const Importazione::Mappatura &mappatura);
-    void scrivi(const FileImportato::Formato &formato, const Importazione::Mappatura &mappatura);
-    bool problema(FileImportato::Problema problema);
+    void scrivi(const FileImportato::Formato &formato, const Importazione::Mappatura &mappatura,
+                const FileImportato::Impronta &verificato);
+    // Tells what is wrong with the file; false when nothing is.
+    bool problema(FileImportato::Problema problema, qint64 riga = 0);
 
     QString m_file;
     FileImportato::Tipo m_tipo = FileImportato::Tipo::Delimitato;

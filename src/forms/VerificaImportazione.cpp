@@ -26,36 +26,42 @@ TfrmVerificaImportazione::TfrmVerificaImportazione(QWidget *proprietario)
     : Dialogo(proprietario, QStringLiteral(" Verifica dell'importazione"), QSize(862, 560), Collocamento::CentroSchermo,
               QSize(837, 533)) {
     setObjectName(QStringLiteral("frmVerificaImportazione"));
-    impostaSfondo(QColor(0xEEEDED), QColor(0xEEEDED));
+    // The import window's look: its gradient, a tinted plate, a white rounded sheet.
+    impostaSfondo(QColor(0x9DB5CA), Qt::white);
     QWidget *p = pannello();
-    new Rettangolo(p, "shpSfondo", QRect(8, 8, 821, 65), Qt::white);
-    imgLogo = new Immagine(p, "imgLogo", QRect(13, 13, 505, 55));
-    imgLogo->impostaImmagine(Disegni::Intestazione(imgLogo->size(), QStringLiteral("VERIFICA DEL FILE")));
-    lblSchede = Controlli::Etichetta(p, "lblSchede", QString(), QRect(12, 84, 813, 22), Caratteri::Verdana(13, true),
+    new Rettangolo(p, "shpSfondo", p->rect(), QColor(0xDCE8F3), QColor(0xC9DAEA), 6);
+    FasciaIntestazione(p, QRect(8, 8, 821, 52), QStringLiteral("VERIFICA DEL FILE"));
+    auto *foglio = new Rettangolo(p, "shpFoglio", QRect(8, 68, 821, 414), Qt::white, Qt::white, 6);
+    foglio->impostaBordo(QColor(0x9DB7D1));
+    lblSchede = Controlli::Etichetta(p, "lblSchede", QString(), QRect(20, 78, 797, 22), Caratteri::Verdana(13, true),
                                      CianoScuro);
     lblVuote =
-        Controlli::Etichetta(p, "lblVuote", QString(), QRect(12, 108, 813, 20), Caratteri::Verdana(12), Istruzioni);
-    lblAvvisi = Controlli::Etichetta(p, "lblAvvisi", QString(), QRect(12, 134, 813, 20), Caratteri::Verdana(12, true),
+        Controlli::Etichetta(p, "lblVuote", QString(), QRect(20, 102, 797, 20), Caratteri::Verdana(12), Istruzioni);
+    lblAvvisi = Controlli::Etichetta(p, "lblAvvisi", QString(), QRect(20, 126, 797, 20), Caratteri::Verdana(12, true),
                                      Istruzioni);
     Controlli::MostraValore(lblSchede, QStringLiteral("Schede che verranno aggiunte"));
     m_avvisi = new ModelloTesti(this);
     grdAvvisi = new QTableView(p);
     grdAvvisi->setObjectName(QStringLiteral("grdAvvisi"));
-    grdAvvisi->setGeometry(8, 160, 821, 318);
+    grdAvvisi->setGeometry(16, 152, 805, 322);
     grdAvvisi->setModel(m_avvisi);
     grdAvvisi->setAccessibleName(QStringLiteral("Valori che non possono essere memorizzati così come sono"));
     grdAvvisi->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdAvvisi->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdAvvisi->setTabKeyNavigation(false); // Tab goes on to the buttons
     grdAvvisi->setAlternatingRowColors(true);
+    grdAvvisi->setWordWrap(true);
+    grdAvvisi->setFont(Caratteri::Verdana(11));
     grdAvvisi->verticalHeader()->hide();
+    // Two lines a row: what will happen is read whole, never cut at its key words.
     grdAvvisi->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grdAvvisi->verticalHeader()->setDefaultSectionSize(21);
+    grdAvvisi->verticalHeader()->setDefaultSectionSize(34);
     grdAvvisi->horizontalHeader()->setStretchLastSection(true);
-    btnAnnulla =
-        Controlli::Pulsante(p, "btnAnnulla", QStringLiteral("Annulla"), QRect(8, 490, 150, 34), Caratteri::Verdana(12));
-    btnSalva = Controlli::Pulsante(p, "btnSalva", QStringLiteral("Salva elenco..."), QRect(343, 490, 150, 34),
+    btnAnnulla = Controlli::Pulsante(p, "btnAnnulla", QStringLiteral("Annulla"), QRect(8, 491, 150, 34),
+                                     Caratteri::Verdana(12));
+    btnSalva = Controlli::Pulsante(p, "btnSalva", QStringLiteral("Salva elenco..."), QRect(343, 491, 150, 34),
                                    Caratteri::Verdana(12));
-    btnImporta = Controlli::Pulsante(p, "btnImporta", QStringLiteral("Importa"), QRect(679, 490, 150, 34),
+    btnImporta = Controlli::Pulsante(p, "btnImporta", QStringLiteral("Importa"), QRect(679, 491, 150, 34),
                                      Caratteri::Verdana(12, true));
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmVerificaImportazione::btnAnnullaClick);
     Scorciatoie::EscCome(this, {btnAnnulla});
@@ -87,14 +93,23 @@ void TfrmVerificaImportazione::mostra(const Importazione::Esame &esame, int pros
     std::vector<QStringList> righe;
     righe.reserve(avvisi.size());
     for (const Importazione::Avviso &a : avvisi)
-        righe.push_back({numero(a.riga), Importazione::Colonna(a.colonna, intestazioni), a.valore, a.esito});
+        righe.push_back({numero(a.riga), Importazione::Colonna(a.colonna, intestazioni),
+                         a.lunghezza >= 0 ? QStringLiteral("%1… (%2 caratteri)").arg(a.valore, numero(a.lunghezza))
+                                          : a.valore,
+                         a.esito});
     m_avvisi->imposta({QStringLiteral("Riga"), QStringLiteral("Colonna"), QStringLiteral("Valore"),
                        QStringLiteral("Che cosa succederà")},
                       std::move(righe));
-    grdAvvisi->setColumnWidth(0, 70);
-    grdAvvisi->setColumnWidth(1, 150);
-    grdAvvisi->setColumnWidth(2, 230);
+    grdAvvisi->setColumnWidth(0, 64);
+    grdAvvisi->setColumnWidth(1, 140);
+    grdAvvisi->setColumnWidth(2, 220);
     btnSalva->setEnabled(esame.avvisi > 0);
+    btnImporta->setDefault(true);
+}
+
+void TfrmVerificaImportazione::FormShow() {
+    // The main action first: Return imports, Tab reaches the list and the other buttons.
+    btnImporta->setFocus();
 }
 
 void TfrmVerificaImportazione::btnImportaClick() {

@@ -30,13 +30,15 @@ public:
     void btnAnnullaClick();
     void btnSalvaClick();
 
-    Immagine *imgLogo;
     QLabel *lblSchede, *lblVuote, *lblAvvisi;
     QTableView *grdAvvisi;
     QPushButton *btnAnnulla, *btnSalva, *btnImporta;
 
 Q_SIGNALS:
     void confermata();
+
+protected:
+    void FormShow() override;
 
 private:
     ModelloTesti *m_avvisi;

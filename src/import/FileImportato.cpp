@@ -1,16 +1,12 @@
 #include "FileImportato.h"
 
+#include "LettoreCsv.h"
+#include "TabellaHtml.h"
 #include "Windows1252.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
-#include <QStringEncoder>
-
-#include <csv.h>
 
 #include <algorithm>
-#include <deque>
 #include <map>
 
 namespace FileImportato {
@@ -36,6 +32,13 @@ qsizetype lunghezzaBom(Codifica codifica, const QByteArray &inizio) {
         break;
     }
     return 0;
+}
+
+bool utf16(Codifica c) { return c == Codifica::Utf16LE || c == Codifica::Utf16BE; }
+
+QByteArray daUtf16(Codifica c, const QByteArray &byte) {
+    return QString(QStringDecoder(c == Codifica::Utf16LE ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE)(byte))
+        .toUtf8();
 }
 
 // Whether the bytes are UTF-8; a sequence cut at the end of a sample counts as valid.
@@ -72,66 +75,14 @@ bool nonTesto(const QByteArray &campione) {
     return controlli * 100 > campione.size();
 }
 
+bool soloSpazi(const QByteArray &testo) {
+    return std::all_of(testo.begin(), testo.end(), [](char c) { return static_cast<unsigned char>(c) <= 32; });
+}
+
 bool tabellaHtml(const QByteArray &campione) {
     const QByteArray inizio = campione.left(4096).trimmed().toLower();
     return inizio.startsWith("<html") || inizio.startsWith("<!doctype html") || inizio.startsWith("<table");
 }
-
-// The fields of each row, through libcsv.
-class Csv {
-public:
-    explicit Csv(char separatore) {
-        csv_init(&m_parser, 0);
-        csv_set_delim(&m_parser, static_cast<unsigned char>(separatore));
-        // libcsv skips blanks around an unquoted value: never the tab a tab-separated
-        // file is cut at.
-        if (separatore == '\t')
-            csv_set_space_func(&m_parser, [](unsigned char c) { return c == ' ' ? 1 : 0; });
-    }
-    ~Csv() { csv_free(&m_parser); }
-    Csv(const Csv &) = delete;
-    Csv &operator=(const Csv &) = delete;
-
-    void leggi(const char *dati, std::size_t n) { csv_parse(&m_parser, dati, n, campo, riga, this); }
-    // At the end of the file; false when it ends inside a quoted value (then the unfinished
-    // row is not given).
-    bool fine() {
-        // libcsv's states: 2 is "inside a field"; with quoted set, inside quotes.
-        if (m_parser.pstate == 2 && m_parser.quoted)
-            return false;
-        csv_fini(&m_parser, campo, riga, this);
-        return true;
-    }
-
-    std::deque<RigaGrezza> righe;
-    // A row done with, whose memory serves the next one.
-    void restituisci(RigaGrezza &&riga) {
-        riga.byte.resize(0);
-        riga.fine.clear();
-        m_liberi.push_back(std::move(riga));
-    }
-
-private:
-    static void campo(void *dati, std::size_t n, void *io) {
-        RigaGrezza &r = static_cast<Csv *>(io)->m_riga;
-        r.byte.append(static_cast<const char *>(dati), qsizetype(n));
-        r.fine.push_back(int(r.byte.size()));
-    }
-    static void riga(int, void *io) {
-        auto *csv = static_cast<Csv *>(io);
-        csv->righe.push_back(std::move(csv->m_riga));
-        if (csv->m_liberi.empty()) {
-            csv->m_riga = RigaGrezza();
-        } else {
-            csv->m_riga = std::move(csv->m_liberi.back());
-            csv->m_liberi.pop_back();
-        }
-    }
-
-    csv_parser m_parser{};
-    RigaGrezza m_riga;
-    std::vector<RigaGrezza> m_liberi;
-};
 
 char separatoreProbabile(const QByteArray &testoUtf8) {
     // The first lines, cut with each separator: the one that gives the same number of
@@ -139,7 +90,7 @@ char separatoreProbabile(const QByteArray &testoUtf8) {
     char migliore = ';';
     int punteggio = 0;
     for (char s : Separatori) {
-        Csv csv(s);
+        LettoreCsv csv(s, true, true);
         csv.leggi(testoUtf8.constData(), std::size_t(testoUtf8.size()));
         csv.fine();
         std::map<int, int> quante;
@@ -195,16 +146,15 @@ QString NomeSeparatore(char separatore) {
     }
 }
 
-Rilevato Rileva(const QString &percorso) {
+Rilevato Rileva(const QString &percorso, const std::atomic<bool> *fermato) {
     Rilevato r;
-    const QFileInfo info(percorso);
-    if (info.isDir())
-        return {r.formato, Problema::Cartella};
-    QFile file(percorso);
-    if (!file.open(QIODevice::ReadOnly))
-        return {r.formato, Problema::Illeggibile};
-    const QByteArray campione = file.read(Campione);
-    if (file.error() != QFileDevice::NoError)
+    FileLetto file;
+    // The further reads: a file of blanks, or of plain ASCII, is read to its end.
+    auto altro = [&](QByteArray &blocco) { return !(fermato && *fermato) && file.leggi(blocco, Campione); };
+    if (const Problema p = file.apri(percorso); p != Problema::Nessuno)
+        return {r.formato, p};
+    QByteArray campione;
+    if (!file.leggi(campione, Campione))
         return {r.formato, Problema::Illeggibile};
     if (campione.isEmpty())
         return {r.formato, Problema::Vuoto};
@@ -218,25 +168,36 @@ Rilevato Rileva(const QString &percorso) {
         f.codifica = Codifica::Utf16BE;
     else if (nonTesto(campione))
         return {f, Problema::NonTesto};
-    else {
+
+    // A file of nothing but blanks and line ends holds no card: said at once, even when
+    // the blanks go on for long.
+    auto testoDi = [&](const QByteArray &byte) { return utf16(f.codifica) ? daUtf16(f.codifica, byte) : byte; };
+    const QByteArray corpo = campione.mid(lunghezzaBom(f.codifica, campione));
+    if (soloSpazi(testoDi(corpo))) {
+        QByteArray resto;
+        do {
+            if (!altro(resto))
+                return {f, Problema::Illeggibile};
+        } while (!resto.isEmpty() && soloSpazi(testoDi(resto)));
+        if (resto.isEmpty())
+            return {f, Problema::SenzaValori};
+    }
+
+    if (!campione.startsWith(BomUtf8) && !utf16(f.codifica)) {
         // The first bytes beyond plain ASCII decide: valid UTF-8, or Windows-1252.
         QByteArray dove = campione;
         auto nonAscii = [](const QByteArray &b) {
             return std::find_if(b.begin(), b.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
         };
-        while (nonAscii(dove) == dove.end() && !file.atEnd())
-            dove = file.read(Campione);
+        while (nonAscii(dove) == dove.end() && !dove.isEmpty())
+            if (!altro(dove))
+                return {f, Problema::Illeggibile};
         const auto primo = nonAscii(dove);
         const qsizetype da = std::max<qsizetype>(0, (primo - dove.begin()) - 4);
         f.codifica = primo != dove.end() && utf8Valido(dove.mid(da, 4096)) ? Codifica::Utf8 : Codifica::Windows1252;
     }
 
-    const QByteArray corpo = campione.mid(lunghezzaBom(f.codifica, campione));
-    QByteArray utf8 = corpo;
-    if (f.codifica == Codifica::Utf16LE || f.codifica == Codifica::Utf16BE)
-        utf8 = QString(QStringDecoder(f.codifica == Codifica::Utf16LE ? QStringDecoder::Utf16LE
-                                                                      : QStringDecoder::Utf16BE)(corpo))
-                   .toUtf8();
+    const QByteArray utf8 = testoDi(corpo);
     if (tabellaHtml(utf8)) {
         f.tipo = Tipo::TabellaHtml;
         const QByteArray testa = utf8.left(4096).toLower();
@@ -253,167 +214,73 @@ Rilevato Rileva(const QString &percorso) {
 // --- the reader ----------------------------------------------------------------------
 
 struct Lettore::Stato {
-    QFile file;
+    FileLetto file;
     Formato formato;
     Problema problema = Problema::Nessuno;
-    bool finito = false;
-    std::unique_ptr<Csv> csv;
+    qint64 rigaProblema = 0;
+    bool finito = false, inizio = true;
+    std::unique_ptr<LettoreCsv> csv;
+    std::unique_ptr<TabellaHtml> html;
     std::unique_ptr<QStringDecoder> daUtf16;
-    QByteArray html; // what has been read of the table, from the next row on
-    qsizetype htmlDa = 0;
+    const std::atomic<bool> *fermato = nullptr;
 
+    bool utf8() const { return formato.codifica != Codifica::Windows1252; }
+
+    // The next block of the file, as the parsers take it; an empty one at the end.
     bool leggiBlocco(QByteArray &blocco) {
-        blocco = file.read(Blocco);
-        if (file.error() != QFileDevice::NoError) {
+        if (!file.leggi(blocco, Blocco)) {
             problema = Problema::Illeggibile;
             return false;
         }
-        if (file.pos() - blocco.size() == 0)
+        if (inizio)
             blocco.remove(0, lunghezzaBom(formato.codifica, blocco));
+        inizio = false;
         if (daUtf16)
             blocco = QString((*daUtf16)(blocco)).toUtf8();
         return true;
     }
 
-    bool prossimaCsv(RigaGrezza &riga) {
-        while (csv->righe.empty() && !finito) {
+    // Rows come out of the parser's queue; the file is read further only when it is empty.
+    template <typename Parser> bool prossima(Parser &parser, RigaGrezza &riga) {
+        while (parser.righe.empty() && !finito) {
+            if (fermato && *fermato)
+                return false;
             QByteArray blocco;
             if (!leggiBlocco(blocco))
                 return false;
-            if (blocco.isEmpty() && file.atEnd()) {
-                finito = true;
-                if (!csv->fine())
+            if (!blocco.isEmpty()) {
+                parser.leggi(blocco.constData(), std::size_t(blocco.size()));
+                continue;
+            }
+            finito = true;
+            if constexpr (std::is_same_v<Parser, LettoreCsv>) {
+                if (!parser.fine()) {
                     problema = Problema::VirgoletteAperte;
+                    rigaProblema = parser.righeFatte() + 1;
+                }
             } else {
-                csv->leggi(blocco.constData(), std::size_t(blocco.size()));
+                parser.fine();
             }
         }
-        if (csv->righe.empty())
+        if (parser.righe.empty())
             return false;
-        csv->restituisci(std::move(riga));
-        riga = std::move(csv->righe.front());
-        csv->righe.pop_front();
+        riga = std::move(parser.righe.front());
+        parser.righe.pop_front();
         return true;
     }
-
-    bool prossimaHtml(RigaGrezza &riga);
 };
 
-namespace {
-
-QString testoDiCella(const QByteArray &cella, Codifica codifica) {
-    // Tags inside a cell are dropped; entities become their characters.
-    QByteArray senzaTag;
-    for (qsizetype i = 0; i < cella.size(); ++i) {
-        if (cella[i] == '<') {
-            const qsizetype fine = cella.indexOf('>', i);
-            if (fine < 0)
-                break;
-            i = fine;
-            continue;
-        }
-        senzaTag += cella[i];
-    }
-    const QString testo = Decodifica(senzaTag, codifica);
-    QString risultato;
-    for (qsizetype i = 0; i < testo.size(); ++i) {
-        const qsizetype fine = testo[i] == u'&' ? testo.indexOf(u';', i) : -1;
-        if (fine < 0 || fine - i > 10) {
-            risultato += testo[i];
-            continue;
-        }
-        static const std::map<QString, char32_t> nominate = {
-            {QStringLiteral("amp"), U'&'},  {QStringLiteral("lt"), U'<'},    {QStringLiteral("gt"), U'>'},
-            {QStringLiteral("quot"), U'"'}, {QStringLiteral("apos"), U'\''}, {QStringLiteral("nbsp"), U' '}};
-        const QStringView nome = QStringView(testo).mid(i + 1, fine - i - 1);
-        char32_t c = 0;
-        bool ok = true;
-        if (nome.startsWith(u"#x") || nome.startsWith(u"#X"))
-            c = char32_t(nome.mid(2).toUInt(&ok, 16));
-        else if (nome.startsWith(u'#'))
-            c = char32_t(nome.mid(1).toUInt(&ok, 10));
-        else if (const auto n = nominate.find(nome.toString()); n != nominate.end())
-            c = n->second;
-        else
-            ok = false;
-        if (!ok || c == 0 || c > 0x10FFFF) {
-            risultato += testo[i];
-            continue;
-        }
-        risultato += QString::fromUcs4(&c, 1);
-        i = fine;
-    }
-    return risultato;
-}
-
-qsizetype trova(const QByteArray &dove, const char *cosa, qsizetype da) {
-    // Tags in any case: the file may come from elsewhere than the export.
-    const qsizetype n = qsizetype(std::strlen(cosa));
-    for (qsizetype i = da; i + n <= dove.size(); ++i) {
-        i = dove.indexOf('<', i);
-        if (i < 0)
-            return -1;
-        if (qstrnicmp(dove.constData() + i, cosa, n) == 0)
-            return i;
-    }
-    return -1;
-}
-
-} // namespace
-
-bool Lettore::Stato::prossimaHtml(RigaGrezza &riga) {
-    for (;;) {
-        const qsizetype inizio = trova(html, "<tr", htmlDa);
-        const qsizetype fine = inizio < 0 ? -1 : trova(html, "</tr>", inizio);
-        if (fine >= 0) {
-            riga = RigaGrezza();
-            for (qsizetype c = trova(html, "<t", inizio + 3); c >= 0 && c < fine;) {
-                const char tipo = char(html[c + 2] | 0x20);
-                if (tipo != 'd' && tipo != 'h') {
-                    c = trova(html, "<t", c + 2);
-                    continue;
-                }
-                const qsizetype apertura = html.indexOf('>', c);
-                qsizetype chiusura = trova(html, "</t", apertura);
-                if (apertura < 0 || chiusura < 0 || chiusura > fine)
-                    chiusura = fine;
-                // A cell's text comes out of its entities decoded: it is given on in UTF-8.
-                riga.byte += testoDiCella(html.mid(apertura + 1, chiusura - apertura - 1), formato.codifica).toUtf8();
-                riga.fine.push_back(int(riga.byte.size()));
-                c = trova(html, "<t", chiusura + 3);
-                if (c >= 0 && c >= fine)
-                    break;
-            }
-            htmlDa = fine + 5;
-            if (htmlDa > (1 << 20)) { // what is done goes
-                html.remove(0, htmlDa);
-                htmlDa = 0;
-            }
-            return true;
-        }
-        if (finito)
-            return false;
-        QByteArray blocco;
-        if (!leggiBlocco(blocco))
-            return false;
-        if (blocco.isEmpty() && file.atEnd())
-            finito = true;
-        html += blocco;
-    }
-}
-
 Lettore::Lettore(const QString &percorso, const Formato &formato) : m(std::make_unique<Stato>()) {
-    m->file.setFileName(percorso);
     m->formato = formato;
-    if (!m->file.open(QIODevice::ReadOnly)) {
-        m->problema = QFileInfo(percorso).isDir() ? Problema::Cartella : Problema::Illeggibile;
-        m->finito = true;
-    }
-    if (formato.codifica == Codifica::Utf16LE || formato.codifica == Codifica::Utf16BE)
+    m->problema = m->file.apri(percorso);
+    m->finito = m->problema != Problema::Nessuno;
+    if (utf16(formato.codifica))
         m->daUtf16 = std::make_unique<QStringDecoder>(formato.codifica == Codifica::Utf16LE ? QStringDecoder::Utf16LE
                                                                                             : QStringDecoder::Utf16BE);
     if (formato.tipo == Tipo::Delimitato)
-        m->csv = std::make_unique<Csv>(formato.separatore);
+        m->csv = std::make_unique<LettoreCsv>(formato.separatore, formato.virgolette, m->utf8());
+    else
+        m->html = std::make_unique<TabellaHtml>(m->utf8());
 }
 
 Lettore::~Lettore() = default;
@@ -421,7 +288,11 @@ Lettore::~Lettore() = default;
 bool Lettore::prossima(RigaGrezza &riga) {
     if (m->problema != Problema::Nessuno)
         return false;
-    return m->formato.tipo == Tipo::Delimitato ? m->prossimaCsv(riga) : m->prossimaHtml(riga);
+    if (m->csv) {
+        m->csv->restituisci(std::move(riga));
+        return m->prossima(*m->csv, riga);
+    }
+    return m->prossima(*m->html, riga);
 }
 
 bool Lettore::prossima(QStringList &valori) {
@@ -440,7 +311,10 @@ Codifica Lettore::codificaGrezza() const {
 }
 
 Problema Lettore::problema() const { return m->problema; }
-qint64 Lettore::letti() const { return m->file.isOpen() ? m->file.pos() : 0; }
-qint64 Lettore::dimensione() const { return m->file.size(); }
+qint64 Lettore::rigaProblema() const { return m->rigaProblema; }
+qint64 Lettore::letti() const { return m->file.letti(); }
+qint64 Lettore::dimensione() const { return m->file.dimensione(); }
+Impronta Lettore::impronta() const { return m->file.impronta(); }
+void Lettore::fermaCon(const std::atomic<bool> *fermato) { m->fermato = fermato; }
 
 } // namespace FileImportato

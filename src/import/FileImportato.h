@@ -1,16 +1,19 @@
 #pragma once
 
+#include "FileLetto.h"
+#include "RigaGrezza.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
-#include <vector>
 
 // A file of cards to import: text with one card a line and its values between separators
 // (CSV, TXT, TSV, as spreadsheets write them: quoted values may hold separators, doubled
 // quotes and line breaks; lines end in CRLF, LF or CR), or a "Database.xls" as the export
-// writes it (an HTML table). The file is read as a stream, row by row: a file of any size
-// costs the same little memory.
+// writes it (an HTML table). The file is read as a stream, row by row, each value kept up
+// to a bound: a file of any size, and a value of any length, cost the same little memory.
 namespace FileImportato {
 
 enum class Tipo { Delimitato, TabellaHtml };
@@ -20,16 +23,7 @@ struct Formato {
     Tipo tipo = Tipo::Delimitato;
     Codifica codifica = Codifica::Windows1252;
     char separatore = ';';
-};
-
-// What went wrong, in the words the window shows.
-enum class Problema {
-    Nessuno,
-    Cartella,         // a folder, not a file
-    Illeggibile,      // missing, or cannot be read
-    Vuoto,            // no byte at all
-    NonTesto,         // a binary file
-    VirgoletteAperte, // the file ends inside a quoted value
+    bool virgolette = true; // quoted values as spreadsheets write them; false: quotes are text
 };
 
 // The format guessed from the file's beginning: a byte-order mark, else valid UTF-8,
@@ -39,27 +33,14 @@ struct Rilevato {
     Formato formato;
     Problema problema = Problema::Nessuno;
 };
-Rilevato Rileva(const QString &percorso);
+// Reading ends early, with Illeggibile, once *fermato is set.
+Rilevato Rileva(const QString &percorso, const std::atomic<bool> *fermato = nullptr);
 
 // The encodings and separators the user can choose from, with their names.
 QString NomeCodifica(Codifica codifica);
 QString NomeSeparatore(char separatore);
 inline constexpr char Separatori[] = {';', ',', '\t', '|'};
 inline constexpr Codifica Codifiche[] = {Codifica::Utf8, Codifica::Utf16LE, Codifica::Utf16BE, Codifica::Windows1252};
-
-// A row as read, before its values are decoded: their bytes one after another, and where
-// each ends.
-struct RigaGrezza {
-    QByteArray byte;
-    std::vector<int> fine;
-
-    int valori() const { return int(fine.size()); }
-    // A view into byte, valid while the row is.
-    QByteArray valore(int i) const {
-        const int inizio = i == 0 ? 0 : fine[std::size_t(i - 1)];
-        return QByteArray::fromRawData(byte.constData() + inizio, fine[std::size_t(i)] - inizio);
-    }
-};
 
 QString Decodifica(const QByteArray &byte, Codifica codifica);
 
@@ -77,9 +58,15 @@ public:
     bool prossima(RigaGrezza &riga);
     Codifica codificaGrezza() const;
     Problema problema() const;
+    // With VirgoletteAperte: the row (the first is 1) where the quoted value begins.
+    qint64 rigaProblema() const;
     // Of the file: how far the reading is, for a progress bar.
     qint64 letti() const;
     qint64 dimensione() const;
+    // What the file was when opened, with the CRC of what has been read.
+    Impronta impronta() const;
+    // From now on, reading ends (prossima answers false) as soon as *fermato is set.
+    void fermaCon(const std::atomic<bool> *fermato);
 
 private:
     struct Stato;

@@ -2,6 +2,7 @@
 
 #include "Archivio.h"
 #include "FileAtomico.h"
+#include "Testo.h"
 
 #include <QFileInfo>
 
@@ -44,9 +45,18 @@ public:
         m_cambiato.notify_all();
         return true;
     }
+    // Once prossime has said the end: what went wrong, where, and the file as read.
     FileImportato::Problema problema() {
         std::lock_guard<std::mutex> blocco(m_mutex);
         return m_problema;
+    }
+    qint64 rigaProblema() {
+        std::lock_guard<std::mutex> blocco(m_mutex);
+        return m_rigaProblema;
+    }
+    FileImportato::Impronta impronta() {
+        std::lock_guard<std::mutex> blocco(m_mutex);
+        return m_impronta;
     }
     FileImportato::Codifica codifica() const { return m_codifica; }
     qint64 letti() const { return m_letti; }
@@ -57,10 +67,15 @@ private:
         FileImportato::Lettore lettore(file, formato);
         m_dimensione = lettore.dimensione();
         m_codifica = lettore.codificaGrezza();
+        // A batch is 1,024 rows or a megabyte of values, whichever comes first: rows of long
+        // values (each kept up to its bound) never pile up tens of megabytes in flight.
+        constexpr qsizetype ByteDelLotto = 1 << 20;
         std::vector<FileImportato::RigaGrezza> righe(1024);
         std::size_t n = 0;
+        qsizetype byte = 0;
         auto consegna = [&] {
             righe.resize(n);
+            byte = 0;
             std::unique_lock<std::mutex> attesa(m_mutex);
             m_cambiato.wait(attesa, [&] { return m_pronte.size() < 4 || m_fermati; });
             m_pronte.push_back(std::move(righe));
@@ -77,13 +92,16 @@ private:
         };
         while (lettore.prossima(righe[n])) {
             m_letti = lettore.letti();
-            if (++n == righe.size() && !consegna())
+            byte += righe[n].byte.size();
+            if ((++n == righe.size() || byte >= ByteDelLotto) && !consegna())
                 return;
         }
         if (n > 0)
             consegna();
         std::lock_guard<std::mutex> fine(m_mutex);
         m_problema = lettore.problema();
+        m_rigaProblema = lettore.rigaProblema();
+        m_impronta = lettore.impronta();
         m_finito = true;
         m_cambiato.notify_all();
     }
@@ -94,33 +112,64 @@ private:
     std::vector<std::vector<FileImportato::RigaGrezza>> m_liberi;
     bool m_finito = false, m_fermati = false;
     FileImportato::Problema m_problema = FileImportato::Problema::Nessuno;
+    qint64 m_rigaProblema = 0;
+    FileImportato::Impronta m_impronta;
     std::atomic<FileImportato::Codifica> m_codifica{FileImportato::Codifica::Windows1252};
     std::atomic<qint64> m_letti{0}, m_dimensione{0};
     std::thread m_filo; // last: it starts when the rest is ready
 };
 
+// How a reading of the whole file ended.
+struct Lettura {
+    FileImportato::Problema problema = FileImportato::Problema::Nessuno;
+    qint64 rigaProblema = 0;
+    FileImportato::Impronta impronta;
+    bool interrotta = false;
+};
+
 // Every row of the file in order, with its number (the first row is 1), to ogniRiga; the
 // header row, when there is one, is passed over. Progress is told once a batch.
 template <typename OgniRiga>
-FileImportato::Problema perRiga(const QString &file, const FileImportato::Formato &formato, const Mappatura &mappatura,
-                                const Avanzamento &avanzamento, bool &interrotto, OgniRiga ogniRiga) {
+Lettura perRiga(const QString &file, const FileImportato::Formato &formato, const Mappatura &mappatura,
+                const Avanzamento &avanzamento, OgniRiga ogniRiga) {
     RigheDelFile righe(file, formato);
     std::vector<FileImportato::RigaGrezza> lotto;
     qint64 numero = 0;
-    interrotto = false;
     while (righe.prossime(lotto)) {
         for (const FileImportato::RigaGrezza &riga : lotto)
             if (++numero > 1 || !mappatura.intestazioni)
                 ogniRiga(numero, riga, righe.codifica());
         if (avanzamento && !avanzamento(righe.letti(), righe.dimensione())) {
-            interrotto = true;
-            return FileImportato::Problema::Nessuno;
+            Lettura fermata;
+            fermata.interrotta = true;
+            return fermata;
         }
     }
-    return righe.problema();
+    return {righe.problema(), righe.rigaProblema(), righe.impronta(), false};
 }
 
 } // namespace
+
+QString Estratto(const QString &valore, bool *intero) {
+    constexpr qsizetype Massimo = 60;
+    QString estratto;
+    qsizetype i = 0;
+    for (; i < valore.size() && estratto.size() < Massimo; ++i) {
+        const char16_t c = valore[i].unicode();
+        if (c == u'\r' || c == u'\n') {
+            estratto += u'\u21B5'; // ↵, one for CRLF
+            if (c == u'\r' && i + 1 < valore.size() && valore[i + 1] == u'\n')
+                ++i;
+        } else if (c < 0x20 && c != u'\t') {
+            estratto += QChar(char16_t(0x2400 + c)); // the control character's picture
+        } else {
+            estratto += valore[i];
+        }
+    }
+    if (intero)
+        *intero = i == valore.size();
+    return estratto;
+}
 
 bool ConvertiRiga(const FileImportato::RigaGrezza &riga, FileImportato::Codifica codifica, const Mappatura &mappatura,
                   TScheda *scheda, const Segnalazione &segnala) {
@@ -146,7 +195,7 @@ bool ConvertiRiga(const FileImportato::RigaGrezza &riga, FileImportato::Codifica
         const unsigned char alti = codifica == FileImportato::Codifica::Windows1252 ? 0 : 0x80;
         unsigned char fuori = 0;
         for (int i = inizio; i < fine; ++i)
-            fuori |= static_cast<unsigned char>((b[i] < 32) | (b[i] & alti));
+            fuori |= static_cast<unsigned char>((b[i] < 32) | (b[i] == 127) | (b[i] & alti));
         if (fuori == 0 && campo != Campo::Data && campo != Campo::Segnalato
             && fine - inizio <= collocazione(campo).capacita) {
             if (scheda)
@@ -154,8 +203,11 @@ bool ConvertiRiga(const FileImportato::RigaGrezza &riga, FileImportato::Codifica
             continue;
         }
         const QString testo = FileImportato::Decodifica(valore, codifica);
+        const qint64 tagliato = riga.tagliato(c);
         TScheda prova;
-        MettiValore(scheda ? *scheda : prova, d, testo, [&](const QString &esito) { segnala(c, testo, esito); });
+        MettiValore(scheda ? *scheda : prova, d, testo, [&](const QString &esito) {
+            segnala(c, testo, tagliato >= 0 ? tagliato : testo.size(), esito);
+        });
     }
     return qualcosa;
 }
@@ -163,18 +215,44 @@ bool ConvertiRiga(const FileImportato::RigaGrezza &riga, FileImportato::Codifica
 Esame Esamina(const QString &file, const FileImportato::Formato &formato, const Mappatura &mappatura,
               const std::function<void(const Avviso &)> &avviso, const Avanzamento &avanzamento) {
     Esame esame;
-    esame.problema =
-        perRiga(file, formato, mappatura, avanzamento, esame.interrotto,
-                [&](qint64 riga, const FileImportato::RigaGrezza &valori, FileImportato::Codifica codifica) {
-                    esame.colonne = std::max(esame.colonne, valori.valori());
-                    const bool piena = ConvertiRiga(valori, codifica, mappatura, nullptr,
-                                                    [&](int colonna, const QString &valore, const QString &esito) {
-                                                        ++esame.avvisi;
-                                                        avviso({riga, colonna, valore, esito});
-                                                    });
-                    ++(piena ? esame.schede : esame.righeVuote);
+    const Lettura letta = perRiga(
+        file, formato, mappatura, avanzamento,
+        [&](qint64 riga, const FileImportato::RigaGrezza &valori, FileImportato::Codifica codifica) {
+            esame.colonne = std::max(esame.colonne, valori.valori());
+            const bool piena = ConvertiRiga(
+                valori, codifica, mappatura, nullptr,
+                [&](int colonna, const QString &valore, qint64 lunghezza, const QString &esito) {
+                    ++esame.avvisi;
+                    bool intero = false;
+                    const QString estratto = Estratto(valore, &intero);
+                    avviso({riga, colonna, estratto, intero && lunghezza == valore.size() ? -1 : lunghezza, esito});
                 });
+            ++(piena ? esame.schede : esame.righeVuote);
+        });
+    esame.problema = letta.problema;
+    esame.rigaProblema = letta.rigaProblema;
+    esame.interrotto = letta.interrotta;
+    esame.impronta = letta.impronta;
     return esame;
+}
+
+Anteprima LeggiAnteprima(const QString &file, const FileImportato::Formato &formato, int righe,
+                         const std::atomic<bool> *fermato) {
+    Anteprima a;
+    FileImportato::Lettore lettore(file, formato);
+    lettore.fermaCon(fermato);
+    QStringList valori;
+    while (int(a.righe.size()) < righe && lettore.prossima(valori)) {
+        a.colonne = std::max(a.colonne, int(valori.size()));
+        a.valori = a.valori || std::any_of(valori.begin(), valori.end(), [](const QString &v) {
+                       return !Testo::Rifila(QStringView(v)).isEmpty();
+                   });
+        a.righe.push_back(valori);
+    }
+    a.tutto = !lettore.prossima(valori) && !(fermato && *fermato);
+    a.problema = lettore.problema();
+    a.rigaProblema = lettore.rigaProblema();
+    return a;
 }
 
 QString Colonna(int colonna, const QStringList &intestazioni) {
@@ -183,9 +261,12 @@ QString Colonna(int colonna, const QStringList &intestazioni) {
 }
 
 QString Riga(const Avviso &a, const QStringList &intestazioni) {
-    return QStringLiteral("Riga %1, colonna %2: «%3». %4")
+    // A long value is named by its start and its length.
+    const QString valore = a.lunghezza >= 0 ? QStringLiteral("«%1…» (%2 caratteri)").arg(a.valore).arg(a.lunghezza)
+                                            : QStringLiteral("«%1»").arg(a.valore);
+    return QStringLiteral("Riga %1, colonna %2: %3. %4")
         .arg(a.riga)
-        .arg(Colonna(a.colonna, intestazioni), a.valore, a.esito);
+        .arg(Colonna(a.colonna, intestazioni), valore, a.esito);
 }
 
 bool SalvaElenco(const QString &destinazione, const QString &file, const FileImportato::Formato &formato,
@@ -203,22 +284,35 @@ bool SalvaElenco(const QString &destinazione, const QString &file, const FileImp
 }
 
 Scrittura Scrivi(const QString &archivio, const QString &file, const FileImportato::Formato &formato,
-                 const Mappatura &mappatura, const Avanzamento &avanzamento) {
+                 const Mappatura &mappatura, const FileImportato::Impronta &verificato,
+                 const Avanzamento &avanzamento) {
+    // Changed in size or time since the check: refused before anything is written.
+    {
+        FileImportato::FileLetto ora;
+        if (ora.apri(file) != FileImportato::Problema::Nessuno)
+            return {EsitoScrittura::FileIlleggibile};
+        const FileImportato::Impronta i = ora.impronta();
+        if (i.dimensione != verificato.dimensione || i.modifica != verificato.modifica)
+            return {EsitoScrittura::FileCambiato};
+    }
     try {
         // Leaving without concludi puts the card file back as it was.
         TArchivio::Accodamento accodamento(archivio);
         TScheda scheda;
-        bool interrotto = false;
-        const FileImportato::Problema problema = perRiga(
-            file, formato, mappatura, avanzamento, interrotto,
+        const Lettura letta = perRiga(
+            file, formato, mappatura, avanzamento,
             [&](qint64, const FileImportato::RigaGrezza &riga, FileImportato::Codifica codifica) {
-                if (ConvertiRiga(riga, codifica, mappatura, &scheda, [](int, const QString &, const QString &) {}))
+                if (ConvertiRiga(riga, codifica, mappatura, &scheda,
+                                 [](int, const QString &, qint64, const QString &) {}))
                     accodamento.aggiungi(scheda);
             });
-        if (interrotto)
+        if (letta.interrotta)
             return {EsitoScrittura::Interrotta};
-        if (problema != FileImportato::Problema::Nessuno)
+        if (letta.problema != FileImportato::Problema::Nessuno)
             return {EsitoScrittura::FileIlleggibile};
+        // Every byte read must be the one the check read, or nothing is kept.
+        if (letta.impronta != verificato)
+            return {EsitoScrittura::FileCambiato};
         const auto [primo, ultimo] = accodamento.concludi();
         return {EsitoScrittura::Scritte, primo, ultimo};
     } catch (const ErroreArchivio &e) {

@@ -11,13 +11,20 @@
 namespace Importazione {
 
 // A value that cannot be stored as it stands: its row (as a spreadsheet counts them,
-// the first being 1), its column (from 0), the value, what will happen to it.
+// the first being 1), its column (from 0), the value on one line (Estratto), what will
+// happen to it. A long value is only begun, and its whole length in characters given.
 struct Avviso {
     qint64 riga;
     int colonna;
     QString valore;
+    qint64 lunghezza; // -1 when valore shows the whole value
     QString esito;
 };
+
+// A value as a notice shows it: on one line (a line break as "↵", another control
+// character as its picture), at most a few dozen characters; intero tells whether that is
+// all of it.
+QString Estratto(const QString &valore, bool *intero = nullptr);
 
 // Told how far the reading is (bytes of the file); answering false stops.
 using Avanzamento = std::function<bool(qint64 letti, qint64 dimensione)>;
@@ -28,7 +35,10 @@ struct Esame {
     qint64 avvisi = 0;
     int colonne = 0; // the most values a row has
     FileImportato::Problema problema = FileImportato::Problema::Nessuno;
+    qint64 rigaProblema = 0; // where the problem lies, when it lies in a row
     bool interrotto = false;
+    // The file as the check read it: the write takes only that file.
+    FileImportato::Impronta impronta;
 };
 
 // A row of the file into a card, its values' bytes in codifica, each value by the rules of
@@ -42,6 +52,19 @@ bool ConvertiRiga(const FileImportato::RigaGrezza &riga, FileImportato::Codifica
 // avviso, in the file's order.
 Esame Esamina(const QString &file, const FileImportato::Formato &formato, const Mappatura &mappatura,
               const std::function<void(const Avviso &)> &avviso, const Avanzamento &avanzamento = {});
+
+// The first rows of a file, decoded, for the preview.
+struct Anteprima {
+    std::vector<QStringList> righe;
+    int colonne = 0;     // the most values a row has
+    bool valori = false; // whether any value is more than blanks
+    bool tutto = false;  // whether the rows are all the file has
+    FileImportato::Problema problema = FileImportato::Problema::Nessuno;
+    qint64 rigaProblema = 0;
+};
+// At most righe rows; ends early once *fermato is set.
+Anteprima LeggiAnteprima(const QString &file, const FileImportato::Formato &formato, int righe,
+                         const std::atomic<bool> *fermato = nullptr);
 
 // A column as the notices name it: its number, from 1, and its name when it has one.
 QString Colonna(int colonna, const QStringList &intestazioni);
@@ -57,6 +80,7 @@ bool SalvaElenco(const QString &destinazione, const QString &file, const FileImp
 enum class EsitoScrittura {
     Scritte,
     Interrotta,      // the user stopped it: nothing written
+    FileCambiato,    // the file is no longer the one that was checked: nothing written
     Occupato,        // another running copy holds the card file: nothing written
     NonScritte,      // the card file could not be written: nothing written
     FileIlleggibile, // the file to import could not be read to its end: nothing written
@@ -69,7 +93,10 @@ struct Scrittura {
 
 // Appends the file's cards to the card file archivio in one go, under its lock, flushed
 // before it returns Scritte; in every other case the card file stays exactly as it was.
+// verificato: the file as the check read it (Esame::impronta); a file changed since, in
+// size, time or any byte read, is refused.
 Scrittura Scrivi(const QString &archivio, const QString &file, const FileImportato::Formato &formato,
-                 const Mappatura &mappatura, const Avanzamento &avanzamento = {});
+                 const Mappatura &mappatura, const FileImportato::Impronta &verificato,
+                 const Avanzamento &avanzamento = {});
 
 } // namespace Importazione

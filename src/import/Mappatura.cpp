@@ -111,8 +111,13 @@ bool MettiValore(TScheda &scheda, int destinazione, const QString &originale,
         return true;
     }
     const QString suUnaRiga = Testo::SuUnaRiga(valore);
-    if (suUnaRiga != valore)
+    const auto contiene = [&](auto condizione) { return std::any_of(valore.begin(), valore.end(), condizione); };
+    if (contiene([](QChar c) { return c == u'\r' || c == u'\n' || c == u'\t'; }))
         segnala(QStringLiteral("Contiene interruzioni di riga o tabulazioni: diventeranno spazi."));
+    if (contiene([](QChar c) {
+            return (c.unicode() < 32 && c != u'\r' && c != u'\n' && c != u'\t') || c.unicode() == 0x7F;
+        }))
+        segnala(QStringLiteral("Contiene caratteri di controllo, che non si vedono: diventeranno spazi."));
     QString rifiutati;
     valore = Windows1252::filtra(suUnaRiga, &rifiutati);
     if (!rifiutati.isEmpty())

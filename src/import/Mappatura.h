@@ -34,9 +34,10 @@ QString Normalizzato(const QString &nome);
 // titles) or its own name (a "Database.xls" names its columns "Campo 1" ... "Segnalato").
 Mappatura MappaturaAutomatica(const QStringList &primaRiga, const QStringList &titoli);
 
-// A value of the file told to be changed: its column and the value as the file has it,
-// with what will happen to it.
-using Segnalazione = std::function<void(int colonna, const QString &valore, const QString &esito)>;
+// A value of the file told to be changed: its column, the value as it was read (cut when
+// it is very long), its whole length in characters, and what will happen to it.
+using Segnalazione =
+    std::function<void(int colonna, const QString &valore, qint64 lunghezza, const QString &esito)>;
 
 // An empty card, not flagged: where a row's values go.
 const TScheda &SchedaVuota();

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QAccessible>
 #include <QTimer>
 
@@ -42,16 +44,30 @@ QByteArray Ambiente::leggiFile(const char *nome) const {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void QuandoModale(std::function<void(QWidget *)> azione) {
-    QTimer::singleShot(0, [azione] {
+namespace {
+
+// The modal window the next call opens: not one that was already open, nor the progress
+// window of work done beside the windows (which may come first).
+void attendiModale(QPointer<QWidget> prima, std::function<void(QWidget *)> azione, int tentativi) {
+    QTimer::singleShot(tentativi == 0 ? 0 : 10, [prima, azione, tentativi] {
         QWidget *modale = QApplication::activeModalWidget();
-        if (!modale)
+        const bool nuova = modale && modale != prima && !qobject_cast<QProgressDialog *>(modale);
+        if (!nuova) {
+            if (tentativi < 500)
+                attendiModale(prima, azione, tentativi + 1);
             return;
+        }
         azione(modale);
         if (QApplication::activeModalWidget() == modale)
             if (auto *dialogo = qobject_cast<QDialog *>(modale))
                 dialogo->done(0);
     });
+}
+
+} // namespace
+
+void QuandoModale(std::function<void(QWidget *)> azione) {
+    attendiModale(QApplication::activeModalWidget(), std::move(azione), 0);
 }
 
 QString LettoDaUnoScreenReader(QWidget *controllo) {
