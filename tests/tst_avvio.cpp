@@ -228,7 +228,7 @@ void TestAvvio::guidaDaOgniArgomento() {
     });
     MostraGuida(frmDatabase(), TestiGuida::Argomento::Database);
     QCOMPARE(titolo, QStringLiteral("Gestione Database."));
-    QCOMPARE(testo.split(QStringLiteral("\n\n")).size(), 9);
+    QCOMPARE(testo.split(QStringLiteral("\n\n")).size(), 10);
 }
 
 void TestAvvio::testiDellaGuida() {
@@ -240,7 +240,7 @@ void TestAvvio::testiDellaGuida() {
     } argomenti[] = {
         {A::Avvio, "Uno sguardo a Varnelio.", "ABCEFGIKLMNOabPQRSTUVW"},
         {A::Impostazioni, "Impostazioni schermata di avvio e campi di testo.", "CDEFabG"},
-        {A::Database, "Gestione Database.", "HIJKLMNOP"},
+        {A::Database, "Gestione Database.", "HIJKLMNOPc"},
         {A::Esportazione, "Esportazione database in Microsoft Excel.", "XYZ"},
         {A::Riepilogo, "Ricerca schede per intervallo di tempo.", "RSTU"},
     };

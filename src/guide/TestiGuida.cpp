@@ -141,7 +141,9 @@ QString testoDi(char chiave) {
             "archivio di Varnelio. La codifica dei caratteri e il separatore vengono riconosciuti da soli e si "
             "possono cambiare; l'anteprima mostra le prime righe del file e, per ogni campo della scheda, si "
             "sceglie la colonna da cui prenderlo: le colonne che portano il nome di un campo vi vengono abbinate "
-            "subito.");
+            "subito. Se le virgolette del file fanno parte dei valori (per esempio in un file separato da "
+            "tabulazioni), si sceglie “Virgolette: nessuna”. Anche un file molto grande si legge senza bloccare "
+            "il programma, e la lettura si può interrompere.");
     case 'b':
         return QStringLiteral(
             "“Verifica e importa” controlla tutto il file prima di scrivere: indica quante schede verranno "
@@ -150,7 +152,15 @@ QString testoDi(char chiave) {
             "l'elenco si può salvare in un file di testo. Le date possono essere scritte come 5/3/2014, "
             "05-03-2014, 05.03.2014 o 2014-03-05; la scheda risulta segnalata quando la colonna scelta per "
             "“Segnala” contiene Sì, Si, S, X, 1, Vero, True o Yes. Solo con “Importa” le schede vengono "
-            "aggiunte, tutte insieme dopo l'ultima: se qualcosa va storto, l'archivio resta esattamente com'era.");
+            "aggiunte, tutte insieme dopo l'ultima: se qualcosa va storto, anche un'interruzione di corrente o la "
+            "chiusura forzata del programma, l'archivio resta esattamente com'era, e alla riapertura il programma "
+            "lo dice. Se il file cambia dopo la verifica, nulla viene importato finché non lo si verifica di "
+            "nuovo.");
+    case 'c':
+        return QStringLiteral(
+            "Un archivio su un supporto di sola lettura, come un CD o una cartella condivisa protetta, si può "
+            "consultare: schede, ricerche, riepiloghi, stampe ed esportazioni funzionano come sempre, mentre ogni "
+            "modifica (salvataggio, impostazioni, allegati, importazione, password) viene rifiutata con un avviso.");
     default:
         return QString();
     }
@@ -193,7 +203,7 @@ QList<QString> Paragrafi(Argomento argomento) {
         return {testoDi('C'), testoDi('D'), AperturaE + testoDi('E'), testoDi('F'), testoDi('a'),
                 testoDi('b'), testoDi('G')};
     case Argomento::Database:
-        return daChiavi("HIJKLMNOP");
+        return daChiavi("HIJKLMNOPc");
     case Argomento::Esportazione:
         return daChiavi("XYZ");
     case Argomento::Riepilogo:

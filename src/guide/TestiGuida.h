@@ -17,7 +17,8 @@ QList<QString> Paragrafi(Argomento argomento);
 // The paragraphs joined with one empty line between two of them, no break at the end.
 QString Testo(Argomento argomento);
 
-// One paragraph by its key, 'A' to 'Z', then 'a' and 'b' (the import).
+// One paragraph by its key, 'A' to 'Z', then 'a' and 'b' (the import), 'c' (an archive
+// that may only be read).
 QString Paragrafo(char chiave);
 
 } // namespace TestiGuida
