@@ -228,7 +228,7 @@ void TestAvvio::guidaDaOgniArgomento() {
     });
     MostraGuida(frmDatabase(), TestiGuida::Argomento::Database);
     QCOMPARE(titolo, QStringLiteral("Gestione Database."));
-    QCOMPARE(testo.split(QStringLiteral("\n\n")).size(), 10);
+    QCOMPARE(testo.split(QStringLiteral("\n\n")).size(), 11);
 }
 
 void TestAvvio::testiDellaGuida() {
@@ -238,9 +238,9 @@ void TestAvvio::testiDellaGuida() {
         const char *titolo;
         const char *chiavi;
     } argomenti[] = {
-        {A::Avvio, "Uno sguardo a Varnelio.", "ABCEFGIKLMNOabPQRSTUVW"},
+        {A::Avvio, "Uno sguardo a Varnelio.", "ABCEFGIKLMdNOabPQRSTUVW"},
         {A::Impostazioni, "Impostazioni schermata di avvio e campi di testo.", "CDEFabG"},
-        {A::Database, "Gestione Database.", "HIJKLMNOPc"},
+        {A::Database, "Gestione Database.", "HIJdKLMNOPc"},
         {A::Esportazione, "Esportazione database in Microsoft Excel.", "XYZ"},
         {A::Riepilogo, "Ricerca schede per intervallo di tempo.", "RSTU"},
     };

@@ -18,13 +18,16 @@
 #include "Segnalati.h"
 #include "SenzaPrivilegi.h"
 #include "StampaDatabase.h"
+#include "Storico.h"
 #include "TrovaDatabase.h"
+#include "VersioniScheda.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QPushButton>
 #include <QtTest>
 
@@ -93,6 +96,7 @@ private Q_SLOTS:
     void duplicaNuovaScheda();
     void archivioNonAccessibile();
     void archivioSolaLettura();
+    void versioniPrecedenti();
     void tastiNellaData_data();
     void tastiNellaData();
     void calendarioImportaEAnnulla();
@@ -489,6 +493,49 @@ void TestDatabase::archivioSolaLettura() {
     }
     QFile::setPermissions(m_ambiente->cartella(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(archivio(), prima);
+}
+
+void TestDatabase::versioniPrecedenti() {
+    // Saved three times, the card has three earlier versions, each with what its next save
+    // changed; the oldest comes back into the boxes (nothing written), and saving it keeps
+    // the card before as a fourth version. A new card has none, and the window says so.
+    scriviSchede(1);
+    f()->cmdPrimo->click();
+    const QString primo = f()->txtCampo[0]->text();
+    for (const char *nuovo : {"Due", "Tre", "Quattro"}) {
+        f()->txtCampo[1]->setText(QString::fromLatin1(nuovo));
+        f()->cmdSalva->click();
+    }
+    Messaggi::Azzera();
+    QuandoModale([&](QWidget *w) {
+        auto *v = qobject_cast<TfrmVersioniScheda *>(w);
+        QCOMPARE(v->grdVersioni->model()->rowCount(), 3);
+        QCOMPARE(v->grdVersioni->model()->index(0, 1).data().toString(), QStringLiteral("Campo 2")); // no titles set
+        QCOMPARE(v->grdConfronto->model()->index(1, 1).data().toString(), QStringLiteral("Tre"));
+        QCOMPARE(v->grdConfronto->model()->index(1, 2).data().toString(), QStringLiteral("Quattro"));
+        QVERIFY(v->grdConfronto->model()->index(1, 0).data(Qt::AccessibleDescriptionRole).isValid());
+        QVERIFY(!v->grdConfronto->model()->index(0, 0).data(Qt::AccessibleDescriptionRole).isValid());
+        v->grdVersioni->setCurrentIndex(v->grdVersioni->model()->index(2, 0));
+        QTest::keyClick(v->grdVersioni, Qt::Key_Return);
+        QVERIFY(!v->isVisible());
+    });
+    QTest::keyClick(f()->txtCampo[0], Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(f()->txtCampo[0]->text(), primo);
+    QCOMPARE(f()->txtCampo[1]->text(), QString());
+    QCOMPARE(Storico::Dimensione(m_ambiente->file(NomiFile::Database)).versioni, 3);
+    f()->cmdSalva->click();
+    QCOMPARE(Storico::Dimensione(m_ambiente->file(NomiFile::Database)).versioni, 4);
+
+    f()->cmdNuovo->click();
+    QuandoModale([&](QWidget *w) {
+        auto *v = qobject_cast<TfrmVersioniScheda *>(w);
+        QVERIFY(v->lblScheda->text().startsWith(QStringLiteral("La scheda non è ancora stata salvata")));
+        QCOMPARE(v->grdVersioni->model()->rowCount(), 0);
+        QVERIFY(!v->btnRiporta->isEnabled());
+        v->btnChiudi->click();
+        QVERIFY(!v->isVisible());
+    });
+    f()->cmdVersioni->click();
 }
 
 void TestDatabase::tastiNellaData_data() {

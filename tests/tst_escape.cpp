@@ -78,6 +78,8 @@ void TestEscape::dialoghi_data() {
                                << "TfrmAnteprimaPrev";
     QTest::newRow("esportazione") << "cmdEsporta"
                                   << "TfrmExpDatabase";
+    QTest::newRow("versioni") << "cmdVersioni"
+                              << "TfrmVersioniScheda";
     QTest::newRow("guida") << "cmdGuida"
                            << "TfrmGuida";
     QTest::newRow("informazioni") << "imgInfo"

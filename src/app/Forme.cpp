@@ -68,13 +68,13 @@ void Immagine::paintEvent(QPaintEvent *) {
     p.drawImage(areaDisegnata(), m_immagine);
 }
 
-Rettangolo *FasciaIntestazione(QWidget *genitore, const QRect &area, const QString &titolo) {
+Rettangolo *FasciaIntestazione(QWidget *genitore, const QRect &area, const QString &titolo, const QString &nomeIcona) {
     auto *fascia = new Rettangolo(genitore, "bkgIntestazione", area, Qt::white, QColor(0xEEF3F8), 6);
     fascia->impostaBordo(QColor(0xA9BFD4));
     const int lato = area.height() - 12;
     auto *immagine = new Immagine(fascia, "imgTitolo", QRect(12, 6, area.width() - lato - 36, lato));
     immagine->impostaImmagine(Disegni::Intestazione(immagine->size(), titolo));
     auto *icona = new Immagine(fascia, "icoImposta", QRect(area.width() - lato - 12, 6, lato, lato));
-    icona->impostaImmagine(Disegni::Icona(QStringLiteral("impostazioni"), icona->size()).toImage());
+    icona->impostaImmagine(Disegni::Icona(nomeIcona, icona->size()).toImage());
     return fascia;
 }

@@ -35,5 +35,7 @@ private:
     QImage m_immagine;
 };
 
-// A white heading band: the title picture with the settings icon at its right.
-Rettangolo *FasciaIntestazione(QWidget *genitore, const QRect &area, const QString &titolo);
+// A white heading band: the title picture with an icon at its right (the settings icon
+// for the settings' windows).
+Rettangolo *FasciaIntestazione(QWidget *genitore, const QRect &area, const QString &titolo,
+                               const QString &icona = QStringLiteral("impostazioni"));

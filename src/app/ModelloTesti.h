@@ -12,6 +12,9 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     void imposta(QStringList intestazioni, std::vector<QStringList> righe);
+    // Rows drawn out (bold, on a light yellow, in dark text whatever the desktop's colours),
+    // as long as the rows stay; a screen reader hears the mark as the row's description.
+    void evidenzia(std::vector<bool> righe, const QString &perchi);
 
     int rowCount(const QModelIndex &genitore = {}) const override;
     int columnCount(const QModelIndex &genitore = {}) const override;
@@ -21,4 +24,6 @@ public:
 private:
     QStringList m_intestazioni;
     std::vector<QStringList> m_righe;
+    std::vector<bool> m_evidenziate;
+    QString m_motivo;
 };

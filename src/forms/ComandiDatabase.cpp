@@ -22,7 +22,8 @@ struct Comando {
     QKeySequence scorciatoia;
 };
 
-// The button row, left to right, in its eight white tiles.
+// The button row, left to right, in its eight white tiles; the versions command, ours,
+// closes the first.
 const QList<QList<Comando>> Gruppi = {
     {{&TfrmDatabase::cmdNuovo, "cmdNuovo", "nuovo", "Prepara la schermata per la registrazione di una nuova scheda.",
       &TfrmDatabase::cmdNuovoClick, QKeySequence(Qt::CTRL | Qt::Key_N)},
@@ -32,7 +33,10 @@ const QList<QList<Comando>> Gruppi = {
      {&TfrmDatabase::cmdSalva, "cmdSalva", "salva", "Salva la scheda corrente in archivio.",
       &TfrmDatabase::cmdSalvaClick, QKeySequence(Qt::CTRL | Qt::Key_S)},
      {&TfrmDatabase::cmdTrova, "cmdTrova", "trova", "Trova una scheda in archivio.", &TfrmDatabase::cmdTrovaClick,
-      QKeySequence(Qt::CTRL | Qt::Key_F)}},
+      QKeySequence(Qt::CTRL | Qt::Key_F)},
+     {&TfrmDatabase::cmdVersioni, "cmdVersioni", "versioni",
+      "Visualizza le versioni precedenti della scheda corrente e permette di riportarle nella scheda.",
+      &TfrmDatabase::cmdVersioniClick, QKeySequence(Qt::CTRL | Qt::Key_H)}},
     {{&TfrmDatabase::cmdFile, "cmdFile", "allega", "Allega file alla scheda corrente.", &TfrmDatabase::cmdFileClick,
       QKeySequence(Qt::CTRL | Qt::Key_L)}},
     {{&TfrmDatabase::cmdAnteprima, "cmdAnteprima", "anteprima", "Visualizza l'anteprima di stampa.",
@@ -66,8 +70,10 @@ constexpr int LarghezzaPosizione = 60;
 } // namespace
 
 void CreaComandi(TfrmDatabase &finestra, QWidget *p, RigaSuggerimenti *suggerimenti) {
-    constexpr int margine = 8, spazio = 3, distanza = 14, yTessera = 4, altezzaTessera = 49;
-    int x = 9;
+    // The tiles stand a little closer than they did before the versions command joined the
+    // first one, so that the row still fits the panel.
+    constexpr int margine = 8, spazio = 3, distanza = 8, yTessera = 4, altezzaTessera = 49;
+    int x = 10;
     for (const QList<Comando> &gruppo : Gruppi) {
         int larghezza = 2 * margine - spazio;
         for (const Comando &c : gruppo)

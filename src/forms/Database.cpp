@@ -29,6 +29,7 @@
 #include "Suggerimenti.h"
 #include "Testo.h"
 #include "TrovaDatabase.h"
+#include "VersioniScheda.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -336,6 +337,8 @@ void TfrmDatabase::cmdDuplicaClick() {
 void TfrmDatabase::cmdTrovaClick() {
     ApriModale<TfrmTrovaDatabase>(this, [](TfrmTrovaDatabase &f) { f.lblMemory->setText(QStringLiteral("database")); });
 }
+
+void TfrmDatabase::cmdVersioniClick() { ApriModale<TfrmVersioniScheda>(this); }
 
 void TfrmDatabase::cmdFileClick() {
     ApriModale<TfrmAllegaCartella>(this, [](TfrmAllegaCartella &f) {

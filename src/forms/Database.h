@@ -36,6 +36,7 @@ public:
     void cmdDuplicaClick();
     void cmdSalvaClick();
     void cmdTrovaClick();
+    void cmdVersioniClick();
     void cmdFileClick();
     void cmdAnteprimaClick();
     void cmdStampaClick();
@@ -57,7 +58,7 @@ public:
     QList<QLabel *> lblFile, lblDesc; // hidden: the attachments' names and descriptions
     QLabel *lblPosizione;
     QLabel *panInfo;
-    PulsanteImmagine *cmdNuovo, *cmdDuplica, *cmdSalva, *cmdTrova, *cmdFile, *cmdAnteprima, *cmdStampa, *cmdSegnalati,
+    PulsanteImmagine *cmdNuovo, *cmdDuplica, *cmdSalva, *cmdTrova, *cmdVersioni, *cmdFile, *cmdAnteprima, *cmdStampa, *cmdSegnalati,
         *cmdPrimo, *cmdIndietro, *cmdAvanti, *cmdUltimo, *cmdEsporta, *cmdGuida, *cmdEsci;
 
 protected:

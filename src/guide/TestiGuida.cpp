@@ -161,6 +161,15 @@ QString testoDi(char chiave) {
             "Un archivio su un supporto di sola lettura, come un CD o una cartella condivisa protetta, si può "
             "consultare: schede, ricerche, riepiloghi, stampe ed esportazioni funzionano come sempre, mentre ogni "
             "modifica (salvataggio, impostazioni, allegati, importazione, password) viene rifiutata con un avviso.");
+    case 'd':
+        return QStringLiteral(
+            "Ogni volta che “Salva” sovrascrive una scheda, la versione precedente viene conservata: il pulsante "
+            "“Versioni precedenti” della finestra delle schede (o Ctrl+H) elenca le versioni della scheda "
+            "mostrata, dalla più recente, con i campi che ciascun salvataggio ha cambiato, e affianca la versione "
+            "scelta alla scheda in archivio evidenziando le differenze. “Riporta nella scheda” rimette quei valori "
+            "nelle caselle; nulla viene scritto finché non si preme “Salva”, che a sua volta conserva la scheda "
+            "sostituita, così anche il ritorno a una versione si può annullare. Le versioni si trovano nel file "
+            "Storico.pro della cartella dell'archivio.");
     default:
         return QString();
     }
@@ -198,12 +207,12 @@ QString Titolo(Argomento argomento) {
 QList<QString> Paragrafi(Argomento argomento) {
     switch (argomento) {
     case Argomento::Avvio:
-        return daChiavi("ABCEFGIKLMNOabPQRSTUVW");
+        return daChiavi("ABCEFGIKLMdNOabPQRSTUVW");
     case Argomento::Impostazioni:
         return {testoDi('C'), testoDi('D'), AperturaE + testoDi('E'), testoDi('F'), testoDi('a'),
                 testoDi('b'), testoDi('G')};
     case Argomento::Database:
-        return daChiavi("HIJKLMNOPc");
+        return daChiavi("HIJdKLMNOPc");
     case Argomento::Esportazione:
         return daChiavi("XYZ");
     case Argomento::Riepilogo:

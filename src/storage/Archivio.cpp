@@ -3,7 +3,9 @@
 #include "FileAtomico.h"
 #include "IOFile.h"
 #include "ImportazioneInterrotta.h"
+#include "Storico.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <algorithm>
@@ -161,6 +163,14 @@ void TArchivio::ScriviScheda(int numero, const TScheda &scheda) {
         errno = EINVAL;
         fallisci("write");
     }
+    // The card as it is on disk goes to the history first: a save never overwrites a
+    // card whose previous version could not be kept. Saving it unchanged keeps nothing.
+    TScheda vecchia;
+    if (!leggiTutto(m_fd, &vecchia, sizeof vecchia, inizioDi(numero - 1)))
+        fallisci("read");
+    if (!StessoContenuto(vecchia, scheda)
+        && !Storico::Accoda(m_percorso, numero, vecchia, QDateTime::currentMSecsSinceEpoch()))
+        fallisci("write");
     scrivi(numero - 1, scheda);
     aggiornaIndice(prima, numero, scheda);
 }

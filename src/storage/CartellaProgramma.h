@@ -11,6 +11,7 @@ inline constexpr char Password[] = "unins000.dll";
 inline constexpr char Allegati[] = "Documenti_Allegati/";
 inline constexpr char Esportazione[] = "Database.xls";
 inline constexpr char Guida[] = "Guida.pdf";
+inline constexpr char Storico[] = "Storico.pro";
 } // namespace NomiFile
 
 // The folder that holds the program: a full path ending in a separator. Every file of

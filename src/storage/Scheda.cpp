@@ -54,6 +54,18 @@ ByteCampo ByteDiCampo(const TScheda &scheda, Campo campo) {
     return {testo + inizio, fine - inizio};
 }
 
+bool StessoValore(const TScheda &a, const TScheda &b, Campo campo) {
+    const ByteCampo x = ByteDiCampo(a, campo), y = ByteDiCampo(b, campo);
+    return x.lunghezza == y.lunghezza && std::memcmp(x.dati, y.dati, std::size_t(x.lunghezza)) == 0;
+}
+
+bool StessoContenuto(const TScheda &a, const TScheda &b) {
+    for (int c = 0; c < NumeroCampi; ++c)
+        if (!StessoValore(a, b, Campo(c)))
+            return false;
+    return true;
+}
+
 QString TestoDaCampo(const TScheda &scheda, Campo campo) {
     // Bytes up to 32 decode to characters up to 32 and no others, so trimming the
     // bytes first is the same as trimming the text, and cheaper.

@@ -85,6 +85,10 @@ struct ByteCampo {
 };
 ByteCampo ByteDiCampo(const TScheda &scheda, Campo campo);
 
+// Whether a field reads the same in two cards (the bytes it reads as), and every field.
+bool StessoValore(const TScheda &a, const TScheda &b, Campo campo);
+bool StessoContenuto(const TScheda &a, const TScheda &b);
+
 // Field to text: the first L bytes (L clamped to the capacity), decoded, trimmed.
 QString TestoDaCampo(const TScheda &scheda, Campo campo);
 // Text to field: trimmed, encoded, cut to the capacity; the rest of the field is zeroed.

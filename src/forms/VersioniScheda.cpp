@@ -1,0 +1,221 @@
+#include "VersioniScheda.h"
+
+#include "Archivio.h"
+#include "Caratteri.h"
+#include "Controlli.h"
+#include "Convenzioni.h"
+#include "Database.h"
+#include "Disegni.h"
+#include "Forme.h"
+#include "Messaggi.h"
+#include "ModelloTesti.h"
+#include "Profilo.h"
+#include "Programma.h"
+#include "Registro.h"
+#include "Scorciatoie.h"
+#include "Suggerimenti.h"
+#include "Testo.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+const QColor Istruzioni(0x1F3F66);
+
+// The parts of a card as the window lists them, in the card's order.
+constexpr Campo Ordine[] = {
+    Campo::Campo01, Campo::Campo02, Campo::Campo03, Campo::Campo04, Campo::Campo05, Campo::Campo06,
+    Campo::Campo07, Campo::Campo08, Campo::Campo09, Campo::Campo10, Campo::Campo11, Campo::Campo12,
+    Campo::Campo13, Campo::Campo14, Campo::Campo15, Campo::Campo16, Campo::Campo17, Campo::Campo18,
+    Campo::Campo19, Campo::Campo20, Campo::Codice,  Campo::Data,    Campo::Note,    Campo::Segnalato,
+    Campo::File01,  Campo::Desc01,  Campo::File02,  Campo::Desc02,  Campo::File03,  Campo::Desc03};
+
+QTableView *griglia(QWidget *p, const char *nome, const QRect &area, ModelloTesti *modello, const QString &nomeLetto) {
+    auto *g = new QTableView(p);
+    g->setObjectName(QString::fromLatin1(nome));
+    g->setGeometry(area);
+    g->setModel(modello);
+    g->setAccessibleName(nomeLetto);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setTabKeyNavigation(false);
+    g->setAlternatingRowColors(true);
+    g->setWordWrap(false);
+    g->setFont(Caratteri::Verdana(11));
+    g->verticalHeader()->hide();
+    g->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    g->verticalHeader()->setDefaultSectionSize(21);
+    g->horizontalHeader()->setStretchLastSection(true);
+    return g;
+}
+
+QString quando(const QDateTime &d) { return d.toLocalTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")); }
+
+} // namespace
+
+TfrmVersioniScheda::TfrmVersioniScheda(QWidget *proprietario)
+    : FinestraLavoro(QStringLiteral(" Varnelio - Versioni precedenti della scheda"), proprietario) {
+    setObjectName(QStringLiteral("frmVersioniScheda"));
+    Convenzioni::ImpostaFormatiDiProcesso();
+    impostaSfondo(QColor(0xB8CADC), Qt::white);
+    QWidget *p = pannello();
+    auto *area = new Rettangolo(p, "shpSfondo", p->rect(), QColor(0xDCE8F3), QColor(0xC9DAEA), 6);
+    auto *suggerimenti = RigaSuggerimenti::Barra(p, QRect(10, 652, 975, 32), QColor(0xFF3030DD),
+                                                 QStringLiteral("Scegliere una versione per confrontarla con la "
+                                                                "scheda in archivio..."));
+    panInfo = suggerimenti->panInfo();
+    auto *fascia = FasciaIntestazione(p, QRect(10, 8, 975, 52), QStringLiteral("VERSIONI PRECEDENTI"),
+                                     QStringLiteral("versioni"));
+    auto *foglio = new Rettangolo(p, "shpSezione", QRect(10, 68, 975, 528), Qt::white, Qt::white, 6);
+    foglio->impostaBordo(QColor(0x9DB7D1));
+    lblScheda = Controlli::Etichetta(p, "lblScheda", QString(), QRect(24, 76, 947, 24), Caratteri::Verdana(13, true),
+                                     QColor(0x008B8B));
+    Controlli::MostraValore(lblScheda, QStringLiteral("Scheda di cui si vedono le versioni"));
+    auto *titVersioni = Controlli::Etichetta(p, "titVersioni", QStringLiteral("Versioni, dalla più recente:"),
+                                             QRect(24, 104, 380, 20), Caratteri::Verdana(12), Istruzioni);
+    auto *titConfronto =
+        Controlli::Etichetta(p, "titConfronto", QStringLiteral("La versione scelta e la scheda in archivio:"),
+                             QRect(418, 104, 553, 20), Caratteri::Verdana(12), Istruzioni);
+    m_elenco = new ModelloTesti(this);
+    m_confronto = new ModelloTesti(this);
+    grdVersioni = griglia(p, "grdVersioni", QRect(24, 126, 380, 460), m_elenco,
+                          QStringLiteral("Versioni precedenti della scheda, dalla più recente"));
+    grdConfronto = griglia(p, "grdConfronto", QRect(418, 126, 553, 460), m_confronto,
+                           QStringLiteral("Confronto della versione scelta con la scheda in archivio"));
+    titVersioni->setBuddy(grdVersioni);
+    titConfronto->setBuddy(grdConfronto);
+
+    auto *istruzioni = new Immagine(p, "imgIstruzioni", QRect(28, 600, 560, 46));
+    istruzioni->impostaImmagine(Disegni::Spiegazione(
+        istruzioni->size(), QStringLiteral("info"),
+        {QStringLiteral("I campi che cambiano sono evidenziati in giallo."),
+         QStringLiteral("Nulla viene scritto finché non si preme Salva nella scheda.")}));
+    btnChiudi = Controlli::Pulsante(p, "btnChiudi", QStringLiteral("Chiudi"), QRect(612, 606, 170, 32),
+                                    Caratteri::Verdana(12));
+    btnRiporta = Controlli::Pulsante(p, "btnRiporta", QStringLiteral("Riporta nella scheda"), QRect(796, 606, 170, 32),
+                                     Caratteri::Verdana(12, true));
+    suggerimenti->suggerisci(grdVersioni, QStringLiteral("Le versioni della scheda prima di ogni salvataggio, con i "
+                                                         "campi che il salvataggio ha cambiato."));
+    suggerimenti->suggerisci(btnRiporta, QStringLiteral("Mette nella scheda i valori della versione scelta; per "
+                                                        "conservarli premere poi Salva."));
+    suggerimenti->suggerisci(btnChiudi, QStringLiteral("Torna alla scheda senza cambiare nulla."));
+    for (QWidget *sfondo : {static_cast<QWidget *>(this), p, static_cast<QWidget *>(area),
+                            static_cast<QWidget *>(fascia), static_cast<QWidget *>(foglio),
+                            static_cast<QWidget *>(istruzioni)})
+        suggerimenti->azzeraSopra(sfondo);
+
+    connect(grdVersioni->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &attuale) { mostraVersione(attuale.row()); });
+    // A double-click or Return on a version brings it back, as the button does.
+    connect(grdVersioni, &QTableView::activated, this, &TfrmVersioniScheda::btnRiportaClick);
+    connect(btnChiudi, &QPushButton::clicked, this, &TfrmVersioniScheda::btnChiudiClick);
+    connect(btnRiporta, &QPushButton::clicked, this, &TfrmVersioniScheda::btnRiportaClick);
+    Scorciatoie::EscCome(this, {btnChiudi});
+}
+
+QStringList TfrmVersioniScheda::nomiDeiCampi() const {
+    FileProfilo archivio(Programma::Cartella().file(NomiFile::Archivio));
+    QStringList nomi;
+    for (int n = 1; n <= NumeroCampiTesto; ++n) {
+        const QString titolo = archivio.leggi(QStringLiteral("Nome Campi"), QString::asprintf("Campo %02d", n));
+        nomi << (titolo.isEmpty() ? QStringLiteral("Campo %1").arg(n) : titolo);
+    }
+    nomi << QStringLiteral("Codice") << QStringLiteral("Data") << QStringLiteral("Note") << QStringLiteral("Segnala");
+    for (int n = 1; n <= 3; ++n)
+        nomi << QStringLiteral("Allegato %1").arg(n) << QStringLiteral("Descrizione allegato %1").arg(n);
+    return nomi;
+}
+
+void TfrmVersioniScheda::FormShow() {
+    m_versioni.clear();
+    m_numero = Testo::Rifila(frmDatabase()->lblPosizione->text()).toInt();
+    const QStringList nomi = nomiDeiCampi();
+    std::vector<QStringList> righe;
+    if (m_numero > 0) {
+        try {
+            TArchivio archivio(Programma::Cartella().file(NomiFile::Database));
+            archivio.Apri();
+            m_attuale = archivio.LeggiScheda(m_numero);
+            archivio.Chiudi();
+            m_versioni = Storico::DellaScheda(Programma::Cartella().file(NomiFile::Database), m_numero);
+        } catch (const ErroreArchivio &) {
+            Messaggi::Errore(Messaggi::AccessoArchivio);
+            m_numero = 0;
+        }
+    }
+    // Each version with what the save after it changed: against the next newer version,
+    // the newest against the card as it is.
+    for (std::size_t i = 0; i < m_versioni.size(); ++i) {
+        const TScheda &dopo = i == 0 ? m_attuale : m_versioni[i - 1].scheda;
+        QStringList cambiati;
+        for (std::size_t k = 0; k < std::size(Ordine); ++k)
+            if (!StessoValore(m_versioni[i].scheda, dopo, Ordine[k]))
+                cambiati << nomi[int(k)];
+        righe.push_back({quando(m_versioni[i].quando),
+                         cambiati.isEmpty() ? QStringLiteral("nessuna differenza") : cambiati.join(QStringLiteral(", "))});
+    }
+    m_elenco->imposta({QStringLiteral("Data e ora"), QStringLiteral("Campi cambiati dopo")}, std::move(righe));
+    grdVersioni->setColumnWidth(0, 150);
+    if (m_numero <= 0)
+        lblScheda->setText(QStringLiteral("La scheda non è ancora stata salvata in archivio: non ha versioni "
+                                          "precedenti."));
+    else if (m_versioni.empty())
+        lblScheda->setText(QStringLiteral("Scheda numero %1: non è mai stata modificata dopo il primo salvataggio.")
+                               .arg(QLocale(QLocale::Italian).toString(m_numero)));
+    else
+        lblScheda->setText(QStringLiteral("Scheda numero %1: %2 versioni precedenti.")
+                               .arg(QLocale(QLocale::Italian).toString(m_numero),
+                                    QLocale(QLocale::Italian).toString(qint64(m_versioni.size()))));
+    btnRiporta->setEnabled(!m_versioni.empty());
+    btnRiporta->setDefault(!m_versioni.empty());
+    mostraVersione(m_versioni.empty() ? -1 : 0);
+    activateWindow();
+    if (m_versioni.empty()) {
+        btnChiudi->setFocus();
+    } else {
+        grdVersioni->selectRow(0);
+        grdVersioni->setFocus();
+    }
+}
+
+void TfrmVersioniScheda::mostraVersione(int indice) {
+    const QStringList nomi = nomiDeiCampi();
+    std::vector<QStringList> righe;
+    std::vector<bool> diversi;
+    const bool scelta = indice >= 0 && std::size_t(indice) < m_versioni.size();
+    for (std::size_t k = 0; k < std::size(Ordine) && m_numero > 0; ++k) {
+        const QString prima = scelta ? TestoDaCampo(m_versioni[std::size_t(indice)].scheda, Ordine[k]) : QString();
+        const QString ora = TestoDaCampo(m_attuale, Ordine[k]);
+        const bool diverso = scelta && prima != ora;
+        righe.push_back({diverso ? nomi[int(k)] + QStringLiteral("  ≠") : nomi[int(k)], prima, ora});
+        diversi.push_back(diverso);
+    }
+    m_confronto->imposta({QStringLiteral("Campo"),
+                          scelta ? QStringLiteral("Versione del %1").arg(quando(m_versioni[std::size_t(indice)].quando))
+                                 : QStringLiteral("Versione scelta"),
+                          QStringLiteral("Scheda in archivio")},
+                         std::move(righe));
+    m_confronto->evidenzia(std::move(diversi), QStringLiteral("diverso dalla scheda in archivio"));
+    grdConfronto->setColumnWidth(0, 150);
+    grdConfronto->setColumnWidth(1, 200);
+}
+
+void TfrmVersioniScheda::btnRiportaClick() {
+    const int indice = grdVersioni->currentIndex().row();
+    if (indice < 0 || std::size_t(indice) >= m_versioni.size())
+        return;
+    const Storico::Versione &v = m_versioni[std::size_t(indice)];
+    TfrmDatabase *scheda = frmDatabase();
+    scheda->mostraScheda(v.scheda, m_numero);
+    scheda->panInfo->setText(QStringLiteral("Nella scheda ci sono ora i valori della versione del %1: premere Salva "
+                                            "per conservarli.")
+                                 .arg(quando(v.quando)));
+    close();
+}
+
+void TfrmVersioniScheda::btnChiudiClick() { close(); }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Finestre.h"
+#include "Storico.h"
+
+#include <vector>
+
+class ModelloTesti;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+// The earlier versions of the card the card window shows, newest first, each with the
+// fields it changed; the chosen one beside the card as the archive holds it, the fields
+// that differ drawn out. "Riporta nella scheda" puts the chosen version into the card
+// window's boxes; nothing is written until the user saves there. Opened from the card
+// window, modal over it.
+class TfrmVersioniScheda : public FinestraLavoro {
+    Q_OBJECT
+
+public:
+    explicit TfrmVersioniScheda(QWidget *proprietario = nullptr);
+
+    void btnRiportaClick();
+    void btnChiudiClick();
+
+    QLabel *lblScheda;
+    QTableView *grdVersioni, *grdConfronto;
+    QPushButton *btnChiudi, *btnRiporta;
+    QLabel *panInfo;
+
+protected:
+    void FormShow() override;
+
+private:
+    void mostraVersione(int indice);
+    // The names the fields go by: the titles the user gave the twenty, then the others.
+    QStringList nomiDeiCampi() const;
+
+    int m_numero = 0;
+    TScheda m_attuale{};
+    std::vector<Storico::Versione> m_versioni;
+    ModelloTesti *m_elenco, *m_confronto;
+};
