@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// Backup copies of an archive folder: one ZIP file per copy, holding every file the
+// program keeps in the folder and a manifest (program version, archive name, number of
+// cards, and each file's size and SHA-256). A copy is made under the writers' locks,
+// written under a temporary name, flushed, read back and checked against its manifest,
+// and only then given its name; a restore checks the whole copy before anything changes
+// and replaces the folder's files all or nothing.
+namespace Copie {
+
+enum class Errore {
+    Nessuno,
+    CartellaMancante,     // the copies folder (or its parent) is not there: an unplugged stick
+    CartellaNonScrivibile,
+    DiscoPieno,
+    Lettura,              // a file of the archive could not be read
+    Scrittura,            // any other failed write
+    Interrotta,           // stopped by the user
+    NonUnaCopia,          // not a ZIP, or a ZIP without our manifest
+    Danneggiata,          // a changed byte, a missing or extra file, a size that does not match
+    NomeNonAmmesso,       // a name with "..", an absolute path, or outside the archive's files
+    ArchivioInUso,        // another running copy of the program has this archive open
+    CartellaOccupata,     // restoring elsewhere into a folder that already holds an archive
+};
+
+// Called now and then with the bytes done and the bytes in all; false stops the work.
+using Avanzamento = std::function<bool(qint64 fatti, qint64 totale)>;
+
+enum class Motivo { AMano, AllaChiusura, PrimaDelRipristino };
+
+struct Voce {
+    QByteArray nome; // as stored: "Database.pro", "Documenti_Allegati/<bytes of the name>"
+    qint64 byte = 0;
+    QByteArray sha256; // 32 bytes
+};
+
+struct Manifesto {
+    QString versione;  // of the program that made it
+    QString archivio;  // the archive's name, as the start screen shows it
+    QString cartella;  // the archive folder's own name
+    qint64 schede = 0;
+    QDateTime creata;
+    Motivo motivo = Motivo::AMano;
+    QByteArray impronta; // the archive's state when copied (see Impronta)
+    std::vector<Voce> file;
+};
+
+struct Esito {
+    Errore errore = Errore::Nessuno;
+    QString dettaglio; // the file or the system's reason, for the message
+    QString percorso;  // the copy made, or the copy restored
+    Manifesto manifesto;
+    bool riuscito() const { return errore == Errore::Nessuno; }
+};
+
+struct Richiesta {
+    QString archivio;      // the archive folder
+    QString cartellaCopie; // created when missing, if its parent exists
+    QString nomeArchivio;
+    Motivo motivo = Motivo::AMano;
+    QDateTime adesso;
+    Avanzamento avanzamento;
+};
+
+// Makes one verified copy; on any failure nothing of it is left in the copies folder.
+Esito Crea(const Richiesta &richiesta);
+
+// Reads the whole copy and checks every file against the manifest.
+Esito Verifica(const QString &copia, const Avanzamento &avanzamento = {});
+
+// Puts the copy's files in place of the archive folder's, all or nothing. Refused while
+// another running copy of the program has the archive open. primaDiCambiare runs once the
+// copy is checked and ready, before anything changes (a copy of the current state); its
+// failure stops the restore.
+Esito Ripristina(const QString &copia, const QString &archivio, const Avanzamento &avanzamento = {},
+                 const std::function<Esito()> &primaDiCambiare = {});
+// Makes a new archive folder from a copy; refuses a folder that already holds an archive.
+Esito RipristinaAltrove(const QString &copia, const QString &cartella, const Avanzamento &avanzamento = {});
+// Finishes a restore that a crash or a power cut interrupted after its files were ready,
+// and removes what an unfinished one left; called when the archive folder is opened.
+void RiparaRipristino(const QString &archivio);
+
+// The state of the archive as its files' names, sizes, times and inodes tell it (the
+// settings file by its content, less the copies' own section): equal to a copy's
+// impronta when nothing changed since that copy.
+QByteArray Impronta(const QString &archivio);
+
+struct CopiaTrovata {
+    QString percorso;
+    qint64 byte = 0;
+    Manifesto manifesto;
+};
+// The copies in a folder, newest first: only the ZIP files whose manifest can be read.
+std::vector<CopiaTrovata> Elenca(const QString &cartellaCopie);
+
+// Which of the copies made by the program itself are no longer kept, by their creation
+// times: every copy of the last 7 days, then the newest of each of the next 4 calendar
+// weeks (within 6 weeks), then the newest of each of the next 12 calendar months (within
+// 12 months more).
+std::vector<std::size_t> DaEliminare(const std::vector<QDateTime> &create, const QDateTime &adesso);
+// Applies the keeping rule to the copies folder; removes only copies with a readable
+// manifest that the program made by itself.
+void Conserva(const QString &cartellaCopie, const QDateTime &adesso);
+
+// The name of the manifest inside each copy.
+inline constexpr char NomeManifesto[] = "varnelio-manifesto.json";
+
+} // namespace Copie

@@ -1,0 +1,319 @@
+#include "Interno.h"
+
+#include "BloccoCartella.h"
+#include "CartellaProgramma.h"
+#include "ImportazioneInterrotta.h"
+#include "Scheda.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+namespace Copie {
+
+using namespace Interno;
+
+namespace {
+
+// Files that are compressed already gain nothing from deflate: stored, they cost no time.
+bool giaCompresso(const QByteArray &nome) {
+    static const char *const estensioni[] = {".jpg", ".jpeg", ".png", ".gif", ".webp", ".heic", ".zip", ".7z",
+                                             ".gz",  ".bz2",  ".xz",  ".rar", ".mp3",  ".mp4",  ".m4a", ".mkv",
+                                             ".avi", ".mov",  ".ogg", ".docx", ".xlsx", ".pptx", ".odt", ".ods"};
+    const QByteArray minuscolo = nome.toLower();
+    for (const char *e : estensioni)
+        if (minuscolo.endsWith(e))
+            return true;
+    return false;
+}
+
+struct Lavoro;
+
+// One file of the copy, read by libzip through its callback, hashed as it goes.
+struct Sorgente {
+    Lavoro *lavoro = nullptr;
+    const FileArchivio *file = nullptr; // null: the manifest
+    qint64 attesi = 0;
+    time_t modificato = 0;
+    int fd = -1;
+    qint64 letti = 0;
+    Sha256 hash;
+    QByteArray sha256;
+    QByteArray contenuto; // the manifest's
+    zip_error_t errore{};
+};
+
+struct Lavoro {
+    Manifesto manifesto;
+    std::vector<Sorgente> sorgenti;
+    Avanzamento avanzamento;
+    qint64 fatti = 0, totale = 0, prossimo = 0;
+    bool fermato = false;
+    int errnoLettura = 0;
+    QByteArray fileIllegibile;
+};
+
+bool preparaManifesto(Lavoro &l, Sorgente &s) {
+    if (!s.contenuto.isEmpty())
+        return true;
+    l.manifesto.file.clear();
+    for (const Sorgente &f : l.sorgenti) {
+        if (!f.file)
+            continue;
+        if (f.sha256.isEmpty())
+            return false; // libzip asked for the manifest before a file was read whole
+        l.manifesto.file.push_back({f.file->nome, f.attesi, f.sha256});
+    }
+    s.contenuto = ManifestoInJson(l.manifesto);
+    return true;
+}
+
+zip_int64_t fallisci(Sorgente &s, int zip, int sistema) {
+    zip_error_set(&s.errore, zip, sistema);
+    return -1;
+}
+
+zip_int64_t leggi(void *utente, void *dati, zip_uint64_t quanti, zip_source_cmd_t comando) {
+    auto &s = *static_cast<Sorgente *>(utente);
+    Lavoro &l = *s.lavoro;
+    switch (comando) {
+    case ZIP_SOURCE_OPEN:
+        s.letti = 0;
+        s.hash.risultato();
+        if (!s.file)
+            return preparaManifesto(l, s) ? 0 : fallisci(s, ZIP_ER_INTERNAL, 0);
+        s.fd = ::open(s.file->percorso.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (s.fd < 0) {
+            l.errnoLettura = errno;
+            l.fileIllegibile = s.file->nome;
+            return fallisci(s, ZIP_ER_OPEN, errno);
+        }
+        return 0;
+    case ZIP_SOURCE_READ: {
+        if (!s.file) {
+            const qint64 n = std::min<qint64>(qint64(quanti), s.contenuto.size() - s.letti);
+            memcpy(dati, s.contenuto.constData() + s.letti, size_t(n));
+            s.letti += n;
+            return n;
+        }
+        ssize_t n;
+        do
+            n = ::read(s.fd, dati, quanti);
+        while (n < 0 && errno == EINTR);
+        if (n < 0 || s.letti + n > s.attesi || (n == 0 && s.letti != s.attesi)) {
+            // Unreadable, or changed under the copy: the copy would not be the archive.
+            l.errnoLettura = n < 0 ? errno : EIO;
+            l.fileIllegibile = s.file->nome;
+            return fallisci(s, ZIP_ER_READ, l.errnoLettura);
+        }
+        s.hash.aggiungi(static_cast<const char *>(dati), size_t(n));
+        s.letti += n;
+        l.fatti += n;
+        if (l.avanzamento && l.fatti >= l.prossimo) {
+            l.prossimo = l.fatti + (8 << 20);
+            if (!l.avanzamento(l.fatti, l.totale)) {
+                l.fermato = true;
+                return fallisci(s, ZIP_ER_CANCELLED, 0);
+            }
+        }
+        return n;
+    }
+    case ZIP_SOURCE_CLOSE:
+        if (s.file) {
+            ::close(s.fd);
+            s.fd = -1;
+            if (s.letti == s.attesi)
+                s.sha256 = s.hash.risultato();
+        }
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        if (!s.file && !preparaManifesto(l, s))
+            return fallisci(s, ZIP_ER_INTERNAL, 0);
+        auto *st = static_cast<zip_stat_t *>(dati);
+        zip_stat_init(st);
+        st->size = zip_uint64_t(s.file ? s.attesi : s.contenuto.size());
+        st->mtime = s.modificato;
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&s.errore, dati, quanti);
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        return fallisci(s, ZIP_ER_OPNOTSUPP, 0);
+    }
+}
+
+// "<folder> 2026-12-15 18.30.zip", then " (2)" and on within the same minute.
+QString nomeLibero(const QDir &copie, const QString &cartella, const QDateTime &adesso) {
+    const QString base = cartella + u' ' + adesso.toString(QStringLiteral("yyyy-MM-dd hh.mm"));
+    QString nome = base + QStringLiteral(".zip");
+    for (int n = 2; QFileInfo::exists(copie.filePath(nome)); ++n)
+        nome = base + QStringLiteral(" (%1).zip").arg(n);
+    return nome;
+}
+
+Esito errore(Errore e, const QString &dettaglio = {}) {
+    Esito esito;
+    esito.errore = e;
+    esito.dettaglio = dettaglio;
+    return esito;
+}
+
+// The copies folder, made when missing if the place it belongs in is there.
+Esito preparaCartella(const QString &cartellaCopie) {
+    const QFileInfo info(cartellaCopie);
+    if (!info.exists()) {
+        if (!QFileInfo(info.absolutePath()).isDir())
+            return errore(Errore::CartellaMancante, cartellaCopie);
+        if (::mkdir(QFile::encodeName(cartellaCopie).constData(), 0700) != 0 && errno != EEXIST)
+            return errore(DaErrno(errno), Spiega(errno));
+    } else if (!info.isDir()) {
+        return errore(Errore::CartellaMancante, cartellaCopie);
+    }
+    if (::access(QFile::encodeName(cartellaCopie).constData(), W_OK | X_OK) != 0)
+        return errore(DaErrno(errno), Spiega(errno));
+    return {};
+}
+
+// Writes the ZIP under the writers' locks; the manifest goes last, when every file is hashed.
+Esito scrivi(const Richiesta &r, const QByteArray &temporaneo, Lavoro &l) {
+    const QString carte = QDir(r.archivio).filePath(QString::fromLatin1(NomiFile::Database));
+    ImportazioneInterrotta::Ripara(carte);
+    BloccoCartella bloccoCartella(r.archivio);
+    const int fdCarte = ::open(QFile::encodeName(carte).constData(), O_RDONLY | O_CLOEXEC);
+    if (fdCarte >= 0)
+        while (::flock(fdCarte, LOCK_SH) != 0 && errno == EINTR) {
+        }
+    struct Chiudi {
+        int fd;
+        ~Chiudi() {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } chiudi{fdCarte};
+    if (ImportazioneInterrotta::Presente(carte))
+        return errore(Errore::ArchivioInUso);
+
+    std::vector<FileArchivio> elenco;
+    auto *file = &elenco;
+    if (!ElencaFile(r.archivio, *file))
+        return errore(Errore::Lettura, Spiega(errno));
+    l.sorgenti.resize(file->size() + 1);
+    for (std::size_t i = 0; i < file->size(); ++i) {
+        struct stat st {};
+        if (::stat((*file)[i].percorso.constData(), &st) != 0)
+            return errore(Errore::Lettura, QFile::decodeName((*file)[i].nome));
+        Sorgente &s = l.sorgenti[i];
+        s.lavoro = &l;
+        s.file = &(*file)[i];
+        s.attesi = st.st_size;
+        s.modificato = st.st_mtime;
+        l.totale += st.st_size;
+        if ((*file)[i].nome == NomiFile::Database)
+            l.manifesto.schede = st.st_size / DimensioneScheda;
+    }
+    l.sorgenti.back().lavoro = &l;
+    l.sorgenti.back().modificato = r.adesso.toSecsSinceEpoch();
+
+    int codice = 0;
+    zip_t *zip = zip_open(temporaneo.constData(), ZIP_CREATE | ZIP_TRUNCATE, &codice);
+    if (!zip) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, codice);
+        const int sistema = zip_error_code_system(&e);
+        zip_error_fini(&e);
+        return errore(sistema ? DaErrno(sistema) : Errore::Scrittura, sistema ? Spiega(sistema) : QString());
+    }
+    for (std::size_t i = 0; i < l.sorgenti.size(); ++i) {
+        Sorgente &s = l.sorgenti[i];
+        zip_source_t *sorgente = zip_source_function(zip, leggi, &s);
+        const QByteArray nome = s.file ? s.file->nome : QByteArray(NomeManifesto);
+        const zip_int64_t indice = sorgente ? zip_file_add(zip, nome.constData(), sorgente, ZIP_FL_ENC_GUESS) : -1;
+        if (indice < 0) {
+            zip_source_free(sorgente);
+            zip_discard(zip);
+            return errore(Errore::Scrittura);
+        }
+        const bool riponi = s.file && giaCompresso(s.file->nome);
+        zip_set_file_compression(zip, zip_uint64_t(indice), riponi ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 1);
+    }
+    if (zip_close(zip) != 0) {
+        const int sistema = zip_error_code_system(zip_get_error(zip));
+        const QString perche = QString::fromUtf8(zip_strerror(zip));
+        zip_discard(zip);
+        if (l.fermato)
+            return errore(Errore::Interrotta);
+        if (l.errnoLettura)
+            return errore(Errore::Lettura, QFile::decodeName(l.fileIllegibile) + QStringLiteral(": ") +
+                                               Spiega(l.errnoLettura));
+        if (sistema)
+            return errore(DaErrno(sistema), Spiega(sistema));
+        return errore(Errore::Scrittura, perche);
+    }
+    return {};
+}
+
+} // namespace
+
+Esito Crea(const Richiesta &r) {
+    Esito pronta = preparaCartella(r.cartellaCopie);
+    if (!pronta.riuscito())
+        return pronta;
+    const QDir copie(r.cartellaCopie);
+    const QString cartella = QDir(r.archivio).dirName();
+    const QString finale = copie.filePath(nomeLibero(copie, cartella, r.adesso));
+    const QByteArray temporaneo =
+        QFile::encodeName(copie.filePath(u'.' + QFileInfo(finale).fileName() + QStringLiteral(".parziale")));
+
+    Lavoro l;
+    l.manifesto.versione = QStringLiteral("1.0");
+    l.manifesto.archivio = r.nomeArchivio;
+    l.manifesto.cartella = cartella;
+    l.manifesto.creata = r.adesso;
+    l.manifesto.motivo = r.motivo;
+    l.manifesto.impronta = Impronta(r.archivio);
+    l.avanzamento = r.avanzamento;
+    Esito esito = scrivi(r, temporaneo, l);
+    // The copy is read back whole: the second half of the work.
+    const Avanzamento verifica = [&](qint64 fatti, qint64 totale) {
+        return !r.avanzamento || r.avanzamento(totale + fatti, 2 * totale);
+    };
+    if (esito.riuscito()) {
+        const int fd = ::open(temporaneo.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0)
+            esito = errore(DaErrno(errno), Spiega(errno));
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (esito.riuscito()) {
+        esito = Leggi(QFile::decodeName(temporaneo), {}, verifica);
+        if (esito.riuscito() && ManifestoInJson(esito.manifesto) != ManifestoInJson(l.manifesto))
+            esito = errore(Errore::Danneggiata);
+    }
+    if (esito.riuscito() &&
+        (::renameat2(AT_FDCWD, temporaneo.constData(), AT_FDCWD, QFile::encodeName(finale).constData(),
+                     RENAME_NOREPLACE) != 0 ||
+         !SincronizzaCartella(QFile::encodeName(r.cartellaCopie))))
+        esito = errore(DaErrno(errno), Spiega(errno));
+    if (!esito.riuscito()) {
+        ::unlink(temporaneo.constData());
+        return esito;
+    }
+    esito.percorso = finale;
+    return esito;
+}
+
+} // namespace Copie

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Copie.h"
+
+#include <openssl/evp.h>
+
+#include <memory>
+
+// What the copies' own files share; not part of the library's interface.
+namespace Copie::Interno {
+
+// A file of the archive folder, as a copy holds it.
+struct FileArchivio {
+    QByteArray nome;     // name inside the copy, relative to the folder
+    QByteArray percorso; // full path, as the system spells it
+};
+
+// The files a copy takes: the program's own files that exist, and every regular file
+// under the attachments folder (names as stored, whatever their bytes). false when a
+// folder could not be read.
+bool ElencaFile(const QString &archivio, std::vector<FileArchivio> &file);
+
+// Whether a name from a copy may be written into an archive folder: one of the program's
+// files, or a plain relative path inside the attachments folder (no "..", no empty or
+// absolute part; any other byte is a name Linux allows).
+bool NomeAmmesso(const QByteArray &nome);
+
+// The top-level names a restore replaces, present in the copy or not.
+const std::vector<QByteArray> &NomiPrincipali();
+
+QByteArray ManifestoInJson(const Manifesto &m);
+bool ManifestoDaJson(const QByteArray &json, Manifesto &m);
+
+// SHA-256 through OpenSSL, which uses the processor's SHA instructions where there are.
+class Sha256 {
+public:
+    Sha256();
+    void aggiungi(const char *dati, std::size_t quanti);
+    QByteArray risultato();
+
+private:
+    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX *)> m_ctx;
+};
+
+Errore DaErrno(int codice);
+QString Spiega(int codice);
+
+// Writes a whole buffer; false with errno set.
+bool ScriviTutto(int fd, const char *dati, std::size_t quanti);
+// fsync of a folder by its path; false with errno set.
+bool SincronizzaCartella(const QByteArray &cartella);
+
+// Reads a copy, checks each file against its manifest and, when "destinazione" is given,
+// writes each file there (flushed) as it is checked.
+Esito Leggi(const QString &copia, const QByteArray &destinazione, const Avanzamento &avanzamento);
+
+} // namespace Copie::Interno

@@ -1,0 +1,392 @@
+// Backup copies: a copy holds the archive byte for byte and is checked whole; a damaged
+// or foreign copy is refused before anything changes; a full disk or a kill leaves the
+// archive whole; the keeping rule keeps the right copies and touches nothing else.
+#include "Copie.h"
+#include "DiscoPieno.h"
+#include "PresenzaArchivio.h"
+#include "Scheda.h"
+
+#include <QtTest>
+
+#include <dirent.h>
+#include <map>
+#include <set>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zip.h>
+
+using Copie::Errore;
+using Istantanea = std::map<QByteArray, QByteArray>;
+
+namespace {
+
+const QDateTime Adesso(QDate(2026, 12, 15), QTime(18, 30));
+
+// Every file under a folder, by its raw name, with its bytes.
+void leggiAlbero(const QByteArray &radice, const QByteArray &relativa, Istantanea &file) {
+    DIR *d = ::opendir((radice + '/' + relativa).constData());
+    if (!d)
+        return;
+    while (dirent *e = ::readdir(d)) {
+        const QByteArray nome(e->d_name);
+        if (nome == "." || nome == "..")
+            continue;
+        const QByteArray percorso = radice + '/' + relativa + nome;
+        struct stat st {};
+        ::lstat(percorso.constData(), &st);
+        if (S_ISDIR(st.st_mode)) {
+            file[relativa + nome + '/'] = QByteArray();
+            leggiAlbero(radice, relativa + nome + '/', file);
+        } else {
+            QFile f(QFile::decodeName(percorso));
+            f.open(QIODevice::ReadOnly);
+            file[relativa + nome] = f.readAll();
+        }
+    }
+    ::closedir(d);
+}
+
+Istantanea istantanea(const QString &cartella) {
+    Istantanea file;
+    leggiAlbero(QFile::encodeName(cartella), QByteArray(), file);
+    return file;
+}
+
+void scrivi(const QString &cartella, const QByteArray &nome, const QByteArray &dati) {
+    QFile f(QFile::decodeName(QFile::encodeName(cartella) + '/' + nome));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(dati), dati.size());
+}
+
+QByteArray schede(int quante, const QString &prefisso) {
+    QByteArray dati;
+    for (int i = 0; i < quante; ++i) {
+        TScheda s{};
+        CampoDaTesto(s, Campo::Campo01, prefisso + QString::number(i));
+        CampoDaTesto(s, Campo::Data, QStringLiteral("01/02/2020"));
+        dati.append(reinterpret_cast<const char *>(&s), sizeof s);
+    }
+    return dati;
+}
+
+// An archive with cards, odd attachment names, a picture, a history and a password store.
+void creaArchivio(const QString &cartella, const QString &prefisso, int quante) {
+    QDir().mkpath(cartella + QStringLiteral("/Documenti_Allegati"));
+    scrivi(cartella, "Database.pro", schede(quante, prefisso));
+    scrivi(cartella, "Archivio.ini", "[Database]\r\nNome Archivio=" + prefisso.toUtf8() + "\r\n");
+    scrivi(cartella, "unins000.dll", "$argon2id$v=19$" + prefisso.toUtf8());
+    scrivi(cartella, "Logo.bmp", QByteArray("BM") + QByteArray(5000, char(0x7F)));
+    scrivi(cartella, "Storico.pro", QByteArray(100, 'S'));
+    for (const QByteArray &nome : {QByteArray("Documenti_Allegati/foto città.jpg"),
+                                   QByteArray("Documenti_Allegati/a capo\nnel nome.txt"),
+                                   QByteArray("Documenti_Allegati/\xff\xfe non UTF-8.bin"),
+                                   QByteArray("Documenti_Allegati/ spazi  .pdf")})
+        scrivi(cartella, nome, prefisso.toUtf8() + nome.repeated(50));
+}
+
+Copie::Esito crea(const QString &archivio, const QString &copie, Copie::Motivo motivo = Copie::Motivo::AMano,
+                  const QDateTime &quando = Adesso) {
+    Copie::Richiesta r;
+    r.archivio = archivio;
+    r.cartellaCopie = copie;
+    r.nomeArchivio = QStringLiteral("Rubrica");
+    r.motivo = motivo;
+    r.adesso = quando;
+    return Copie::Crea(r);
+}
+
+// Rewrites a copy through libzip: what "cambia" does to each entry's name and bytes.
+void riscrivi(const QString &copia, const std::function<void(zip_t *)> &cambia) {
+    int codice = 0;
+    zip_t *z = zip_open(QFile::encodeName(copia).constData(), 0, &codice);
+    QVERIFY(z);
+    cambia(z);
+    QCOMPARE(zip_close(z), 0);
+}
+
+void aggiungi(zip_t *z, const char *nome, const QByteArray &dati) {
+    auto *copia = static_cast<char *>(malloc(size_t(dati.size())));
+    memcpy(copia, dati.constData(), size_t(dati.size()));
+    zip_source_t *s = zip_source_buffer(z, copia, zip_uint64_t(dati.size()), 1);
+    zip_file_add(z, nome, s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_RAW);
+}
+
+QByteArray leggiVoce(zip_t *z, const char *nome) {
+    zip_stat_t st;
+    zip_stat(z, nome, 0, &st);
+    QByteArray dati(qsizetype(st.size), '\0');
+    zip_file_t *f = zip_fopen(z, nome, 0);
+    zip_fread(f, dati.data(), st.size);
+    zip_fclose(f);
+    return dati;
+}
+
+} // namespace
+
+class TestCopie : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void copiaERipristinoUgualiAlByte();
+    void copiaRovinataRifiutata_data();
+    void copiaRovinataRifiutata();
+    void discoPieno();
+    void ripristinoUccisoATempiDiversi();
+    void altraCopiaDelProgramma();
+    void regolaDiConservazione();
+
+private:
+    QString archivio() const { return m_dir->filePath(QStringLiteral("Varnelio")); }
+    QString copie() const { return m_dir->filePath(QStringLiteral("Copie")); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestCopie::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    creaArchivio(archivio(), QStringLiteral("Prima"), 40);
+}
+
+void TestCopie::copiaERipristinoUgualiAlByte() {
+    // Copy, change everything, restore: the folder is as it was, byte for byte, also its
+    // odd names; another folder made from the copy is the same again.
+    const Istantanea prima = istantanea(archivio());
+    const Copie::Esito copia = crea(archivio(), copie());
+    QVERIFY2(copia.riuscito(), qPrintable(QString::number(int(copia.errore)) + copia.dettaglio));
+    QCOMPARE(QFileInfo(copia.percorso).fileName(), QStringLiteral("Varnelio 2026-12-15 18.30.zip"));
+    QCOMPARE(crea(archivio(), copie()).percorso, copie() + QStringLiteral("/Varnelio 2026-12-15 18.30 (2).zip"));
+    const auto elenco = Copie::Elenca(copie());
+    QCOMPARE(elenco.size(), std::size_t(2));
+    QCOMPARE(elenco[0].manifesto.schede, 40);
+    QCOMPARE(elenco[0].manifesto.archivio, QStringLiteral("Rubrica"));
+    QCOMPARE(elenco[0].manifesto.file.size(), std::size_t(9));
+    QCOMPARE(elenco[0].manifesto.impronta, Copie::Impronta(archivio()));
+
+    QDir(archivio() + QStringLiteral("/Documenti_Allegati")).removeRecursively();
+    creaArchivio(archivio(), QStringLiteral("Dopo"), 3);
+    scrivi(archivio(), "Documenti_Allegati/solo dopo.txt", "x");
+    QFile::remove(archivio() + QStringLiteral("/Storico.pro"));
+    QVERIFY(Copie::Impronta(archivio()) != elenco[0].manifesto.impronta);
+    bool chiamata = false;
+    const Copie::Esito ripristino = Copie::Ripristina(copia.percorso, archivio(), {}, [&] {
+        chiamata = true;
+        return Copie::Esito{};
+    });
+    QVERIFY2(ripristino.riuscito(), qPrintable(ripristino.dettaglio));
+    QVERIFY(chiamata);
+    QCOMPARE(istantanea(archivio()), prima);
+
+    const QString altrove = m_dir->filePath(QStringLiteral("Nuovo computer"));
+    QVERIFY(Copie::RipristinaAltrove(copia.percorso, altrove).riuscito());
+    QCOMPARE(istantanea(altrove), prima);
+    QCOMPARE(Copie::RipristinaAltrove(copia.percorso, altrove).errore, Errore::CartellaOccupata);
+}
+
+void TestCopie::copiaRovinataRifiutata_data() {
+    QTest::addColumn<int>("caso");
+    QTest::addColumn<int>("errore");
+    QTest::newRow("un byte cambiato") << 0 << int(Errore::Danneggiata);
+    QTest::newRow("un file mancante") << 1 << int(Errore::Danneggiata);
+    QTest::newRow("un file fuori dal manifesto") << 2 << int(Errore::Danneggiata);
+    QTest::newRow("un nome con ../") << 3 << int(Errore::NomeNonAmmesso);
+    QTest::newRow("un percorso assoluto") << 4 << int(Errore::NomeNonAmmesso);
+    QTest::newRow("una dimensione enorme") << 5 << int(Errore::Danneggiata);
+    QTest::newRow("uno ZIP di un altro programma") << 6 << int(Errore::NonUnaCopia);
+    QTest::newRow("non uno ZIP") << 7 << int(Errore::NonUnaCopia);
+    QTest::newRow("tagliata a metà") << 8 << int(Errore::Danneggiata);
+    QTest::newRow("un'intrusione col manifesto") << 9 << int(Errore::NomeNonAmmesso);
+}
+
+void TestCopie::copiaRovinataRifiutata() {
+    // Each damage is found before anything changes, with its reason, and nothing of the
+    // copy is left in the archive folder.
+    QFETCH(int, caso);
+    QFETCH(int, errore);
+    const QString copia = crea(archivio(), copie()).percorso;
+    QVERIFY(!copia.isEmpty());
+    const auto manifesto = [&](zip_t *z, const std::function<void(QByteArray &)> &cambia) {
+        QByteArray json = leggiVoce(z, Copie::NomeManifesto);
+        cambia(json);
+        aggiungi(z, Copie::NomeManifesto, json);
+    };
+    switch (caso) {
+    case 0:
+        riscrivi(copia, [](zip_t *z) {
+            QByteArray dati = leggiVoce(z, "Documenti_Allegati/ spazi  .pdf");
+            dati[7] = char(dati[7] ^ 1);
+            aggiungi(z, "Documenti_Allegati/ spazi  .pdf", dati);
+        });
+        break;
+    case 1:
+        riscrivi(copia, [](zip_t *z) { zip_delete(z, zip_uint64_t(zip_name_locate(z, "Logo.bmp", 0))); });
+        break;
+    case 2:
+        riscrivi(copia, [](zip_t *z) { aggiungi(z, "Documenti_Allegati/in più.txt", "x"); });
+        break;
+    case 3:
+    case 4:
+        riscrivi(copia, [&](zip_t *z) {
+            const char *nome = caso == 3 ? "Documenti_Allegati/../../fuori.txt" : "/tmp/fuori.txt";
+            aggiungi(z, nome, "x");
+        });
+        break;
+    case 5:
+        riscrivi(copia, [&](zip_t *z) {
+            manifesto(z, [](QByteArray &j) { j.replace("\"byte\": 5002", "\"byte\": 9000000000000"); });
+        });
+        break;
+    case 6:
+        riscrivi(copia, [](zip_t *z) { zip_delete(z, zip_uint64_t(zip_name_locate(z, Copie::NomeManifesto, 0))); });
+        break;
+    case 7:
+        scrivi(copie(), QFileInfo(copia).fileName().toUtf8(), "Caro diario, oggi...");
+        break;
+    case 8: {
+        QFile f(copia);
+        QVERIFY(f.resize(f.size() / 2));
+        break;
+    }
+    case 9:
+        riscrivi(copia, [&](zip_t *z) {
+            aggiungi(z, "../fuori.txt", "x");
+            manifesto(z, [](QByteArray &j) {
+                j.replace("\"file\": [", "\"file\": [{\"nome\": \"../fuori.txt\", \"byte\": 1, \"sha256\": "
+                                         "\"2d711642b726b04401627ca9fbac32f5c8530fb1903cc4db02258717921a4881\"},");
+            });
+        });
+        break;
+    }
+    const Istantanea prima = istantanea(archivio());
+    const Copie::Esito esito = Copie::Ripristina(copia, archivio());
+    QCOMPARE(int(esito.errore), errore);
+    QCOMPARE(istantanea(archivio()), prima);
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("fuori.txt"))));
+    QCOMPARE(int(Copie::Verifica(copia).errore), errore);
+}
+
+void TestCopie::discoPieno() {
+    // The copy: nothing left in the copies folder, and the reason. The restore: the
+    // archive as it was, and nothing of the copy left beside it.
+    const QString buona = crea(archivio(), m_dir->path()).percorso;
+    QVERIFY(!buona.isEmpty());
+    Copie::Esito esito;
+    {
+        DiscoPieno disco(2000);
+        esito = crea(archivio(), copie());
+    }
+    QCOMPARE(esito.errore, Errore::DiscoPieno);
+    QCOMPARE(QDir(copie()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+    scrivi(archivio(), "Database.pro", schede(5, QStringLiteral("Oggi")));
+    const Istantanea prima = istantanea(archivio());
+    {
+        DiscoPieno disco(20000);
+        esito = Copie::Ripristina(buona, archivio());
+    }
+    QCOMPARE(esito.errore, Errore::DiscoPieno);
+    QCOMPARE(istantanea(archivio()), prima);
+}
+
+void TestCopie::ripristinoUccisoATempiDiversi() {
+    // Killed at any moment of a restore, the archive is, once opened again, either all as
+    // it was or all as the copy has it.
+    scrivi(archivio(), "Documenti_Allegati/grande.bin", QByteArray(8 << 20, 'g'));
+    const Istantanea copiato = istantanea(archivio());
+    const QString copia = crea(archivio(), copie()).percorso;
+    QVERIFY(!copia.isEmpty());
+    QFile::remove(archivio() + QStringLiteral("/Documenti_Allegati/grande.bin"));
+    scrivi(archivio(), "Database.pro", schede(7, QStringLiteral("Oggi")));
+    const Istantanea attuale = istantanea(archivio());
+    QElapsedTimer misura;
+    misura.start();
+    QVERIFY(Copie::Ripristina(copia, archivio()).riuscito());
+    const qint64 durata = std::max<qint64>(misura.nsecsElapsed() / 1000, 1000);
+    int vecchi = 0, nuovi = 0;
+    for (int prova = 0; prova < 24; ++prova) {
+        creaArchivio(archivio(), QStringLiteral("Prima"), 40); // back to the state before
+        QFile::remove(archivio() + QStringLiteral("/Documenti_Allegati/grande.bin"));
+        scrivi(archivio(), "Database.pro", schede(7, QStringLiteral("Oggi")));
+        QCOMPARE(istantanea(archivio()), attuale);
+        const pid_t figlio = ::fork();
+        if (figlio == 0)
+            ::_exit(Copie::Ripristina(copia, archivio()).riuscito() ? 0 : 1);
+        ::usleep(useconds_t(durata * prova / 8));
+        ::kill(figlio, SIGKILL);
+        ::waitpid(figlio, nullptr, 0);
+        Copie::RiparaRipristino(archivio());
+        const Istantanea dopo = istantanea(archivio());
+        QVERIFY(dopo == attuale || dopo == copiato);
+        (dopo == attuale ? vecchi : nuovi)++;
+    }
+    qInfo("24 restores killed: %d left as they were, %d restored", vecchi, nuovi);
+}
+
+void TestCopie::altraCopiaDelProgramma() {
+    // A restore needs the archive alone: refused while another running copy has it open.
+    const QString copia = crea(archivio(), copie()).percorso;
+    int via[2];
+    QCOMPARE(::pipe(via), 0);
+    const pid_t figlio = ::fork();
+    if (figlio == 0) {
+        PresenzaArchivio::Annuncia(archivio());
+        ::write(via[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char c;
+    QCOMPARE(::read(via[0], &c, 1), 1);
+    PresenzaArchivio::Annuncia(archivio()); // our own announcement is no obstacle
+    QCOMPARE(Copie::Ripristina(copia, archivio()).errore, Errore::ArchivioInUso);
+    ::kill(figlio, SIGKILL);
+    ::waitpid(figlio, nullptr, 0);
+    QVERIFY(Copie::Ripristina(copia, archivio()).riuscito());
+}
+
+void TestCopie::regolaDiConservazione() {
+    // A year of daily copies made by the program, kept by the rule each day: at the end,
+    // the last 7 days, one a week for 4 weeks, one a month for 12 months. Copies made by
+    // hand and files that are not copies stay.
+    QDir().mkpath(copie());
+    creaArchivio(archivio(), QStringLiteral("Piccolo"), 1);
+    QDir(archivio() + QStringLiteral("/Documenti_Allegati")).removeRecursively();
+    const QString aMano = crea(archivio(), copie(), Copie::Motivo::AMano, Adesso.addDays(-400)).percorso;
+    scrivi(copie(), "Foto delle vacanze.zip", "PK\x05\x06" + QByteArray(18, '\0'));
+    scrivi(copie(), "appunti.txt", "da tenere");
+    const QDateTime inizio = Adesso.addDays(-420);
+    for (int giorno = 0; giorno <= 420; ++giorno) {
+        const QDateTime quando = inizio.addDays(giorno);
+        QVERIFY(crea(archivio(), copie(), Copie::Motivo::AllaChiusura, quando).riuscito());
+        Copie::Conserva(copie(), quando);
+    }
+    std::vector<QDateTime> tenute; // newest first
+    for (const auto &c : Copie::Elenca(copie()))
+        if (c.manifesto.motivo == Copie::Motivo::AllaChiusura)
+            tenute.push_back(c.manifesto.creata);
+    QCOMPARE(int(tenute.size()), 7 + 4 + 12);
+    std::set<QDate> settimane, mesi;
+    for (std::size_t i = 0; i < tenute.size(); ++i) {
+        const QDate d = tenute[i].date();
+        if (i < 7)
+            QVERIFY(tenute[i] > Adesso.addDays(-7));
+        else if (i < 11)
+            settimane.insert(d.addDays(1 - d.dayOfWeek()));
+        else
+            mesi.insert(QDate(d.year(), d.month(), 1));
+    }
+    QCOMPARE(int(settimane.size()), 4);
+    QCOMPARE(int(mesi.size()), 12);
+    QVERIFY(tenute.back() > Adesso.addDays(-7 - 5 * 7 - 12 * 31));
+    for (const QString &resta : {aMano, copie() + QStringLiteral("/Foto delle vacanze.zip"),
+                                 copie() + QStringLiteral("/appunti.txt")})
+        QVERIFY2(QFileInfo::exists(resta), qPrintable(resta));
+
+    // The rule alone, on a few dates.
+    const std::vector<QDateTime> create{Adesso.addDays(-1), Adesso.addDays(-8), Adesso.addDays(-9),
+                                        Adesso.addDays(-500)};
+    QCOMPARE(Copie::DaEliminare(create, Adesso), (std::vector<std::size_t>{3}));
+}
+
+QTEST_MAIN(TestCopie)
+#include "tst_copie.moc"
