@@ -1,20 +1,54 @@
 #include "Applicazione.h"
 #include "CartellaArchivio.h"
 #include "CartellaProgramma.h"
+#include "Copie.h"
+#include "CopieDelProgramma.h"
 #include "ImportazioneInterrotta.h"
 #include "Password.h"
+#include "PresenzaArchivio.h"
 #include "Programma.h"
 #include "Registro.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cstdlib>
 #include <QMessageBox>
 
 namespace {
 
-// The command line, read before any window system is needed: --help and --version
-// answer in a terminal and end the program.
+// "--copia": one verified backup copy, without windows; 0 only when it exists.
+int copiaDallaRigaDiComando(const QStringList &cartelle) {
+    QTextStream errori(stderr);
+    if (cartelle.isEmpty() || !QFileInfo(cartelle[0]).isDir()) {
+        errori << "varnelio --copia: indicare la cartella di un archivio esistente.\n";
+        return 2;
+    }
+    Programma::ImpostaCartella(CartellaProgramma(cartelle[0]));
+    Copie::RiparaRipristino(Programma::Cartella().percorso());
+    Copie::Richiesta r;
+    r.archivio = Programma::Cartella().percorso();
+    r.cartellaCopie = cartelle.value(1, CopieDelProgramma::Leggi().cartella);
+    r.nomeArchivio = CopieDelProgramma::NomeArchivio();
+    r.motivo = Copie::Motivo::DallaRigaDiComando;
+    r.adesso = QDateTime::currentDateTime();
+    const Copie::Esito esito = Copie::Crea(r);
+    if (!esito.riuscito()) {
+        errori << CopieDelProgramma::Spiega(esito, QStringLiteral("la copia di sicurezza")) << "\n";
+        return 1;
+    }
+    Copie::Conserva(r.cartellaCopie, r.adesso);
+    QTextStream(stdout) << "Copia creata e verificata: " << esito.percorso << " (" << esito.manifesto.schede
+                        << " schede)\n";
+    return 0;
+}
+
+// The command line, read before any window system is needed: --help, --version and
+// --copia answer in a terminal and end the program.
 QString cartellaRichiesta(int argc, char **argv) {
     QCoreApplication riga(argc, argv);
     Applicazione::Presenta(riga);
@@ -23,6 +57,12 @@ QString cartellaRichiesta(int argc, char **argv) {
     const QCommandLineOption aiuto({QStringLiteral("h"), QStringLiteral("help")},
                                    QStringLiteral("Mostra questo aiuto ed esce."));
     opzioni.addOption(aiuto);
+    const QCommandLineOption copia(QStringLiteral("copia"),
+                                   QStringLiteral("Crea e verifica una copia di sicurezza dell'archivio nella "
+                                                  "CARTELLA, senza finestre, nella cartella delle copie indicata "
+                                                  "dopo di essa o in quella impostata; esce con 0 solo se la copia "
+                                                  "verificata esiste."));
+    opzioni.addOption(copia);
     opzioni.addVersionOption();
     opzioni.addPositionalArgument(QStringLiteral("CARTELLA"),
                                   QStringLiteral("La cartella dell'archivio (se manca: la cartella del programma, "
@@ -31,6 +71,8 @@ QString cartellaRichiesta(int argc, char **argv) {
     opzioni.process(riga);
     if (opzioni.isSet(aiuto))
         opzioni.showHelp(0);
+    if (opzioni.isSet(copia))
+        std::exit(copiaDallaRigaDiComando(opzioni.positionalArguments()));
     return opzioni.positionalArguments().value(0);
 }
 
@@ -53,6 +95,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     Programma::ImpostaCartella(CartellaProgramma(cartella));
+    Copie::RiparaRipristino(cartella);
+    PresenzaArchivio::Annuncia(cartella);
     Applicazione::AvvisaImportazioniInterrotte();
     ImportazioneInterrotta::Ripara(Programma::Cartella().file(NomiFile::Database));
     CreaFinestre();

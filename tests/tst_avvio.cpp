@@ -238,8 +238,8 @@ void TestAvvio::testiDellaGuida() {
         const char *titolo;
         const char *chiavi;
     } argomenti[] = {
-        {A::Avvio, "Uno sguardo a Varnelio.", "ABCEFGIKLMdNOabPQRSTUVW"},
-        {A::Impostazioni, "Impostazioni schermata di avvio e campi di testo.", "CDEFabG"},
+        {A::Avvio, "Uno sguardo a Varnelio.", "ABCEFGIKLMdNOabPeQRSTUVW"},
+        {A::Impostazioni, "Impostazioni schermata di avvio e campi di testo.", "CDEFabeG"},
         {A::Database, "Gestione Database.", "HIJdKLMNOPc"},
         {A::Esportazione, "Esportazione database in Microsoft Excel.", "XYZ"},
         {A::Riepilogo, "Ricerca schede per intervallo di tempo.", "RSTU"},

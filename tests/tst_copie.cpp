@@ -331,7 +331,8 @@ void TestCopie::altraCopiaDelProgramma() {
     const pid_t figlio = ::fork();
     if (figlio == 0) {
         PresenzaArchivio::Annuncia(archivio());
-        ::write(via[1], "x", 1);
+        if (::write(via[1], "x", 1) != 1)
+            ::_exit(1);
         ::pause();
         ::_exit(0);
     }

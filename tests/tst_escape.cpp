@@ -86,6 +86,8 @@ void TestEscape::dialoghi_data() {
                                   << "TfrmInfo";
     QTest::newRow("splash") << "imgCopyright"
                             << "TfrmSplash";
+    QTest::newRow("copie di sicurezza") << "btnCopieSicurezza"
+                                        << "TfrmCopieSicurezza";
     QTest::newRow("risultato dell'intervallo") << "btnVisualizza"
                                                << "TfrmRiepilogo";
 }
@@ -110,6 +112,9 @@ void TestEscape::dialoghi() {
     } else if (apertura.startsWith(QLatin1String("img"))) {
         frmAvvio()->show();
         frmAvvio()->findChild<PulsanteImmagine *>(apertura)->click();
+    } else if (apertura == QLatin1String("btnCopieSicurezza")) {
+        frmMenuImpostazioni()->mostra();
+        frmMenuImpostazioni()->btnCopieSicurezza->click();
     } else if (apertura == QLatin1String("btnVisualizza")) {
         TfrmMenuRiepilogo *criteri = frmMenuRiepilogo();
         criteri->mostra();

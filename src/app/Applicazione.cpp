@@ -2,6 +2,7 @@
 
 #include "Caratteri.h"
 #include "Convenzioni.h"
+#include "CopieDelProgramma.h"
 #include "Disegni.h"
 #include "ImportazioneInterrotta.h"
 #include "Messaggi.h"
@@ -82,6 +83,9 @@ void AvvisaImportazioniInterrotte() {
     });
 }
 
-void Termina() { QCoreApplication::quit(); }
+void Termina() {
+    CopieDelProgramma::AllaChiusura();
+    QCoreApplication::quit();
+}
 
 } // namespace Applicazione

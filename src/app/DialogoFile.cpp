@@ -16,10 +16,11 @@ Registro &registro() {
 
 namespace DialogoFile {
 
-QString Apri(QWidget *proprietario, const QString &titolo, const QStringList &filtri, bool nascondiModelli) {
+QString Apri(QWidget *proprietario, const QString &titolo, const QStringList &filtri, bool nascondiModelli,
+            const QString &inizio) {
     if (registro().attivo)
         return registro().risposte.isEmpty() ? QString() : registro().risposte.takeFirst();
-    QFileDialog dialogo(proprietario, titolo, QDir::homePath());
+    QFileDialog dialogo(proprietario, titolo, inizio.isEmpty() ? QDir::homePath() : inizio);
     dialogo.setFileMode(QFileDialog::ExistingFile);
     dialogo.setAcceptMode(QFileDialog::AcceptOpen);
     dialogo.setNameFilters(filtri);
@@ -37,6 +38,18 @@ QString Salva(QWidget *proprietario, const QString &titolo, const QString &nome,
     dialogo.setFileMode(QFileDialog::AnyFile);
     dialogo.setAcceptMode(QFileDialog::AcceptSave);
     dialogo.setNameFilters(filtri);
+    dialogo.resize(780, 500);
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return {};
+    return dialogo.selectedFiles().front();
+}
+
+QString Cartella(QWidget *proprietario, const QString &titolo, const QString &inizio) {
+    if (registro().attivo)
+        return registro().risposte.isEmpty() ? QString() : registro().risposte.takeFirst();
+    QFileDialog dialogo(proprietario, titolo, inizio);
+    dialogo.setFileMode(QFileDialog::Directory);
+    dialogo.setOption(QFileDialog::ShowDirsOnly);
     dialogo.resize(780, 500);
     if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
         return {};

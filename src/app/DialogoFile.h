@@ -12,10 +12,14 @@ namespace DialogoFile {
 // The chosen file's full path, or the empty text when cancelled. Each filter reads as
 // its text; nascondiModelli hides the patterns after it, for a text that names them
 // itself.
-QString Apri(QWidget *proprietario, const QString &titolo, const QStringList &filtri, bool nascondiModelli = false);
+QString Apri(QWidget *proprietario, const QString &titolo, const QStringList &filtri, bool nascondiModelli = false,
+            const QString &inizio = {});
 
 // Where to save a new file, proposed under nome; the empty text when cancelled.
 QString Salva(QWidget *proprietario, const QString &titolo, const QString &nome, const QStringList &filtri);
+
+// A folder (a new one may be made in the dialog), starting in inizio.
+QString Cartella(QWidget *proprietario, const QString &titolo, const QString &inizio);
 
 void AccodaRisposta(const QString &percorso);
 void Registra(bool attivo);

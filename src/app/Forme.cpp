@@ -1,8 +1,11 @@
 #include "Forme.h"
 
+#include "Caratteri.h"
 #include "Disegni.h"
 
+#include <QHeaderView>
 #include <QPainter>
+#include <QTableView>
 
 Rettangolo::Rettangolo(QWidget *genitore, const char *nome, const QRect &area, const QColor &alto, const QColor &basso,
                        int raggio)
@@ -77,4 +80,25 @@ Rettangolo *FasciaIntestazione(QWidget *genitore, const QRect &area, const QStri
     auto *icona = new Immagine(fascia, "icoImposta", QRect(area.width() - lato - 12, 6, lato, lato));
     icona->impostaImmagine(Disegni::Icona(nomeIcona, icona->size()).toImage());
     return fascia;
+}
+
+QTableView *GrigliaElenco(QWidget *genitore, const char *nome, const QRect &area, QAbstractItemModel *modello,
+                          const QString &nomeLetto) {
+    auto *g = new QTableView(genitore);
+    g->setObjectName(QString::fromLatin1(nome));
+    g->setGeometry(area);
+    g->setModel(modello);
+    g->setAccessibleName(nomeLetto);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setTabKeyNavigation(false);
+    g->setAlternatingRowColors(true);
+    g->setWordWrap(false);
+    g->setFont(Caratteri::Verdana(11));
+    g->verticalHeader()->hide();
+    g->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    g->verticalHeader()->setDefaultSectionSize(21);
+    g->horizontalHeader()->setStretchLastSection(true);
+    return g;
 }

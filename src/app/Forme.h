@@ -39,3 +39,11 @@ private:
 // for the settings' windows).
 Rettangolo *FasciaIntestazione(QWidget *genitore, const QRect &area, const QString &titolo,
                                const QString &icona = QStringLiteral("impostazioni"));
+
+class QAbstractItemModel;
+class QTableView;
+
+// A read-only list of rows in a working window: whole rows selected one at a time, Tab
+// leaves it, alternating rows, Verdana 11.
+QTableView *GrigliaElenco(QWidget *genitore, const char *nome, const QRect &area, QAbstractItemModel *modello,
+                          const QString &nomeLetto);

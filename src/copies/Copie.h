@@ -32,7 +32,8 @@ enum class Errore {
 // Called now and then with the bytes done and the bytes in all; false stops the work.
 using Avanzamento = std::function<bool(qint64 fatti, qint64 totale)>;
 
-enum class Motivo { AMano, AllaChiusura, PrimaDelRipristino };
+// Copies made by hand are never deleted by the keeping rule; the others are.
+enum class Motivo { AMano, AllaChiusura, PrimaDelRipristino, DallaRigaDiComando };
 
 struct Voce {
     QByteArray nome; // as stored: "Database.pro", "Documenti_Allegati/<bytes of the name>"

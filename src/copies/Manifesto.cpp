@@ -19,6 +19,8 @@ const char *nomeMotivo(Motivo m) {
         return "alla chiusura";
     case Motivo::PrimaDelRipristino:
         return "prima del ripristino";
+    case Motivo::DallaRigaDiComando:
+        return "dalla riga di comando";
     }
     return "a mano";
 }
@@ -57,9 +59,10 @@ bool ManifestoDaJson(const QByteArray &json, Manifesto &m) {
     m.schede = qint64(o.value(QStringLiteral("schede")).toDouble());
     m.creata = QDateTime::fromString(o.value(QStringLiteral("creata")).toString(), Qt::ISODateWithMs);
     const QString motivo = o.value(QStringLiteral("motivo")).toString();
-    m.motivo = motivo == u"alla chiusura"          ? Motivo::AllaChiusura
-               : motivo == u"prima del ripristino" ? Motivo::PrimaDelRipristino
-                                                   : Motivo::AMano;
+    m.motivo = motivo == u"alla chiusura"           ? Motivo::AllaChiusura
+               : motivo == u"prima del ripristino"  ? Motivo::PrimaDelRipristino
+               : motivo == u"dalla riga di comando" ? Motivo::DallaRigaDiComando
+                                                    : Motivo::AMano;
     m.impronta = o.value(QStringLiteral("impronta")).toString().toLatin1();
     m.file.clear();
     for (const QJsonValue &valore : o.value(QStringLiteral("file")).toArray()) {

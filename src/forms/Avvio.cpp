@@ -4,6 +4,7 @@
 #include "Caratteri.h"
 #include "Controlli.h"
 #include "Convenzioni.h"
+#include "CopieDelProgramma.h"
 #include "Disegni.h"
 #include "Forme.h"
 #include "Guida.h"
@@ -19,6 +20,7 @@
 #include "MenuImpostazioni.h"
 #include "MenuRiepilogo.h"
 
+#include <QDateTime>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 
@@ -86,6 +88,9 @@ TfrmAvvio::TfrmAvvio(QWidget *proprietario) : FinestraLavoro(QStringLiteral(" Va
                                       QStringLiteral("Sito web: ") + Programma::SitoWeb);
     imgSitoWeb->setToolTip(Programma::SitoWeb);
     imgEsci = icona(p, "imgEsci", QRect(960, 662, 17, 18), "chiudi", QStringLiteral("Esci dal programma"));
+    // The backup copies' reminder: one discreet line in the free corner, only when needed.
+    lblPromemoria = Controlli::Etichetta(p, "lblPromemoria", QString(), QRect(46, 660, 268, 22),
+                                         Caratteri::Verdana(8, true), QColor(0xA34F00));
 
     connect(cmdImpostazioni, &QAbstractButton::clicked, this, &TfrmAvvio::cmdImpostazioniClick);
     connect(cmdDatabase, &QAbstractButton::clicked, this, &TfrmAvvio::cmdDatabaseClick);
@@ -103,6 +108,10 @@ void TfrmAvvio::FormShow() {
         titNomeArchivio->setText(archivio.leggi(QStringLiteral("Database"), QStringLiteral("Nome Archivio")));
         titSottotitolo->setText(archivio.leggi(QStringLiteral("Database"), QStringLiteral("Sottotitolo Archivio")));
     }
+    const CopieDelProgramma::Promemoria promemoria = CopieDelProgramma::DaRicordare(QDateTime::currentDateTime());
+    lblPromemoria->setText(promemoria.breve.isEmpty() ? QString() : QStringLiteral("⚠ ") + promemoria.breve);
+    lblPromemoria->setToolTip(promemoria.completo);
+    lblPromemoria->setAccessibleDescription(promemoria.completo);
     const QImage logo = Logo::carica(Programma::Cartella().file(NomiFile::Logo));
     if (logo.isNull() && imgTemp->immagine().isNull())
         imgTemp->impostaImmagine(Disegni::ImmaginePredefinita());

@@ -24,6 +24,7 @@ public:
 
     QLabel *titNomeArchivio;
     QLabel *titSottotitolo;
+    QLabel *lblPromemoria;
     Immagine *imgLogo;
     Immagine *imgTemp;
     PulsanteImmagine *cmdImpostazioni, *cmdDatabase, *cmdClienti;

@@ -3,6 +3,7 @@
 #include "Avvio.h"
 #include "Caratteri.h"
 #include "Controlli.h"
+#include "CopieSicurezza.h"
 #include "Convenzioni.h"
 #include "Disegni.h"
 #include "Forme.h"
@@ -11,6 +12,7 @@
 #include "ImpostaCampi.h"
 #include "ImportaSchede.h"
 #include "PulsanteImmagine.h"
+#include "Password.h"
 #include "Registro.h"
 #include "Scorciatoie.h"
 #include "Testo.h"
@@ -41,6 +43,10 @@ TfrmMenuImpostazioni::TfrmMenuImpostazioni(QWidget *proprietario)
                                           QRect(468, 338, 296, 44), Caratteri::Verdana(14));
     btnImportaSchede = Controlli::Pulsante(p, "btnImportaSchede", QStringLiteral("Importa schede"),
                                            QRect(468, 406, 296, 44), Caratteri::Verdana(14));
+    btnCopieSicurezza = Controlli::Pulsante(p, "btnCopieSicurezza", QStringLiteral("Copie di sicurezza"),
+                                            QRect(468, 474, 296, 44), Caratteri::Verdana(14));
+    btnCopieSicurezza->setToolTip(QStringLiteral("Crea, verifica e ripristina le copie di sicurezza dell'archivio; "
+                                                 "svuota lo storico delle schede."));
     btnImportaSchede->setToolTip(QStringLiteral("Aggiunge all'archivio le schede di un file CSV o di un "
                                                 "Database.xls esportato da un altro archivio."));
     imgGuida = new PulsanteImmagine(
@@ -55,6 +61,7 @@ TfrmMenuImpostazioni::TfrmMenuImpostazioni(QWidget *proprietario)
     connect(btnImpostaAvvio, &QPushButton::clicked, this, &TfrmMenuImpostazioni::btnImpostaAvvioClick);
     connect(btnImpostaCampi, &QPushButton::clicked, this, &TfrmMenuImpostazioni::btnImpostaCampiClick);
     connect(btnImportaSchede, &QPushButton::clicked, this, &TfrmMenuImpostazioni::btnImportaSchedeClick);
+    connect(btnCopieSicurezza, &QPushButton::clicked, this, &TfrmMenuImpostazioni::btnCopieSicurezzaClick);
     connect(imgGuida, &QAbstractButton::clicked, this, &TfrmMenuImpostazioni::imgGuidaClick);
     connect(imgEsci, &QAbstractButton::clicked, this, &TfrmMenuImpostazioni::imgEsciClick);
     Scorciatoie::EscCome(this, {imgEsci});
@@ -72,6 +79,15 @@ void TfrmMenuImpostazioni::btnImpostaCampiClick() {
 
 void TfrmMenuImpostazioni::btnImportaSchedeClick() { ApriModale<TfrmImportaSchede>(this); }
 
+void TfrmMenuImpostazioni::btnCopieSicurezzaClick() {
+    TfrmCopieSicurezza copie(this);
+    copie.exec();
+    if (copie.ripristinato()) {
+        lblMemory->setText(QStringLiteral("accesso"));
+        close();
+    }
+}
+
 void TfrmMenuImpostazioni::imgGuidaClick() { MostraGuida(this, TestiGuida::Argomento::Impostazioni); }
 void TfrmMenuImpostazioni::imgEsciClick() { close(); }
 
@@ -80,6 +96,8 @@ void TfrmMenuImpostazioni::FormClose() {
     lblMemory->setText(QStringLiteral("avvio")); // a later closing leads to the start screen again
     if (tag == QLatin1String("campi"))
         Passa(this, frmImpostaCampi());
+    else if (tag == QLatin1String("accesso"))
+        Passa(this, frmPassword()); // the restored archive may have another password
     else if (tag == QLatin1String("start"))
         Passa(this, frmImpostaAvvio());
     else

@@ -9,7 +9,8 @@ class QPushButton;
 
 // The settings menu: hands over to one of the two settings windows, or back to the
 // start screen, according to the tag it carries when it closes. Its third button opens
-// the import of cards over it.
+// the import of cards over it, its fourth the backup copies; after a restore it leads back
+// to the login.
 class TfrmMenuImpostazioni : public FinestraLavoro {
     Q_OBJECT
 
@@ -19,12 +20,13 @@ public:
     void btnImpostaAvvioClick();
     void btnImpostaCampiClick();
     void btnImportaSchedeClick();
+    void btnCopieSicurezzaClick();
     void imgGuidaClick();
     void imgEsciClick();
 
     Immagine *imgTitolo, *icoImposta;
     QLabel *lblIstruzioni;
-    QPushButton *btnImpostaAvvio, *btnImpostaCampi, *btnImportaSchede;
+    QPushButton *btnImpostaAvvio, *btnImpostaCampi, *btnImportaSchede, *btnCopieSicurezza;
     PulsanteImmagine *imgGuida, *imgEsci;
     QLabel *lblMemory;
 

@@ -16,7 +16,6 @@
 #include "Suggerimenti.h"
 #include "Testo.h"
 
-#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -33,26 +32,6 @@ constexpr Campo Ordine[] = {
     Campo::Campo13, Campo::Campo14, Campo::Campo15, Campo::Campo16, Campo::Campo17, Campo::Campo18,
     Campo::Campo19, Campo::Campo20, Campo::Codice,  Campo::Data,    Campo::Note,    Campo::Segnalato,
     Campo::File01,  Campo::Desc01,  Campo::File02,  Campo::Desc02,  Campo::File03,  Campo::Desc03};
-
-QTableView *griglia(QWidget *p, const char *nome, const QRect &area, ModelloTesti *modello, const QString &nomeLetto) {
-    auto *g = new QTableView(p);
-    g->setObjectName(QString::fromLatin1(nome));
-    g->setGeometry(area);
-    g->setModel(modello);
-    g->setAccessibleName(nomeLetto);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setTabKeyNavigation(false);
-    g->setAlternatingRowColors(true);
-    g->setWordWrap(false);
-    g->setFont(Caratteri::Verdana(11));
-    g->verticalHeader()->hide();
-    g->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    g->verticalHeader()->setDefaultSectionSize(21);
-    g->horizontalHeader()->setStretchLastSection(true);
-    return g;
-}
 
 QString quando(const QDateTime &d) { return d.toLocalTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")); }
 
@@ -83,9 +62,9 @@ TfrmVersioniScheda::TfrmVersioniScheda(QWidget *proprietario)
                              QRect(418, 104, 553, 20), Caratteri::Verdana(12), Istruzioni);
     m_elenco = new ModelloTesti(this);
     m_confronto = new ModelloTesti(this);
-    grdVersioni = griglia(p, "grdVersioni", QRect(24, 126, 380, 460), m_elenco,
+    grdVersioni = GrigliaElenco(p, "grdVersioni", QRect(24, 126, 380, 460), m_elenco,
                           QStringLiteral("Versioni precedenti della scheda, dalla più recente"));
-    grdConfronto = griglia(p, "grdConfronto", QRect(418, 126, 553, 460), m_confronto,
+    grdConfronto = GrigliaElenco(p, "grdConfronto", QRect(418, 126, 553, 460), m_confronto,
                            QStringLiteral("Confronto della versione scelta con la scheda in archivio"));
     titVersioni->setBuddy(grdVersioni);
     titConfronto->setBuddy(grdConfronto);

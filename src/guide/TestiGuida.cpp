@@ -170,6 +170,21 @@ QString testoDi(char chiave) {
             "nelle caselle; nulla viene scritto finché non si preme “Salva”, che a sua volta conserva la scheda "
             "sostituita, così anche il ritorno a una versione si può annullare. Le versioni si trovano nel file "
             "Storico.pro della cartella dell'archivio.");
+    case 'e':
+        return QStringLiteral(
+            "“Copie di sicurezza”, nelle impostazioni, crea copie dell'intero archivio: ogni copia è un unico file "
+            "ZIP (schede, impostazioni, password, immagine, allegati e versioni precedenti) con l'elenco dei suoi "
+            "file, che il programma rilegge e verifica prima di considerarla riuscita. Alla chiusura, se l'archivio "
+            "è cambiato, il programma crea da solo una copia e conserva tutte quelle degli ultimi 7 giorni, poi "
+            "una alla settimana per 4 settimane e una al mese per 12 mesi; le copie fatte a mano restano finché "
+            "non si eliminano. Le copie vanno nella cartella “Varnelio - Copie di sicurezza” della cartella "
+            "personale, che si può cambiare: una cartella su un altro disco o su una chiavetta USB protegge anche "
+            "dalla rottura del disco. “Ripristina...” riporta l'archivio allo stato di una copia, dopo averla "
+            "verificata per intero e dopo aver creato una copia dello stato attuale, così anche il ripristino si "
+            "può annullare; poi il programma torna alla finestra di accesso. “Ripristina in un'altra cartella...” "
+            "crea un nuovo archivio da una copia, per esempio su un nuovo computer. Quando l'ultima copia è più "
+            "vecchia di una settimana, o l'ultima copia automatica non è riuscita, la schermata di avvio lo "
+            "ricorda in basso.");
     default:
         return QString();
     }
@@ -207,10 +222,10 @@ QString Titolo(Argomento argomento) {
 QList<QString> Paragrafi(Argomento argomento) {
     switch (argomento) {
     case Argomento::Avvio:
-        return daChiavi("ABCEFGIKLMdNOabPQRSTUVW");
+        return daChiavi("ABCEFGIKLMdNOabPeQRSTUVW");
     case Argomento::Impostazioni:
         return {testoDi('C'), testoDi('D'), AperturaE + testoDi('E'), testoDi('F'), testoDi('a'),
-                testoDi('b'), testoDi('G')};
+                testoDi('b'), testoDi('e'), testoDi('G')};
     case Argomento::Database:
         return daChiavi("HIJdKLMNOPc");
     case Argomento::Esportazione:

@@ -16,6 +16,7 @@
 
 Ambiente::Ambiente() : m_cartella(std::make_unique<QTemporaryDir>()) {
     qApp->setQuitOnLastWindowClosed(false);
+    qputenv("HOME", QFile::encodeName(m_casa.path()));
     Programma::ImpostaCartella(CartellaProgramma(m_cartella->path()));
     Messaggi::Registra(true);
     DialogoFile::Registra(true);

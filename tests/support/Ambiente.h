@@ -27,6 +27,7 @@ public:
 
 private:
     std::unique_ptr<QTemporaryDir> m_cartella;
+    QTemporaryDir m_casa; // the user's home while the test runs: backup copies go there
 };
 
 // Acts on the modal window that the next call opens, as soon as it is shown. The action

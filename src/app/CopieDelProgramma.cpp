@@ -1,0 +1,183 @@
+#include "CopieDelProgramma.h"
+
+#include "CartellaProgramma.h"
+#include "LavoroInCorso.h"
+#include "Messaggi.h"
+#include "Profilo.h"
+#include "Programma.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace CopieDelProgramma {
+
+namespace {
+
+const QString Sezione = QStringLiteral("Copie di sicurezza");
+const QString Titolo = QStringLiteral("Varnelio - Copie di sicurezza");
+
+FileProfilo profilo() { return FileProfilo(Programma::Cartella().file(NomiFile::Archivio)); }
+
+} // namespace
+
+QString CartellaPredefinita() { return QDir::home().filePath(QStringLiteral("Varnelio - Copie di sicurezza")); }
+
+Impostazioni Leggi() {
+    Impostazioni i;
+    try {
+        FileProfilo p = profilo();
+        const QString cartella = p.leggi(Sezione, QStringLiteral("Cartella"));
+        i.cartella = cartella.isEmpty() ? CartellaPredefinita() : cartella;
+        i.automatica = p.leggi(Sezione, QStringLiteral("Automatica")) != u"0";
+        i.ultimoErrore = QDateTime::fromString(p.leggi(Sezione, QStringLiteral("Ultimo errore")), Qt::ISODate);
+    } catch (const ErroreProfilo &) {
+        i.cartella = CartellaPredefinita();
+    }
+    return i;
+}
+
+bool Scrivi(const Impostazioni &i) {
+    try {
+        FileProfilo p = profilo();
+        p.scrivi(Sezione, QStringLiteral("Cartella"), QDir::cleanPath(i.cartella));
+        p.scrivi(Sezione, QStringLiteral("Automatica"), i.automatica ? QStringLiteral("1") : QStringLiteral("0"));
+        p.scrivi(Sezione, QStringLiteral("Ultimo errore"),
+                 i.ultimoErrore.isValid() ? i.ultimoErrore.toString(Qt::ISODate) : QString());
+        return true;
+    } catch (const ErroreProfilo &) {
+        return false;
+    }
+}
+
+QString NomeArchivio() {
+    try {
+        FileProfilo p = profilo();
+        return p.leggi(QStringLiteral("Database"), QStringLiteral("Nome Archivio"));
+    } catch (const ErroreProfilo &) {
+        return {};
+    }
+}
+
+Copie::Esito Crea(QWidget *proprietario, Copie::Motivo motivo) {
+    Copie::Richiesta r;
+    r.archivio = Programma::Cartella().percorso();
+    r.cartellaCopie = Leggi().cartella;
+    r.nomeArchivio = NomeArchivio();
+    r.motivo = motivo;
+    r.adesso = QDateTime::currentDateTime();
+    Copie::Esito esito;
+    const bool finito = LavoroInCorso::Esegui(proprietario, Titolo, QStringLiteral("Copia di sicurezza in corso..."),
+                                              [&](LavoroInCorso::Stato &s) {
+                                                  r.avanzamento = s.avanzamento();
+                                                  esito = Copie::Crea(r);
+                                              });
+    if (!finito && esito.riuscito())
+        esito.errore = Copie::Errore::Interrotta;
+    if (esito.riuscito() && motivo != Copie::Motivo::AMano)
+        Copie::Conserva(r.cartellaCopie, r.adesso);
+    return esito;
+}
+
+QString Spiega(const Copie::Esito &e, const QString &cosa) {
+    using Copie::Errore;
+    QString perche;
+    switch (e.errore) {
+    case Errore::Nessuno:
+        return {};
+    case Errore::CartellaMancante:
+        perche = QStringLiteral("la cartella delle copie non è raggiungibile (per esempio una chiavetta USB "
+                                "scollegata o un disco non montato)");
+        break;
+    case Errore::CartellaNonScrivibile:
+        perche = QStringLiteral("la cartella non permette di scrivere");
+        break;
+    case Errore::DiscoPieno:
+        perche = QStringLiteral("il disco è pieno");
+        break;
+    case Errore::Lettura:
+        perche = QStringLiteral("un file non può essere letto");
+        break;
+    case Errore::Scrittura:
+        perche = QStringLiteral("la scrittura non è riuscita");
+        break;
+    case Errore::Interrotta:
+        return QStringLiteral("Operazione interrotta: nulla è stato cambiato.");
+    case Errore::NonUnaCopia:
+        perche = QStringLiteral("il file non è una copia di sicurezza di Varnelio");
+        break;
+    case Errore::Danneggiata:
+        perche = QStringLiteral("la copia è danneggiata o incompleta (un file manca, è in più o non corrisponde "
+                                "al suo manifesto)");
+        break;
+    case Errore::NomeNonAmmesso:
+        perche = QStringLiteral("la copia contiene un nome di file che porterebbe fuori dalla cartella "
+                                "dell'archivio");
+        break;
+    case Errore::ArchivioInUso:
+        perche = QStringLiteral("un'altra copia del programma sta usando questo archivio; chiuderla e riprovare");
+        break;
+    case Errore::CartellaOccupata:
+        perche = QStringLiteral("la cartella scelta contiene già un archivio; sceglierne una vuota");
+        break;
+    }
+    QString testo = QStringLiteral("Attenzione: impossibile completare %1, perché %2.").arg(cosa, perche);
+    if (!e.dettaglio.isEmpty())
+        testo += QStringLiteral("\n\n(%1)").arg(e.dettaglio);
+    return testo + QStringLiteral("\n\nL'archivio non è stato modificato.");
+}
+
+void AllaChiusura() {
+    if (Programma::SolaLettura())
+        return;
+    Impostazioni i = Leggi();
+    if (!i.automatica)
+        return;
+    const QByteArray impronta = Copie::Impronta(Programma::Cartella().percorso());
+    const auto copie = Copie::Elenca(i.cartella);
+    const QString cartella = QDir(Programma::Cartella().percorso()).dirName();
+    for (const Copie::CopiaTrovata &c : copie)
+        if (c.manifesto.cartella == cartella) {
+            if (c.manifesto.impronta == impronta && !i.ultimoErrore.isValid())
+                return; // nothing changed since the newest copy of this archive
+            break;
+        }
+    const Copie::Esito esito = Crea(nullptr, Copie::Motivo::AllaChiusura);
+    if (esito.errore == Copie::Errore::Interrotta)
+        return; // the user's choice, not a failure to remind of
+    if (!esito.riuscito())
+        Messaggi::Avviso(Spiega(esito, QStringLiteral("la copia di sicurezza automatica")));
+    const QDateTime errore = esito.riuscito() ? QDateTime() : QDateTime::currentDateTime();
+    if (errore.isValid() != i.ultimoErrore.isValid()) {
+        i.ultimoErrore = errore;
+        Scrivi(i);
+    }
+}
+
+Promemoria DaRicordare(const QDateTime &adesso) {
+    const QString dove = QStringLiteral(" Le copie si gestiscono in Impostazioni, Copie di sicurezza.");
+    const Impostazioni i = Leggi();
+    if (i.ultimoErrore.isValid()) {
+        const QString giorno = i.ultimoErrore.toString(QStringLiteral("dd/MM/yyyy"));
+        return {QStringLiteral("Copia automatica non riuscita il %1").arg(giorno),
+                QStringLiteral("L'ultima copia di sicurezza automatica, il %1, non è riuscita.").arg(giorno) + dove};
+    }
+    const QString cartella = QDir(Programma::Cartella().percorso()).dirName();
+    for (const Copie::CopiaTrovata &c : Copie::Elenca(i.cartella))
+        if (c.manifesto.cartella == cartella) {
+            if (c.manifesto.creata.daysTo(adesso) <= 7)
+                return {};
+            const QString giorno = c.manifesto.creata.toString(QStringLiteral("dd/MM/yyyy"));
+            return {QStringLiteral("Ultima copia di sicurezza: %1").arg(giorno),
+                    QStringLiteral("L'ultima copia di sicurezza dell'archivio risale al %1: conviene farne una "
+                                   "nuova.")
+                            .arg(giorno) +
+                        dove};
+        }
+    const QFileInfo carte(Programma::Cartella().file(NomiFile::Database));
+    if (carte.size() > 0 && carte.birthTime().isValid() && carte.birthTime().daysTo(adesso) > 7)
+        return {QStringLiteral("Nessuna copia di sicurezza dell'archivio"),
+                QStringLiteral("Non esiste ancora una copia di sicurezza dell'archivio: conviene farne una.") + dove};
+    return {};
+}
+
+} // namespace CopieDelProgramma

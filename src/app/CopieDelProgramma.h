@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Copie.h"
+
+#include <QDateTime>
+#include <QString>
+
+class QWidget;
+
+// The backup copies as the windows use them: their settings (a section of their own in
+// "Archivio.ini"), a copy made with the progress window, the automatic copy at closing,
+// the start screen's reminder, and the texts of their failures.
+namespace CopieDelProgramma {
+
+struct Impostazioni {
+    QString cartella;
+    bool automatica = true;
+    QDateTime ultimoErrore; // of the last automatic copy; invalid when it went well
+};
+Impostazioni Leggi();
+// False when "Archivio.ini" could not be written; the message is said.
+bool Scrivi(const Impostazioni &impostazioni);
+QString CartellaPredefinita();
+QString NomeArchivio();
+
+// Makes one copy beside a progress window that can stop it; says nothing itself.
+Copie::Esito Crea(QWidget *proprietario, Copie::Motivo motivo);
+// The Italian text of a failure, for a message box.
+QString Spiega(const Copie::Esito &esito, const QString &cosa);
+
+// At closing: a copy when the archive changed since the newest good one and the setting
+// asks for it; a failure is remembered for the reminder.
+void AllaChiusura();
+
+// The start screen's line, short for its corner, and what it means in full: empty when
+// all is well.
+struct Promemoria {
+    QString breve, completo;
+};
+Promemoria DaRicordare(const QDateTime &adesso);
+
+} // namespace CopieDelProgramma

@@ -1,0 +1,325 @@
+#include "CopieSicurezza.h"
+
+#include "Caratteri.h"
+#include "CartellaProgramma.h"
+#include "Controlli.h"
+#include "Convenzioni.h"
+#include "CopieDelProgramma.h"
+#include "DialogoFile.h"
+#include "Disegni.h"
+#include "Forme.h"
+#include "LavoroInCorso.h"
+#include "Messaggi.h"
+#include "ModelloTesti.h"
+#include "OpenURL.h"
+#include "Programma.h"
+#include "Scorciatoie.h"
+#include "Storico.h"
+#include "Suggerimenti.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+const QColor Istruzioni(0x1F3F66);
+const QString Titolo = QStringLiteral("Varnelio - Copie di sicurezza");
+
+QString quando(const QDateTime &d) { return d.toString(QStringLiteral("dd/MM/yyyy hh:mm")); }
+
+QString misura(qint64 byte) {
+    return QLocale(QLocale::Italian).formattedDataSize(byte, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+QString fattaDa(Copie::Motivo m) {
+    switch (m) {
+    case Copie::Motivo::AMano:
+        return QStringLiteral("a mano");
+    case Copie::Motivo::AllaChiusura:
+        return QStringLiteral("automatica, alla chiusura");
+    case Copie::Motivo::PrimaDelRipristino:
+        return QStringLiteral("automatica, prima di un ripristino");
+    case Copie::Motivo::DallaRigaDiComando:
+        return QStringLiteral("dalla riga di comando");
+    }
+    return {};
+}
+
+QString schede(qint64 n) {
+    return n == 1 ? QStringLiteral("1 scheda") : QStringLiteral("%1 schede").arg(QLocale(QLocale::Italian).toString(n));
+}
+
+QPushButton *comando(QWidget *p, const char *nome, const QString &testo, int y) {
+    return Controlli::Pulsante(p, nome, testo, QRect(740, y, 230, 32), Caratteri::Verdana(11));
+}
+
+} // namespace
+
+TfrmCopieSicurezza::TfrmCopieSicurezza(QWidget *proprietario) : FinestraLavoro(QStringLiteral(" ") + Titolo, proprietario) {
+    setObjectName(QStringLiteral("frmCopieSicurezza"));
+    Convenzioni::ImpostaFormatiDiProcesso();
+    impostaSfondo(QColor(0xB8CADC), Qt::white);
+    QWidget *p = pannello();
+    auto *area = new Rettangolo(p, "shpSfondo", p->rect(), QColor(0xDCE8F3), QColor(0xC9DAEA), 6);
+    auto *suggerimenti = RigaSuggerimenti::Barra(p, QRect(10, 652, 975, 32), QColor(0xFF3030DD),
+                                                 QStringLiteral("Le copie di sicurezza dell'archivio: ognuna è un "
+                                                                "file ZIP che contiene tutto l'archivio."));
+    panInfo = suggerimenti->panInfo();
+    auto *fascia = FasciaIntestazione(p, QRect(10, 8, 975, 52), QStringLiteral("COPIE DI SICUREZZA"),
+                                     QStringLiteral("copie"));
+    auto *foglio = new Rettangolo(p, "shpSezione", QRect(10, 68, 975, 530), Qt::white, Qt::white, 6);
+    foglio->impostaBordo(QColor(0x9DB7D1));
+
+    auto *titCopie = Controlli::Etichetta(p, "titCopie", QStringLiteral("Copie trovate nella cartella, dalla più "
+                                                                        "recente:"),
+                                          QRect(24, 76, 700, 20), Caratteri::Verdana(12), Istruzioni);
+    m_elenco = new ModelloTesti(this);
+    grdCopie = GrigliaElenco(p, "grdCopie", QRect(24, 98, 700, 250), m_elenco,
+                             QStringLiteral("Copie di sicurezza, dalla più recente"));
+    titCopie->setBuddy(grdCopie);
+    btnCreaCopia = comando(p, "btnCreaCopia", QStringLiteral("Crea copia ora"), 98);
+    btnCreaCopia->setFont(Caratteri::Verdana(11, true));
+    btnRipristina = comando(p, "btnRipristina", QStringLiteral("Ripristina..."), 140);
+    btnRipristinaAltrove =
+        comando(p, "btnRipristinaAltrove", QStringLiteral("Ripristina in un'altra cartella..."), 182);
+    btnApriCartella = comando(p, "btnApriCartella", QStringLiteral("Apri cartella"), 224);
+
+    Controlli::Etichetta(p, "titCartella", QStringLiteral("Cartella delle copie:"), QRect(24, 362, 700, 20),
+                         Caratteri::Verdana(12), Istruzioni);
+    lblCartella = Controlli::Etichetta(p, "lblCartella", QString(), QRect(24, 384, 700, 24),
+                                       Caratteri::Verdana(11, true), QColor(0x008B8B));
+    Controlli::MostraValore(lblCartella, QStringLiteral("Cartella delle copie"));
+    btnCambiaCartella = comando(p, "btnCambiaCartella", QStringLiteral("Cambia cartella..."), 380);
+    Controlli::Etichetta(p, "lblDisco",
+                         QStringLiteral("Una cartella su un altro disco o su una chiavetta USB protegge l'archivio "
+                                        "anche dalla rottura del disco del computer."),
+                         QRect(24, 412, 946, 20), Caratteri::Verdana(10), Istruzioni);
+
+    chkAutomatica = new QCheckBox(QStringLiteral("Crea una copia automatica alla chiusura, se l'archivio è cambiato"), p);
+    chkAutomatica->setObjectName(QStringLiteral("chkAutomatica"));
+    chkAutomatica->setGeometry(24, 444, 700, 24);
+    chkAutomatica->setFont(Caratteri::Verdana(11, true));
+    QPalette scuro = chkAutomatica->palette(); // dark on the white sheet, whatever the desktop's colours
+    scuro.setColor(QPalette::WindowText, Istruzioni);
+    chkAutomatica->setPalette(scuro);
+    auto *conservazione = Controlli::Etichetta(
+        p, "lblConservazione",
+        QStringLiteral("Delle copie automatiche si conservano tutte quelle degli ultimi 7 giorni, poi una alla "
+                       "settimana per 4 settimane e una al mese per 12 mesi; le copie fatte a mano e gli altri file "
+                       "della cartella non vengono mai eliminati."),
+        QRect(46, 470, 924, 36), Caratteri::Verdana(10), Istruzioni);
+    conservazione->setWordWrap(true);
+
+    auto *linea = new Rettangolo(p, "shpLinea", QRect(24, 518, 946, 1), QColor(0xC9DAEA));
+    Controlli::Etichetta(p, "titStorico", QStringLiteral("Versioni precedenti delle schede (file Storico.pro):"),
+                         QRect(24, 530, 700, 20), Caratteri::Verdana(12), Istruzioni);
+    lblStorico = Controlli::Etichetta(p, "lblStorico", QString(), QRect(24, 552, 700, 24),
+                                      Caratteri::Verdana(11, true), QColor(0x008B8B));
+    Controlli::MostraValore(lblStorico, QStringLiteral("Versioni precedenti conservate"));
+    btnSvuotaStorico = comando(p, "btnSvuotaStorico", QStringLiteral("Svuota storico..."), 548);
+
+    btnChiudi = Controlli::Pulsante(p, "btnChiudi", QStringLiteral("Chiudi"), QRect(800, 608, 170, 32),
+                                    Caratteri::Verdana(12, true));
+    suggerimenti->suggerisci(grdCopie, QStringLiteral("Le copie nella cartella delle copie: data e ora, archivio, "
+                                                      "schede, dimensione e chi l'ha fatta."));
+    suggerimenti->suggerisci(btnCreaCopia, QStringLiteral("Crea subito una copia di tutto l'archivio e la verifica."));
+    suggerimenti->suggerisci(btnRipristina, QStringLiteral("Riporta l'archivio allo stato della copia scelta, dopo "
+                                                           "averne salvato lo stato attuale."));
+    suggerimenti->suggerisci(btnRipristinaAltrove, QStringLiteral("Crea un nuovo archivio da una copia, per esempio "
+                                                                  "su un nuovo computer."));
+    suggerimenti->suggerisci(btnApriCartella, QStringLiteral("Apre la cartella delle copie nel gestore dei file."));
+    suggerimenti->suggerisci(btnCambiaCartella, QStringLiteral("Sceglie la cartella in cui vengono create le copie."));
+    suggerimenti->suggerisci(chkAutomatica, QStringLiteral("Alla chiusura del programma crea una copia, se "
+                                                           "l'archivio è cambiato dall'ultima."));
+    suggerimenti->suggerisci(btnSvuotaStorico, QStringLiteral("Elimina tutte le versioni precedenti delle schede."));
+    suggerimenti->suggerisci(btnChiudi, QStringLiteral("Torna alle impostazioni."));
+    for (QWidget *sfondo : {static_cast<QWidget *>(this), p, static_cast<QWidget *>(area),
+                            static_cast<QWidget *>(fascia), static_cast<QWidget *>(foglio),
+                            static_cast<QWidget *>(linea)})
+        suggerimenti->azzeraSopra(sfondo);
+
+    connect(btnCreaCopia, &QPushButton::clicked, this, &TfrmCopieSicurezza::btnCreaCopiaClick);
+    connect(btnRipristina, &QPushButton::clicked, this, &TfrmCopieSicurezza::btnRipristinaClick);
+    connect(btnRipristinaAltrove, &QPushButton::clicked, this, &TfrmCopieSicurezza::btnRipristinaAltroveClick);
+    connect(btnApriCartella, &QPushButton::clicked, this, &TfrmCopieSicurezza::btnApriCartellaClick);
+    connect(btnCambiaCartella, &QPushButton::clicked, this, &TfrmCopieSicurezza::btnCambiaCartellaClick);
+    connect(chkAutomatica, &QCheckBox::clicked, this, &TfrmCopieSicurezza::chkAutomaticaClick);
+    connect(btnSvuotaStorico, &QPushButton::clicked, this, &TfrmCopieSicurezza::btnSvuotaStoricoClick);
+    connect(btnChiudi, &QPushButton::clicked, this, &TfrmCopieSicurezza::btnChiudiClick);
+    Scorciatoie::EscCome(this, {btnChiudi});
+}
+
+void TfrmCopieSicurezza::FormShow() {
+    aggiorna();
+    activateWindow();
+    btnCreaCopia->setFocus();
+}
+
+void TfrmCopieSicurezza::aggiorna() {
+    const CopieDelProgramma::Impostazioni i = CopieDelProgramma::Leggi();
+    lblCartella->setText(QDir::toNativeSeparators(i.cartella));
+    chkAutomatica->setChecked(i.automatica);
+    m_copie = Copie::Elenca(i.cartella);
+    std::vector<QStringList> righe;
+    const QLocale italiano(QLocale::Italian);
+    for (const Copie::CopiaTrovata &c : m_copie)
+        righe.push_back({quando(c.manifesto.creata), c.manifesto.archivio.isEmpty() ? c.manifesto.cartella
+                                                                                    : c.manifesto.archivio,
+                         italiano.toString(c.manifesto.schede), misura(c.byte), fattaDa(c.manifesto.motivo)});
+    m_elenco->imposta({QStringLiteral("Data e ora"), QStringLiteral("Archivio"), QStringLiteral("Schede"),
+                       QStringLiteral("Dimensione"), QStringLiteral("Fatta")},
+                      std::move(righe));
+    grdCopie->setColumnWidth(0, 130);
+    grdCopie->setColumnWidth(1, 200);
+    grdCopie->setColumnWidth(2, 80);
+    grdCopie->setColumnWidth(3, 90);
+    if (!m_copie.empty())
+        grdCopie->selectRow(0);
+    const Storico::Misura storico = Storico::Dimensione(Programma::Cartella().file(NomiFile::Database));
+    lblStorico->setText(QStringLiteral("%1 versioni precedenti, %2")
+                            .arg(italiano.toString(storico.versioni), misura(storico.byte)));
+    btnSvuotaStorico->setEnabled(storico.versioni > 0);
+}
+
+void TfrmCopieSicurezza::btnCreaCopiaClick() {
+    const Copie::Esito esito = CopieDelProgramma::Crea(this, Copie::Motivo::AMano);
+    if (!esito.riuscito()) {
+        Messaggi::Avviso(CopieDelProgramma::Spiega(esito, QStringLiteral("la copia di sicurezza")));
+        return;
+    }
+    aggiorna();
+    panInfo->setText(QStringLiteral("Copia creata e verificata: %1").arg(QFileInfo(esito.percorso).fileName()));
+    panInfo->adjustSize();
+}
+
+QString TfrmCopieSicurezza::copiaScelta(Copie::Manifesto *manifesto) {
+    const int riga = grdCopie->currentIndex().row();
+    if (riga >= 0 && std::size_t(riga) < m_copie.size()) {
+        *manifesto = m_copie[std::size_t(riga)].manifesto;
+        return m_copie[std::size_t(riga)].percorso;
+    }
+    const QString percorso = DialogoFile::Apri(this, QStringLiteral("Scegliere la copia da ripristinare"),
+                                               {QStringLiteral("Copie di sicurezza (*.zip)")}, false,
+                                               CopieDelProgramma::Leggi().cartella);
+    Copie::Esito letto;
+    if (!percorso.isEmpty()) {
+        LavoroInCorso::Esegui(this, Titolo, QStringLiteral("Verifica della copia in corso..."),
+                              [&](LavoroInCorso::Stato &s) { letto = Copie::Verifica(percorso, s.avanzamento()); });
+        if (!letto.riuscito()) {
+            Messaggi::Avviso(CopieDelProgramma::Spiega(letto, QStringLiteral("la verifica della copia")));
+            return {};
+        }
+        *manifesto = letto.manifesto;
+    }
+    return percorso;
+}
+
+void TfrmCopieSicurezza::btnRipristinaClick() {
+    if (Messaggi::SolaLettura())
+        return;
+    Copie::Manifesto m;
+    const QString copia = copiaScelta(&m);
+    if (copia.isEmpty())
+        return;
+    if (!Messaggi::Conferma(QStringLiteral("Ripristinare la copia del %1 (%2)?\n\nTutte le schede, le "
+                                           "impostazioni, la password e gli allegati attuali verranno sostituiti da "
+                                           "quelli della copia. Prima viene creata una copia dello stato attuale, "
+                                           "così anche il ripristino si può annullare.")
+                                .arg(quando(m.creata), schede(m.schede))))
+        return;
+    Copie::Richiesta attuale;
+    attuale.archivio = Programma::Cartella().percorso();
+    attuale.cartellaCopie = CopieDelProgramma::Leggi().cartella;
+    attuale.nomeArchivio = CopieDelProgramma::NomeArchivio();
+    attuale.motivo = Copie::Motivo::PrimaDelRipristino;
+    attuale.adesso = QDateTime::currentDateTime();
+    Copie::Esito esito;
+    LavoroInCorso::Esegui(this, Titolo, QStringLiteral("Ripristino della copia in corso..."),
+                          [&](LavoroInCorso::Stato &s) {
+                              esito = Copie::Ripristina(copia, attuale.archivio, s.avanzamento(),
+                                                        [&] { return Copie::Crea(attuale); });
+                          });
+    if (!esito.riuscito()) {
+        aggiorna();
+        Messaggi::Avviso(CopieDelProgramma::Spiega(esito, QStringLiteral("il ripristino della copia")));
+        return;
+    }
+    m_ripristinato = true;
+    Messaggi::Informazione(QStringLiteral("È stata ripristinata la copia del %1, con %2.\n\nIl programma "
+                                          "torna ora alla finestra di accesso, perché la password dell'archivio "
+                                          "può essere cambiata.")
+                               .arg(quando(m.creata), schede(m.schede)));
+    close();
+}
+
+void TfrmCopieSicurezza::btnRipristinaAltroveClick() {
+    Copie::Manifesto m;
+    const QString copia = copiaScelta(&m);
+    if (copia.isEmpty())
+        return;
+    const QString cartella = DialogoFile::Cartella(this, QStringLiteral("Scegliere la cartella del nuovo archivio"),
+                                                   QDir::homePath());
+    if (cartella.isEmpty())
+        return;
+    Copie::Esito esito;
+    LavoroInCorso::Esegui(this, Titolo, QStringLiteral("Ripristino della copia in corso..."),
+                          [&](LavoroInCorso::Stato &s) {
+                              esito = Copie::RipristinaAltrove(copia, cartella, s.avanzamento());
+                          });
+    if (!esito.riuscito()) {
+        Messaggi::Avviso(CopieDelProgramma::Spiega(esito, QStringLiteral("il ripristino della copia")));
+        return;
+    }
+    Messaggi::Informazione(QStringLiteral("La copia del %1, con %2, è stata ripristinata nella cartella\n\n"
+                                          "%3\n\nPer aprire quell'archivio, avviare il programma con la cartella: "
+                                          "varnelio \"%3\".")
+                               .arg(quando(m.creata), schede(m.schede), QDir::toNativeSeparators(cartella)));
+}
+
+void TfrmCopieSicurezza::btnApriCartellaClick() {
+    const QString cartella = CopieDelProgramma::Leggi().cartella;
+    QDir().mkpath(cartella);
+    TMisc::Open(cartella);
+}
+
+void TfrmCopieSicurezza::btnCambiaCartellaClick() {
+    if (Messaggi::SolaLettura())
+        return;
+    CopieDelProgramma::Impostazioni i = CopieDelProgramma::Leggi();
+    const QString scelta = DialogoFile::Cartella(this, QStringLiteral("Scegliere la cartella delle copie"), i.cartella);
+    if (scelta.isEmpty())
+        return;
+    i.cartella = scelta;
+    if (!CopieDelProgramma::Scrivi(i))
+        Messaggi::Errore(QStringLiteral("Attenzione: l'impostazione non può essere salvata nel file Archivio.ini."));
+    aggiorna();
+}
+
+void TfrmCopieSicurezza::chkAutomaticaClick() {
+    CopieDelProgramma::Impostazioni i = CopieDelProgramma::Leggi();
+    i.automatica = chkAutomatica->isChecked();
+    if (Messaggi::SolaLettura() || !CopieDelProgramma::Scrivi(i))
+        chkAutomatica->setChecked(!i.automatica);
+}
+
+void TfrmCopieSicurezza::btnSvuotaStoricoClick() {
+    if (Messaggi::SolaLettura())
+        return;
+    const QString carte = Programma::Cartella().file(NomiFile::Database);
+    const Storico::Misura m = Storico::Dimensione(carte);
+    if (!Messaggi::Conferma(QStringLiteral("Eliminare tutte le %1 versioni precedenti delle schede?\n\nLe schede "
+                                           "attuali non cambiano, ma le loro versioni precedenti non si potranno più "
+                                           "vedere né riportare.")
+                                .arg(QLocale(QLocale::Italian).toString(m.versioni))))
+        return;
+    if (!Storico::Svuota(carte))
+        Messaggi::Errore(QStringLiteral("Attenzione: il file Storico.pro non può essere eliminato."));
+    aggiorna();
+}
+
+void TfrmCopieSicurezza::btnChiudiClick() { close(); }

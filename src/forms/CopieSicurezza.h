@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Copie.h"
+#include "Finestre.h"
+
+#include <vector>
+
+class ModelloTesti;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+// The backup copies of the archive: the copies found in the copies folder, newest first;
+// making one now, restoring one over this archive or into a new folder, the copies folder
+// and the automatic copy at closing; and the card history's size, which can be emptied.
+// Opened from the settings menu, modal over it.
+class TfrmCopieSicurezza : public FinestraLavoro {
+    Q_OBJECT
+
+public:
+    explicit TfrmCopieSicurezza(QWidget *proprietario = nullptr);
+
+    void btnCreaCopiaClick();
+    void btnRipristinaClick();
+    void btnRipristinaAltroveClick();
+    void btnApriCartellaClick();
+    void btnCambiaCartellaClick();
+    void chkAutomaticaClick();
+    void btnSvuotaStoricoClick();
+    void btnChiudiClick();
+
+    // Whether a restore replaced the archive: the program then goes back to the login.
+    bool ripristinato() const { return m_ripristinato; }
+
+    QTableView *grdCopie;
+    QPushButton *btnCreaCopia, *btnRipristina, *btnRipristinaAltrove, *btnApriCartella, *btnCambiaCartella,
+        *btnSvuotaStorico, *btnChiudi;
+    QLabel *lblCartella, *lblStorico, *panInfo;
+    QCheckBox *chkAutomatica;
+
+protected:
+    void FormShow() override;
+
+private:
+    void aggiorna();
+    // The copy chosen in the list, or one picked with the file dialog.
+    QString copiaScelta(Copie::Manifesto *manifesto);
+
+    std::vector<Copie::CopiaTrovata> m_copie;
+    ModelloTesti *m_elenco;
+    bool m_ripristinato = false;
+};
