@@ -49,6 +49,7 @@ void BenchStampa(const Contesto &c, Risultati &r);
 void BenchEsportazione(const Contesto &c, Risultati &r);
 void BenchSfoglia(const Contesto &c, Risultati &r);
 void BenchImportazione(const Contesto &c, Risultati &r);
+void BenchCopie(const Contesto &c, Risultati &r);
 
 // The program's memory with a list of every card, or the export grid, open: measured in
 // a process of its own (this executable with --memoria), so nothing else of the benchmark counts.

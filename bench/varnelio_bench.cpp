@@ -1,7 +1,7 @@
 // Speed and memory on large archives, every figure of each size side by side in one run,
 // each against its anchor: a plain read of the card file (cat) and, for searches, SQLite
 // over the same cards.
-//   varnelio_bench [--cards 100000,1000000] [--folder DIR]
+//   varnelio_bench [--cards 100000,1000000] [--folder DIR] [--only elenchi,copie,...]
 // The archives are generated (deterministically) the first time, outside the repository:
 // by default in ~/.cache/varnelio-bench, one folder per size.
 #include "Archivio.h"
@@ -28,7 +28,17 @@ void letturaSemplice(const QString &percorso) {
     cat.waitForFinished(-1);
 }
 
-Risultati misura(const QString &base, int schede) {
+// The sections by name, in the order they run; --only picks some.
+const std::vector<std::pair<QString, void (*)(const Contesto &, Risultati &)>> &sezioni() {
+    static const std::vector<std::pair<QString, void (*)(const Contesto &, Risultati &)>> s{
+        {QStringLiteral("elenchi"), BenchElenchi},           {QStringLiteral("riepilogo"), BenchRiepilogo},
+        {QStringLiteral("sfoglia"), BenchSfoglia},           {QStringLiteral("esportazione"), BenchEsportazione},
+        {QStringLiteral("importazione"), BenchImportazione}, {QStringLiteral("copie"), BenchCopie},
+        {QStringLiteral("stampa"), BenchStampa}};
+    return s;
+}
+
+Risultati misura(const QString &base, int schede, const QStringList &solo) {
     const QString cartella = base + QStringLiteral("/%1").arg(schede);
     QDir().mkpath(cartella);
     const QString percorso = cartella + QStringLiteral("/Database.pro");
@@ -43,12 +53,9 @@ Risultati misura(const QString &base, int schede) {
     const Contesto c{cartella, percorso, schede, Migliore([&] { letturaSemplice(percorso); }), &sqlite};
     Risultati r;
     r.metti(QStringLiteral("plain read of the card file (cat, page cache)"), Ms(c.cat));
-    BenchElenchi(c, r);
-    BenchRiepilogo(c, r);
-    BenchSfoglia(c, r);
-    BenchEsportazione(c, r);
-    BenchImportazione(c, r);
-    BenchStampa(c, r);
+    for (const auto &[nome, sezione] : sezioni())
+        if (solo.isEmpty() || solo.contains(nome))
+            sezione(c, r);
     return r;
 }
 
@@ -98,6 +105,7 @@ int main(int argc, char **argv) {
 
     QList<int> dimensioni{100000};
     QString base = QDir::homePath() + QStringLiteral("/.cache/varnelio-bench");
+    QStringList solo;
     for (int i = 1; i + 1 < a.size(); i += 2) {
         if (a[i] == QLatin1String("--cards")) {
             dimensioni.clear();
@@ -105,16 +113,18 @@ int main(int argc, char **argv) {
                 dimensioni.append(n.toInt());
         } else if (a[i] == QLatin1String("--folder")) {
             base = a[i + 1];
+        } else if (a[i] == QLatin1String("--only")) {
+            solo = a[i + 1].split(u',');
         }
     }
     if (dimensioni.contains(0) || a.size() % 2 == 0) {
-        std::fprintf(stderr, "usage: varnelio_bench [--cards 100000,1000000] [--folder DIR]\n");
+        std::fprintf(stderr, "usage: varnelio_bench [--cards 100000,1000000] [--folder DIR] [--only SECTION,...]\n");
         return 2;
     }
     try {
         QList<Risultati> risultati;
         for (int schede : dimensioni)
-            risultati.append(misura(base, schede));
+            risultati.append(misura(base, schede, solo));
         Risultati::Stampa(dimensioni, risultati);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());

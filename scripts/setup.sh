@@ -10,7 +10,7 @@ PACCHETTI="cmake ninja-build g++ pkg-config
 qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libsodium-dev libcsv-dev libcups2-dev zlib1g-dev libzip-dev libssl-dev
 fonts-liberation fonts-wine fonts-dejavu-core"
 if [ "${1:-}" = prove ]; then
-    PACCHETTI="$PACCHETTI poppler-utils libsqlite3-dev desktop-file-utils appstream man-db lintian dpkg-dev
+    PACCHETTI="$PACCHETTI poppler-utils libsqlite3-dev zip unzip desktop-file-utils appstream man-db lintian dpkg-dev
 xvfb xauth"
 fi
 

@@ -294,8 +294,9 @@ void TestCopie::ripristinoUccisoATempiDiversi() {
     // it was or all as the copy has it.
     scrivi(archivio(), "Documenti_Allegati/grande.bin", QByteArray(8 << 20, 'g'));
     const Istantanea copiato = istantanea(archivio());
-    const QString copia = crea(archivio(), copie()).percorso;
-    QVERIFY(!copia.isEmpty());
+    const Copie::Esito fatta = crea(archivio(), copie());
+    QVERIFY2(fatta.riuscito(), qPrintable(QString::number(int(fatta.errore)) + fatta.dettaglio));
+    const QString copia = fatta.percorso;
     QFile::remove(archivio() + QStringLiteral("/Documenti_Allegati/grande.bin"));
     scrivi(archivio(), "Database.pro", schede(7, QStringLiteral("Oggi")));
     const Istantanea attuale = istantanea(archivio());

@@ -1,4 +1,4 @@
-#include "Interno.h"
+#include "SorgenteZip.h"
 
 #include "BloccoCartella.h"
 #include "CartellaProgramma.h"
@@ -23,139 +23,6 @@ using namespace Interno;
 
 namespace {
 
-// Files that are compressed already gain nothing from deflate: stored, they cost no time.
-bool giaCompresso(const QByteArray &nome) {
-    static const char *const estensioni[] = {".jpg", ".jpeg", ".png", ".gif", ".webp", ".heic", ".zip", ".7z",
-                                             ".gz",  ".bz2",  ".xz",  ".rar", ".mp3",  ".mp4",  ".m4a", ".mkv",
-                                             ".avi", ".mov",  ".ogg", ".docx", ".xlsx", ".pptx", ".odt", ".ods"};
-    const QByteArray minuscolo = nome.toLower();
-    for (const char *e : estensioni)
-        if (minuscolo.endsWith(e))
-            return true;
-    return false;
-}
-
-struct Lavoro;
-
-// One file of the copy, read by libzip through its callback, hashed as it goes.
-struct Sorgente {
-    Lavoro *lavoro = nullptr;
-    const FileArchivio *file = nullptr; // null: the manifest
-    qint64 attesi = 0;
-    time_t modificato = 0;
-    int fd = -1;
-    qint64 letti = 0;
-    Sha256 hash;
-    QByteArray sha256;
-    QByteArray contenuto; // the manifest's
-    zip_error_t errore{};
-};
-
-struct Lavoro {
-    Manifesto manifesto;
-    std::vector<Sorgente> sorgenti;
-    Avanzamento avanzamento;
-    qint64 fatti = 0, totale = 0, prossimo = 0;
-    bool fermato = false;
-    int errnoLettura = 0;
-    QByteArray fileIllegibile;
-};
-
-bool preparaManifesto(Lavoro &l, Sorgente &s) {
-    if (!s.contenuto.isEmpty())
-        return true;
-    l.manifesto.file.clear();
-    for (const Sorgente &f : l.sorgenti) {
-        if (!f.file)
-            continue;
-        if (f.sha256.isEmpty())
-            return false; // libzip asked for the manifest before a file was read whole
-        l.manifesto.file.push_back({f.file->nome, f.attesi, f.sha256});
-    }
-    s.contenuto = ManifestoInJson(l.manifesto);
-    return true;
-}
-
-zip_int64_t fallisci(Sorgente &s, int zip, int sistema) {
-    zip_error_set(&s.errore, zip, sistema);
-    return -1;
-}
-
-zip_int64_t leggi(void *utente, void *dati, zip_uint64_t quanti, zip_source_cmd_t comando) {
-    auto &s = *static_cast<Sorgente *>(utente);
-    Lavoro &l = *s.lavoro;
-    switch (comando) {
-    case ZIP_SOURCE_OPEN:
-        s.letti = 0;
-        s.hash.risultato();
-        if (!s.file)
-            return preparaManifesto(l, s) ? 0 : fallisci(s, ZIP_ER_INTERNAL, 0);
-        s.fd = ::open(s.file->percorso.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (s.fd < 0) {
-            l.errnoLettura = errno;
-            l.fileIllegibile = s.file->nome;
-            return fallisci(s, ZIP_ER_OPEN, errno);
-        }
-        return 0;
-    case ZIP_SOURCE_READ: {
-        if (!s.file) {
-            const qint64 n = std::min<qint64>(qint64(quanti), s.contenuto.size() - s.letti);
-            memcpy(dati, s.contenuto.constData() + s.letti, size_t(n));
-            s.letti += n;
-            return n;
-        }
-        ssize_t n;
-        do
-            n = ::read(s.fd, dati, quanti);
-        while (n < 0 && errno == EINTR);
-        if (n < 0 || s.letti + n > s.attesi || (n == 0 && s.letti != s.attesi)) {
-            // Unreadable, or changed under the copy: the copy would not be the archive.
-            l.errnoLettura = n < 0 ? errno : EIO;
-            l.fileIllegibile = s.file->nome;
-            return fallisci(s, ZIP_ER_READ, l.errnoLettura);
-        }
-        s.hash.aggiungi(static_cast<const char *>(dati), size_t(n));
-        s.letti += n;
-        l.fatti += n;
-        if (l.avanzamento && l.fatti >= l.prossimo) {
-            l.prossimo = l.fatti + (8 << 20);
-            if (!l.avanzamento(l.fatti, l.totale)) {
-                l.fermato = true;
-                return fallisci(s, ZIP_ER_CANCELLED, 0);
-            }
-        }
-        return n;
-    }
-    case ZIP_SOURCE_CLOSE:
-        if (s.file) {
-            ::close(s.fd);
-            s.fd = -1;
-            if (s.letti == s.attesi)
-                s.sha256 = s.hash.risultato();
-        }
-        return 0;
-    case ZIP_SOURCE_STAT: {
-        if (!s.file && !preparaManifesto(l, s))
-            return fallisci(s, ZIP_ER_INTERNAL, 0);
-        auto *st = static_cast<zip_stat_t *>(dati);
-        zip_stat_init(st);
-        st->size = zip_uint64_t(s.file ? s.attesi : s.contenuto.size());
-        st->mtime = s.modificato;
-        st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
-        return sizeof(zip_stat_t);
-    }
-    case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&s.errore, dati, quanti);
-    case ZIP_SOURCE_FREE:
-        return 0;
-    case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-    default:
-        return fallisci(s, ZIP_ER_OPNOTSUPP, 0);
-    }
-}
-
 // "<folder> 2026-12-15 18.30.zip", then " (2)" and on within the same minute.
 QString nomeLibero(const QDir &copie, const QString &cartella, const QDateTime &adesso) {
     const QString base = cartella + u' ' + adesso.toString(QStringLiteral("yyyy-MM-dd hh.mm"));
@@ -163,13 +30,6 @@ QString nomeLibero(const QDir &copie, const QString &cartella, const QDateTime &
     for (int n = 2; QFileInfo::exists(copie.filePath(nome)); ++n)
         nome = base + QStringLiteral(" (%1).zip").arg(n);
     return nome;
-}
-
-Esito errore(Errore e, const QString &dettaglio = {}) {
-    Esito esito;
-    esito.errore = e;
-    esito.dettaglio = dettaglio;
-    return esito;
 }
 
 // The copies folder, made when missing if the place it belongs in is there.
@@ -227,6 +87,17 @@ Esito scrivi(const Richiesta &r, const QByteArray &temporaneo, Lavoro &l) {
     }
     l.sorgenti.back().lavoro = &l;
     l.sorgenti.back().modificato = r.adesso.toSecsSinceEpoch();
+    struct ChiudiCompressi {
+        Lavoro &l;
+        ~ChiudiCompressi() {
+            for (Sorgente &s : l.sorgenti)
+                if (s.fdCompresso >= 0)
+                    ::close(s.fdCompresso);
+        }
+    } chiudiCompressi{l};
+    Esito compressi = ComprimiPrima(l, QFile::encodeName(r.cartellaCopie));
+    if (!compressi.riuscito())
+        return compressi;
 
     int codice = 0;
     zip_t *zip = zip_open(temporaneo.constData(), ZIP_CREATE | ZIP_TRUNCATE, &codice);
@@ -239,7 +110,7 @@ Esito scrivi(const Richiesta &r, const QByteArray &temporaneo, Lavoro &l) {
     }
     for (std::size_t i = 0; i < l.sorgenti.size(); ++i) {
         Sorgente &s = l.sorgenti[i];
-        zip_source_t *sorgente = zip_source_function(zip, leggi, &s);
+        zip_source_t *sorgente = zip_source_function(zip, LeggiSorgente, &s);
         const QByteArray nome = s.file ? s.file->nome : QByteArray(NomeManifesto);
         const zip_int64_t indice = sorgente ? zip_file_add(zip, nome.constData(), sorgente, ZIP_FL_ENC_GUESS) : -1;
         if (indice < 0) {
@@ -247,7 +118,7 @@ Esito scrivi(const Richiesta &r, const QByteArray &temporaneo, Lavoro &l) {
             zip_discard(zip);
             return errore(Errore::Scrittura);
         }
-        const bool riponi = s.file && giaCompresso(s.file->nome);
+        const bool riponi = s.file && GiaCompresso(s.file->nome);
         zip_set_file_compression(zip, zip_uint64_t(indice), riponi ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 1);
     }
     if (zip_close(zip) != 0) {

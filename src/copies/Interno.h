@@ -42,6 +42,13 @@ private:
     std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX *)> m_ctx;
 };
 
+inline Esito errore(Errore e, const QString &dettaglio = {}) {
+    Esito esito;
+    esito.errore = e;
+    esito.dettaglio = dettaglio;
+    return esito;
+}
+
 Errore DaErrno(int codice);
 QString Spiega(int codice);
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <future>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,13 +20,6 @@ namespace {
 
 // A manifest is a few hundred bytes a file; anything past this is not one of ours.
 constexpr zip_uint64_t ManifestoMassimo = 64 << 20;
-
-Esito errore(Errore e, const QString &dettaglio = {}) {
-    Esito esito;
-    esito.errore = e;
-    esito.dettaglio = dettaglio;
-    return esito;
-}
 
 QString nomeLeggibile(const QByteArray &nome) { return QString::fromUtf8(nome); }
 
@@ -124,7 +118,6 @@ Esito Leggi(const QString &copia, const QByteArray &destinazione, const Avanzame
     }
     std::vector<bool> visti(m.file.size(), false);
     std::vector<QByteArray> cartelle{destinazione};
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
     Sha256 hash;
     qint64 fatti = 0, prossimo = 0;
     const zip_int64_t voci = zip_get_num_entries(zip.z, 0);
@@ -157,26 +150,38 @@ Esito Leggi(const QString &copia, const QByteArray &destinazione, const Avanzame
         zip_file_t *f = zip_fopen_index(zip.z, zip_uint64_t(i), 0);
         if (!f)
             return errore(Errore::Danneggiata, nomeLeggibile(nome));
+        // Inflating one buffer while the one before is hashed and written.
+        QByteArray buffer[2] = {QByteArray(1 << 20, Qt::Uninitialized), QByteArray(1 << 20, Qt::Uninitialized)};
+        std::future<int> consumo;
+        const auto attendi = [&] { return consumo.valid() ? consumo.get() : 0; };
         qint64 letti = 0;
         zip_int64_t n = 0;
-        while ((n = zip_fread(f, buffer.data(), zip_uint64_t(buffer.size()))) > 0) {
+        int codice = 0;
+        bool fermato = false;
+        for (int k = 0; (n = zip_fread(f, buffer[k].data(), zip_uint64_t(buffer[k].size()))) > 0; k ^= 1) {
             letti += n;
-            if (letti > voce.byte)
+            if (letti > voce.byte || (codice = attendi()) != 0)
                 break;
-            hash.aggiungi(buffer.constData(), size_t(n));
-            if (uscita.fd >= 0 && !ScriviTutto(uscita.fd, buffer.constData(), size_t(n))) {
-                const int codice = errno;
-                zip_fclose(f);
-                return errore(DaErrno(codice), Spiega(codice));
-            }
+            consumo = std::async(std::launch::async, [&, k, n] {
+                hash.aggiungi(buffer[k].constData(), size_t(n));
+                if (uscita.fd >= 0 && !ScriviTutto(uscita.fd, buffer[k].constData(), size_t(n)))
+                    return errno;
+                return 0;
+            });
             fatti += n;
             if (avanzamento && fatti >= prossimo) {
                 prossimo = fatti + (8 << 20);
                 if (!avanzamento(fatti, totale)) {
-                    zip_fclose(f);
-                    return errore(Errore::Interrotta);
+                    fermato = true;
+                    break;
                 }
             }
+        }
+        if (const int ultimo = attendi(); codice == 0)
+            codice = ultimo;
+        if (codice != 0 || fermato) {
+            zip_fclose(f);
+            return fermato ? errore(Errore::Interrotta) : errore(DaErrno(codice), Spiega(codice));
         }
         zip_fclose(f); // a wrong CRC shows as a failed read above
         if (n < 0 || letti != voce.byte || hash.risultato() != voce.sha256)

@@ -36,13 +36,6 @@ const QByteArray Nuovi = ".varnelio-ripristino-nuovi";
 const QByteArray Vecchi = ".varnelio-ripristino-vecchi";
 const QByteArray Registro = ".varnelio-ripristino";
 
-Esito errore(Errore e, const QString &dettaglio = {}) {
-    Esito esito;
-    esito.errore = e;
-    esito.dettaglio = dettaglio;
-    return esito;
-}
-
 bool esiste(const QByteArray &percorso) {
     struct stat st {};
     return ::lstat(percorso.constData(), &st) == 0;
@@ -172,7 +165,13 @@ Esito RipristinaAltrove(const QString &copia, const QString &cartella, const Ava
 
 void RiparaRipristino(const QString &archivio) {
     const QByteArray dir = cartellaDi(archivio);
-    if (!esiste(dir + '/' + Registro) && !esiste(dir + '/' + Nuovi) && !esiste(dir + '/' + Vecchi))
+    // A record being written when the restore was killed: nothing was decided yet.
+    const QStringList registriAMeta =
+        QDir(QFile::decodeName(dir))
+            .entryList({QString::fromLatin1(Registro + FileAtomico::SuffissoTemporaneo) + u'*'},
+                       QDir::Files | QDir::Hidden);
+    if (!esiste(dir + '/' + Registro) && !esiste(dir + '/' + Nuovi) && !esiste(dir + '/' + Vecchi) &&
+        registriAMeta.isEmpty())
         return;
     const bool deciso = esiste(dir + '/' + Registro);
     if (!deciso && PresenzaArchivio::AltreCopie(archivio))
@@ -188,6 +187,8 @@ void RiparaRipristino(const QString &archivio) {
         if (!applica(dir, passi))
             return; // kept for the next opening, which tries again
     }
+    for (const QString &nome : registriAMeta)
+        QFile::remove(QFile::decodeName(dir) + u'/' + nome);
     concludi(dir);
 }
 

@@ -1,0 +1,143 @@
+#include "CompressioneParallela.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <future>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+
+namespace Copie::Interno {
+
+namespace {
+
+constexpr qint64 Blocco = 1 << 20;
+constexpr int Dizionario = 32 << 10;
+
+// One block in flight: its buffers and its compressor live as long as the whole file's
+// work, so that no block pays for fresh memory.
+struct Posto {
+    std::vector<unsigned char> ingresso, dizionario, uscita;
+    std::size_t letti = 0, dimensioneDizionario = 0, scritti = 0;
+    quint32 crc = 0;
+    z_stream z{};
+    bool pronto = false;
+    std::future<bool> lavoro;
+
+    Posto() : ingresso(Blocco), dizionario(Dizionario) {
+        pronto = deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        uscita.resize(deflateBound(&z, Blocco) + 64);
+    }
+    ~Posto() {
+        if (lavoro.valid())
+            lavoro.wait();
+        if (pronto)
+            deflateEnd(&z);
+    }
+    Posto(const Posto &) = delete;
+    Posto &operator=(const Posto &) = delete;
+
+    bool comprimi(bool ultimo) {
+        crc = quint32(crc32(0, ingresso.data(), uInt(letti)));
+        if (!pronto || deflateReset(&z) != Z_OK)
+            return false;
+        if (dimensioneDizionario > 0)
+            deflateSetDictionary(&z, dizionario.data(), uInt(dimensioneDizionario));
+        z.next_in = ingresso.data();
+        z.avail_in = uInt(letti);
+        z.next_out = uscita.data();
+        z.avail_out = uInt(uscita.size());
+        const int esito = deflate(&z, ultimo ? Z_FINISH : Z_SYNC_FLUSH);
+        scritti = uscita.size() - z.avail_out;
+        return (ultimo ? esito == Z_STREAM_END : esito == Z_OK) && z.avail_in == 0 && z.avail_out > 0;
+    }
+};
+
+bool leggiTutto(int fd, unsigned char *dati, qint64 quanti, qint64 da) {
+    while (quanti > 0) {
+        const ssize_t n = ::pread(fd, dati, size_t(quanti), da);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO; // shorter than it was: changed under the copy
+            return false;
+        }
+        dati += n;
+        quanti -= n;
+        da += n;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ComprimiInParallelo(int sorgente, qint64 dimensione, int destinazione, Compresso &esito,
+                         const std::function<bool(qint64)> &avanzamento, bool &fermato) {
+    const std::size_t inVolo = std::max(2u, std::thread::hardware_concurrency()) + 1;
+    std::vector<std::unique_ptr<Posto>> posti;
+    for (std::size_t i = 0; i < inVolo; ++i)
+        posti.push_back(std::make_unique<Posto>());
+    std::deque<Posto *> coda;
+    Sha256 hash;
+    esito = {};
+    qint64 letti = 0;
+    bool ok = true;
+    // Writes the oldest block out, in order.
+    const auto scriviPrimo = [&] {
+        Posto &p = *coda.front();
+        coda.pop_front();
+        const bool compresso = p.lavoro.get();
+        if (!ok)
+            return;
+        if (!compresso) {
+            errno = EIO;
+            ok = false;
+        } else if (!ScriviTutto(destinazione, reinterpret_cast<const char *>(p.uscita.data()), p.scritti)) {
+            ok = false;
+        } else {
+            esito.crc = quint32(crc32_combine(esito.crc, p.crc, z_off_t(p.letti)));
+            esito.byte += qint64(p.scritti);
+        }
+    };
+    const unsigned char *precedente = nullptr;
+    std::size_t dimensionePrecedente = 0;
+    for (std::size_t k = 0; ok && (letti < dimensione || k == 0); ++k) {
+        Posto &p = *posti[k % inVolo];
+        if (coda.size() == inVolo || (!coda.empty() && coda.front() == &p))
+            scriviPrimo();
+        if (!ok)
+            break;
+        // The dictionary is the end of the block before, copied before that block's place
+        // is taken again.
+        p.dimensioneDizionario = std::min<std::size_t>(dimensionePrecedente, Dizionario);
+        if (precedente)
+            memcpy(p.dizionario.data(), precedente + dimensionePrecedente - p.dimensioneDizionario,
+                   p.dimensioneDizionario);
+        p.letti = std::size_t(std::min(Blocco, dimensione - letti));
+        if (p.letti > 0 && !leggiTutto(sorgente, p.ingresso.data(), qint64(p.letti), letti)) {
+            ok = false;
+            break;
+        }
+        hash.aggiungi(reinterpret_cast<const char *>(p.ingresso.data()), p.letti);
+        letti += qint64(p.letti);
+        p.lavoro = std::async(std::launch::async, &Posto::comprimi, &p, letti >= dimensione);
+        coda.push_back(&p);
+        precedente = p.ingresso.data();
+        dimensionePrecedente = p.letti;
+        if (avanzamento && !avanzamento(letti)) {
+            fermato = true;
+            ok = false;
+        }
+    }
+    while (!coda.empty())
+        scriviPrimo();
+    esito.sha256 = hash.risultato();
+    return ok;
+}
+
+} // namespace Copie::Interno
