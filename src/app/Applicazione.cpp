@@ -7,6 +7,7 @@
 #include "ImportazioneInterrotta.h"
 #include "Messaggi.h"
 #include "Programma.h"
+#include "Tastiera.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -60,6 +61,7 @@ void Prepara(QApplication &applicazione) {
     applicazione.setQuitOnLastWindowClosed(false);
     QApplication::setStyle(new Stile);
     Caratteri::Registra();
+    Tastiera::Prepara();
     Convenzioni::ImpostaFormatiDiProcesso();
     QIcon icona;
     for (int lato : {16, 32, 48, 64, 128})

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 
 namespace {
 
@@ -19,6 +20,10 @@ QWidget *creaPannello(QWidget *finestra, QSize misura) {
     auto *pannello = new QWidget(finestra);
     pannello->setObjectName(QStringLiteral("panContainer"));
     pannello->resize(misura);
+    // The panels are the program's own light pictures: every control on them keeps the
+    // light scheme's colours, whatever scheme the desktop has (a dark one would draw
+    // white texts on them).
+    pannello->setPalette(finestra->style()->standardPalette());
     return pannello;
 }
 

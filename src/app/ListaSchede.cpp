@@ -1,5 +1,7 @@
 #include "ListaSchede.h"
 
+#include <QKeyEvent>
+
 #include "Caratteri.h"
 #include "Messaggi.h"
 #include "Testo.h"
@@ -73,6 +75,14 @@ void ListaSchede::trova(const QString &testo) {
     const bool stessa = Testo::UgualiSenzaMaiuscoleAZ(testo, m_ultimaChiave);
     seleziona(TrovaInElenco(righe(), elenco().cercatore(testo), selezionata(), stessa));
     m_ultimaChiave = testo;
+}
+
+void ListaSchede::keyPressEvent(QKeyEvent *evento) {
+    if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) && selezionata() >= 0) {
+        Q_EMIT doppioClic(selezionata());
+        return;
+    }
+    QListView::keyPressEvent(evento);
 }
 
 void ListaSchede::mouseDoubleClickEvent(QMouseEvent *evento) {

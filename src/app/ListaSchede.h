@@ -44,11 +44,12 @@ public:
     static constexpr int LarghezzaRiga = 1600;
 
 Q_SIGNALS:
-    // A double-click, with the selected row or -1.
+    // A double-click, or Return on a row, with the selected row or -1.
     void doppioClic(int indice);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *evento) override;
+    void keyPressEvent(QKeyEvent *evento) override;
 
 private:
     ModelloRighe m_modello;

@@ -1,5 +1,6 @@
 #include "PulsanteImmagine.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 PulsanteImmagine::PulsanteImmagine(QWidget *genitore, const char *nome, const QRect &area, const QPixmap &immagine,
@@ -8,7 +9,7 @@ PulsanteImmagine::PulsanteImmagine(QWidget *genitore, const char *nome, const QR
     setObjectName(QString::fromLatin1(nome));
     setGeometry(area);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(nomeAccessibile);
 }
 
@@ -29,6 +30,24 @@ void PulsanteImmagine::leaveEvent(QEvent *evento) {
     QAbstractButton::leaveEvent(evento);
 }
 
+void PulsanteImmagine::keyPressEvent(QKeyEvent *evento) {
+    if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) && evento->modifiers() == Qt::NoModifier) {
+        animateClick();
+        return;
+    }
+    QAbstractButton::keyPressEvent(evento); // Space
+}
+
+void PulsanteImmagine::focusInEvent(QFocusEvent *evento) {
+    QAbstractButton::focusInEvent(evento);
+    update();
+}
+
+void PulsanteImmagine::focusOutEvent(QFocusEvent *evento) {
+    QAbstractButton::focusOutEvent(evento);
+    update();
+}
+
 void PulsanteImmagine::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -44,5 +63,16 @@ void PulsanteImmagine::paintEvent(QPaintEvent *) {
         p.setCompositionMode(QPainter::CompositionMode_Screen);
         p.setOpacity(0.18);
         p.drawPixmap(area, m_immagine);
+    }
+    if (hasFocus()) {
+        // Blue inside white: seen on the light panels and on the dark bands alike.
+        p.setOpacity(1);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF cornice = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+        p.setPen(QPen(Qt::white, 3));
+        p.drawRoundedRect(cornice, 4, 4);
+        p.setPen(QPen(QColor(0x1E6FD9), 1.6));
+        p.drawRoundedRect(cornice, 4, 4);
     }
 }

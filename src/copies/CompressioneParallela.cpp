@@ -29,7 +29,7 @@ struct Posto {
     std::future<bool> lavoro;
 
     Posto() : ingresso(Blocco), dizionario(Dizionario) {
-        pronto = deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        pronto = deflateInit2(&z, LivelloCompressione, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
         uscita.resize(deflateBound(&z, Blocco) + 64);
     }
     ~Posto() {

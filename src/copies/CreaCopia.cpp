@@ -119,7 +119,8 @@ Esito scrivi(const Richiesta &r, const QByteArray &temporaneo, Lavoro &l) {
             return errore(Errore::Scrittura);
         }
         const bool riponi = s.file && GiaCompresso(s.file->nome);
-        zip_set_file_compression(zip, zip_uint64_t(indice), riponi ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 1);
+        zip_set_file_compression(zip, zip_uint64_t(indice), riponi ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                 LivelloCompressione);
     }
     if (zip_close(zip) != 0) {
         const int sistema = zip_error_code_system(zip_get_error(zip));

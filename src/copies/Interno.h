@@ -25,6 +25,11 @@ bool ElencaFile(const QString &archivio, std::vector<FileArchivio> &file);
 // absolute part; any other byte is a name Linux allows).
 bool NomeAmmesso(const QByteArray &nome);
 
+// Deflate level 2: the card file is mostly blanks between short texts, and there level 2
+// costs what level 1 costs (measured on the benchmark's cards) and writes 0.9% less,
+// below zip -1's size; higher levels cost more time for little.
+inline constexpr int LivelloCompressione = 2;
+
 // The top-level names a restore replaces, present in the copy or not.
 const std::vector<QByteArray> &NomiPrincipali();
 

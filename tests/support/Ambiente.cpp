@@ -5,6 +5,7 @@
 #include "OpenURL.h"
 #include "Programma.h"
 #include "Registro.h"
+#include "Tastiera.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -17,6 +18,7 @@
 Ambiente::Ambiente() : m_cartella(std::make_unique<QTemporaryDir>()) {
     qApp->setQuitOnLastWindowClosed(false);
     qputenv("HOME", QFile::encodeName(m_casa.path()));
+    Tastiera::Prepara();
     Programma::ImpostaCartella(CartellaProgramma(m_cartella->path()));
     Messaggi::Registra(true);
     DialogoFile::Registra(true);
