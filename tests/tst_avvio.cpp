@@ -238,7 +238,7 @@ void TestAvvio::testiDellaGuida() {
         const char *titolo;
         const char *chiavi;
     } argomenti[] = {
-        {A::Avvio, "Uno sguardo a Varnelio.", "ABCEFGIKLMdNOabPeQRSTUVW"},
+        {A::Avvio, "Uno sguardo a Varnelio.", "ABCEFGIKLMdNOabPeQRSTUVfW"},
         {A::Impostazioni, "Impostazioni schermata di avvio e campi di testo.", "CDEFabeG"},
         {A::Database, "Gestione Database.", "HIJdKLMNOPc"},
         {A::Esportazione, "Esportazione database in Microsoft Excel.", "XYZ"},

@@ -1,13 +1,12 @@
 #include "ListaSchede.h"
 
-#include <QKeyEvent>
-
 #include "Caratteri.h"
 #include "Messaggi.h"
 #include "Testo.h"
 #include "TrovaInElenco.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 void ModelloRighe::imposta(Elenco elenco, QSize misuraRiga) {
@@ -78,9 +77,14 @@ void ListaSchede::trova(const QString &testo) {
 }
 
 void ListaSchede::keyPressEvent(QKeyEvent *evento) {
-    if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) && selezionata() >= 0) {
-        Q_EMIT doppioClic(selezionata());
-        return;
+    if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
+        // The row the keyboard is on, selected or not (a list of one row never moves).
+        if (selezionata() < 0 && currentIndex().isValid())
+            seleziona(currentIndex().row());
+        if (selezionata() >= 0) {
+            Q_EMIT doppioClic(selezionata());
+            return;
+        }
     }
     QListView::keyPressEvent(evento);
 }

@@ -70,9 +70,9 @@ void PulsanteImmagine::paintEvent(QPaintEvent *) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF cornice = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-        p.setPen(QPen(Qt::white, 3));
+        p.setPen(QPen(Qt::white, 3.5));
         p.drawRoundedRect(cornice, 4, 4);
-        p.setPen(QPen(QColor(0x1E6FD9), 1.6));
+        p.setPen(QPen(QColor(0x0B5ED7), 2.4));
         p.drawRoundedRect(cornice, 4, 4);
     }
 }

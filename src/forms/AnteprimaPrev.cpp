@@ -27,6 +27,9 @@ TfrmAnteprimaPrev::TfrmAnteprimaPrev(QWidget *proprietario)
                                      Caratteri::Verdana(12));
     btnStampa = Controlli::Pulsante(p, "btnStampa", QStringLiteral("Mostra anteprima"), QRect(200, 243, 145, 28),
                                     Caratteri::Verdana(12, true));
+    // The dialog's action, not "Annulla", takes Return and the focus.
+    btnStampa->setDefault(true);
+    btnStampa->setFocus();
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmAnteprimaPrev::btnAnnullaClick);
     Scorciatoie::EscCome(this, {btnAnnulla});
     connect(btnStampa, &QPushButton::clicked, this, &TfrmAnteprimaPrev::btnStampaClick);

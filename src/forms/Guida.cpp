@@ -32,6 +32,7 @@ TfrmGuida::TfrmGuida(QWidget *proprietario)
     txtGuida->setReadOnly(true);
     txtGuida->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txtGuida->setAccessibleName(QStringLiteral("Testo della guida"));
+    txtGuida->setTabChangesFocus(true); // Tab leaves the text for the buttons
 
     imgPDF =
         new PulsanteImmagine(p, "imgPDF", QRect(22, 507, 27, 27), Disegni::Icona(QStringLiteral("pdf"), QSize(27, 27)),

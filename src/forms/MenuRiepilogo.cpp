@@ -149,11 +149,13 @@ QGroupBox *TfrmMenuRiepilogo::gruppoData(const char *nome, const QString &titolo
     giorno = elenco(gruppo, nomeCon("txtGiorno").constData(), QRect(24, 66, 80, 30), giorni,
                     QStringLiteral("Giorno, %1").arg(quale));
     titGiorno->setBuddy(giorno);
+    titGiorno->setAccessibleName(giorno->accessibleName()); // a screen reader names the list by its label
     titMese = Controlli::Etichetta(gruppo, nomeCon("titMese").constData(), QStringLiteral("Mese:"),
                                    QRect(124, 44, 170, 20), Caratteri::Verdana(12), Istruzioni);
     mese = elenco(gruppo, nomeCon("txtMese").constData(), QRect(124, 66, 170, 30), NomiMesi,
                   QStringLiteral("Mese, %1").arg(quale));
     titMese->setBuddy(mese);
+    titMese->setAccessibleName(mese->accessibleName());
     anno = Controlli::Etichetta(gruppo, nomeCon("lblAnno").constData(), QStringLiteral("ANNO"), QRect(310, 62, 90, 36),
                                 Caratteri::Verdana(18, true), QColor(0x1C3D63), Qt::AlignCenter);
     Controlli::MostraValore(anno, QStringLiteral("Anno, %1").arg(quale));

@@ -27,6 +27,9 @@ TfrmStampaDatabase::TfrmStampaDatabase(QWidget *proprietario)
                                      Caratteri::Verdana(12));
     btnStampa = Controlli::Pulsante(p, "btnStampa", QStringLiteral("Stampa"), QRect(208, 243, 137, 28),
                                     Caratteri::Verdana(12, true));
+    // The dialog's action, not "Annulla", takes Return and the focus.
+    btnStampa->setDefault(true);
+    btnStampa->setFocus();
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmStampaDatabase::btnAnnullaClick);
     Scorciatoie::EscCome(this, {btnAnnulla});
     connect(btnStampa, &QPushButton::clicked, this, &TfrmStampaDatabase::btnStampaClick);

@@ -185,6 +185,13 @@ QString testoDi(char chiave) {
             "crea un nuovo archivio da una copia, per esempio su un nuovo computer. Quando l'ultima copia è più "
             "vecchia di una settimana, o l'ultima copia automatica non è riuscita, la schermata di avvio lo "
             "ricorda in basso.");
+    case 'f':
+        return QStringLiteral(
+            "Il programma si usa anche con la sola tastiera: Tab e Maiusc+Tab passano da un comando all'altro, "
+            "compresi i pulsanti con le immagini, che mostrano una cornice blu quando sono scelti; Invio o la barra "
+            "spaziatrice li premono. Negli elenchi delle schede trovate e segnalate, Invio apre la scheda scelta "
+            "con le frecce; Esc chiude le finestre di dialogo. Alla chiusura di una finestra si torna al punto da "
+            "cui era stata aperta. I lettori di schermo leggono il nome di ogni casella e di ogni comando.");
     default:
         return QString();
     }
@@ -222,7 +229,7 @@ QString Titolo(Argomento argomento) {
 QList<QString> Paragrafi(Argomento argomento) {
     switch (argomento) {
     case Argomento::Avvio:
-        return daChiavi("ABCEFGIKLMdNOabPeQRSTUVW");
+        return daChiavi("ABCEFGIKLMdNOabPeQRSTUVfW");
     case Argomento::Impostazioni:
         return {testoDi('C'), testoDi('D'), AperturaE + testoDi('E'), testoDi('F'), testoDi('a'),
                 testoDi('b'), testoDi('e'), testoDi('G')};

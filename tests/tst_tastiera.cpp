@@ -1,0 +1,256 @@
+// The keyboard alone and a screen reader: Tab reaches every control of each window once
+// a round and never stays caught; picture buttons act on Space and Return; input controls
+// are named after their labels; the program's own panels keep readable texts under a
+// dark desktop scheme.
+#include "Ambiente.h"
+#include "Avvio.h"
+#include "CartellaProgramma.h"
+#include "CopieSicurezza.h"
+#include "Database.h"
+#include "Guida.h"
+#include "ImportaSchede.h"
+#include "ImpostaAvvio.h"
+#include "ImpostaCampi.h"
+#include "Info.h"
+#include "MenuImpostazioni.h"
+#include "MenuRiepilogo.h"
+#include "Password.h"
+#include "PulsanteImmagine.h"
+#include "Registro.h"
+#include "TrovaDatabase.h"
+#include "VersioniScheda.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QtTest>
+
+namespace {
+
+// The controls Tab should reach: shown, enabled, taking the focus by Tab.
+QList<QWidget *> raggiungibili(QWidget *finestra) {
+    QList<QWidget *> controlli;
+    for (QWidget *w : finestra->findChildren<QWidget *>())
+        if (w->isVisibleTo(finestra) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+            !w->focusProxy() && w->window() == finestra)
+            controlli << w;
+    return controlli;
+}
+
+// What a screen reader says a control is: the label related to it (as Orca reads a
+// drop-down on Linux, whose own name is its value), else its own name.
+QString nomeLetto(QWidget *w) {
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+    for (const auto &[altro, relazione] : a->relations(QAccessible::Label))
+        if (!altro->text(QAccessible::Name).isEmpty())
+            return altro->text(QAccessible::Name);
+    return qobject_cast<QComboBox *>(w) ? QString() : a->text(QAccessible::Name);
+}
+
+double luminanza(const QColor &c) {
+    const auto lineare = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lineare(c.redF()) + 0.7152 * lineare(c.greenF()) + 0.0722 * lineare(c.blueF());
+}
+
+double contrasto(const QColor &a, const QColor &b) {
+    const double la = luminanza(a), lb = luminanza(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+class TestTastiera : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void tabGiraSenzaTrappole_data();
+    void tabGiraSenzaTrappole();
+    void pulsantiImmagineDallaTastiera_data();
+    void pulsantiImmagineDallaTastiera();
+    void invioSulPulsanteConIlFuoco();
+    void nomiDalleEtichette();
+    void testiLeggibiliConSchemaScuro();
+
+private:
+    std::unique_ptr<Ambiente> m_ambiente;
+};
+
+void TestTastiera::init() {
+    m_ambiente = std::make_unique<Ambiente>();
+    TScheda s{};
+    CampoDaTesto(s, Campo::Campo01, QStringLiteral("Rossi"));
+    m_ambiente->scriviFile(NomiFile::Database, QByteArray(reinterpret_cast<const char *>(&s), sizeof s));
+}
+
+void TestTastiera::cleanup() { m_ambiente.reset(); }
+
+void TestTastiera::tabGiraSenzaTrappole_data() {
+    QTest::addColumn<QString>("finestra");
+    for (const char *nome : {"frmAvvio", "frmMenuImpostazioni", "frmImpostaCampi", "frmImpostaAvvio", "frmDatabase",
+                             "frmMenuRiepilogo", "frmPassword", "frmCambiaPassword", "TfrmImportaSchede",
+                             "TfrmCopieSicurezza", "TfrmTrovaDatabase", "TfrmGuida", "TfrmInfo"})
+        QTest::newRow(nome) << QString::fromLatin1(nome);
+}
+
+void TestTastiera::tabGiraSenzaTrappole() {
+    // From the first control, Tab visits every control once and comes back round.
+    QFETCH(QString, finestra);
+    std::unique_ptr<QWidget> propria;
+    QWidget *f = nullptr;
+    if (finestra == u"TfrmImportaSchede")
+        propria = std::make_unique<TfrmImportaSchede>();
+    else if (finestra == u"TfrmCopieSicurezza")
+        propria = std::make_unique<TfrmCopieSicurezza>();
+    else if (finestra == u"TfrmTrovaDatabase")
+        propria = std::make_unique<TfrmTrovaDatabase>(frmDatabase());
+    else if (finestra == u"TfrmGuida")
+        propria = std::make_unique<TfrmGuida>(frmAvvio());
+    else if (finestra == u"TfrmInfo")
+        propria = std::make_unique<TfrmInfo>(frmAvvio());
+    f = propria ? propria.get() : nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (!f && w->objectName() == finestra)
+            f = w;
+    QVERIFY(f);
+    f->show();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    const QList<QWidget *> tutti = raggiungibili(f);
+    QVERIFY(!tutti.isEmpty());
+    tutti.front()->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> visitati;
+    for (int passo = 0; passo < tutti.size(); ++passo) {
+        visitati << QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), visitati.front()); // round, no trap
+    for (QWidget *w : tutti)
+        QVERIFY2(visitati.count(w) == 1, qPrintable(finestra + u' ' + w->objectName() + u' ' +
+                                                    QString::fromLatin1(w->metaObject()->className())));
+    f->hide();
+}
+
+void TestTastiera::pulsantiImmagineDallaTastiera_data() {
+    QTest::addColumn<QString>("pulsante");
+    QTest::addColumn<int>("tasto");
+    QTest::addColumn<QString>("apre");
+    for (int tasto : {int(Qt::Key_Space), int(Qt::Key_Return)}) {
+        const QString t = tasto == Qt::Key_Space ? QStringLiteral(" (Spazio)") : QStringLiteral(" (Invio)");
+        QTest::newRow(qPrintable(QStringLiteral("DATABASE") + t)) << "cmdDatabase" << tasto << "frmDatabase";
+        QTest::newRow(qPrintable(QStringLiteral("Impostazioni") + t)) << "cmdImpostazioni" << tasto << "frmMenuImpostazioni";
+        QTest::newRow(qPrintable(QStringLiteral("Ricerche per data") + t)) << "cmdClienti" << tasto << "frmMenuRiepilogo";
+        QTest::newRow(qPrintable(QStringLiteral("Info") + t)) << "imgInfo" << tasto << "TfrmInfo";
+        QTest::newRow(qPrintable(QStringLiteral("Guida") + t)) << "imgGuida" << tasto << "TfrmGuida";
+    }
+}
+
+void TestTastiera::pulsantiImmagineDallaTastiera() {
+    // Each start-screen picture button, reached by Tab, opens by key what a click opens.
+    QFETCH(QString, pulsante);
+    QFETCH(int, tasto);
+    QFETCH(QString, apre);
+    frmAvvio()->mostra();
+    frmAvvio()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmAvvio()));
+    auto *p = frmAvvio()->findChild<PulsanteImmagine *>(pulsante);
+    QVERIFY(p);
+    for (int i = 0; i < 20 && QApplication::focusWidget() != p; ++i)
+        QTest::keyClick(frmAvvio(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), p);
+    QString aperta;
+    QuandoModale([&](QWidget *w) {
+        aperta = QString::fromLatin1(w->metaObject()->className());
+        w->close();
+    });
+    QTest::keyClick(p, Qt::Key(tasto));
+    QTest::qWait(300); // the key's click is animated
+    if (aperta.isEmpty())
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == apre)
+                aperta = apre;
+    QCOMPARE(aperta, apre);
+}
+
+void TestTastiera::invioSulPulsanteConIlFuoco() {
+    // Return on a focused push button presses it, in a working window as in a dialog.
+    TfrmMenuRiepilogo *criteri = frmMenuRiepilogo();
+    Passa(frmAvvio(), criteri);
+    criteri->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(criteri));
+    criteri->btnEsci->setFocus();
+    QTest::keyClick(criteri->btnEsci, Qt::Key_Return);
+    QTRY_VERIFY(!criteri->isVisible());
+    QVERIFY(frmAvvio()->isVisible());
+}
+
+void TestTastiera::nomiDalleEtichette() {
+    // A screen reader names each input by its label, never by the value it holds.
+    TfrmImportaSchede importa;
+    TfrmMenuRiepilogo *criteri = frmMenuRiepilogo();
+    QList<QWidget *> caselle;
+    for (QWidget *f : {static_cast<QWidget *>(&importa), static_cast<QWidget *>(criteri),
+                       static_cast<QWidget *>(frmDatabase())})
+        for (QWidget *w : f->findChildren<QWidget *>())
+            if (qobject_cast<QComboBox *>(w) || qobject_cast<QLineEdit *>(w))
+                if (!w->parentWidget() || !qobject_cast<QComboBox *>(w->parentWidget()))
+                    caselle << w;
+    QSet<QString> nomi;
+    for (QWidget *w : caselle) {
+        const QString letto = nomeLetto(w);
+        QVERIFY2(!letto.isEmpty(), qPrintable(w->objectName()));
+        if (auto *c = qobject_cast<QComboBox *>(w))
+            QVERIFY2(letto != c->currentText(), qPrintable(w->objectName()));
+        QVERIFY2(!nomi.contains(w->window()->objectName() + letto), qPrintable(letto)); // no two alike
+        nomi << w->window()->objectName() + letto;
+    }
+}
+
+void TestTastiera::testiLeggibiliConSchemaScuro() {
+    // With a dark desktop scheme, each check box text on the program's panels keeps at
+    // least 4.5:1 against what is behind it, measured on the drawn pixels.
+    const QPalette prima = QApplication::palette();
+    QPalette scura;
+    scura.setColor(QPalette::Window, QColor(0x2B2B2B));
+    scura.setColor(QPalette::WindowText, Qt::white);
+    scura.setColor(QPalette::Base, QColor(0x1E1E1E));
+    scura.setColor(QPalette::Text, Qt::white);
+    scura.setColor(QPalette::Button, QColor(0x3A3A3A));
+    scura.setColor(QPalette::ButtonText, Qt::white);
+    QApplication::setPalette(scura);
+    TfrmImportaSchede importa;
+    TfrmCopieSicurezza copie;
+    QList<QCheckBox *> spunte;
+    for (QWidget *f : {static_cast<QWidget *>(frmDatabase()), static_cast<QWidget *>(&importa),
+                       static_cast<QWidget *>(&copie)}) {
+        f->show();
+        spunte << f->findChildren<QCheckBox *>();
+    }
+    QVERIFY(spunte.size() >= 3);
+    for (QCheckBox *c : spunte) {
+        // The text alone: right of the box, the whole height.
+        const QImage immagine = c->window()->grab(QRect(c->mapTo(c->window(), QPoint(24, 0)),
+                                                        QSize(c->width() - 24, c->height())))
+                                    .toImage();
+        std::map<QRgb, int> quanti;
+        for (int y = 0; y < immagine.height(); ++y)
+            for (int x = 0; x < immagine.width(); ++x)
+                ++quanti[immagine.pixel(x, y)];
+        const QColor sfondo(std::max_element(quanti.begin(), quanti.end(), [](auto &a, auto &b) {
+                                return a.second < b.second;
+                            })->first);
+        double massimo = 0;
+        for (const auto &[colore, n] : quanti)
+            massimo = std::max(massimo, contrasto(QColor(colore), sfondo));
+        QVERIFY2(massimo >= 4.5, qPrintable(c->objectName() + QString::number(massimo)));
+    }
+    QApplication::setPalette(prima);
+}
+
+QTEST_MAIN(TestTastiera)
+#include "tst_tastiera.moc"
