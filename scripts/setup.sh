@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what Varnelio needs from Debian's packages (only when missing), then configures
-# ./build. Called by run.sh (what running needs) and test.sh ("prove": also what the tests
-# and the benchmark need).
+# ./build. Called by run.sh (what running needs), package.sh ("pacchetto": also the package
+# tools) and test.sh ("prove": also what the tests and the benchmark need).
 set -eu
 
 cd "$(dirname "$0")/.."
@@ -9,8 +9,11 @@ cd "$(dirname "$0")/.."
 PACCHETTI="cmake ninja-build g++ pkg-config
 qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libsodium-dev libcsv-dev libcups2-dev zlib1g-dev libzip-dev libssl-dev
 fonts-liberation fonts-wine fonts-dejavu-core"
+if [ "${1:-}" = pacchetto ]; then
+    PACCHETTI="$PACCHETTI dpkg-dev file"
+fi
 if [ "${1:-}" = prove ]; then
-    PACCHETTI="$PACCHETTI poppler-utils libsqlite3-dev zip unzip desktop-file-utils appstream man-db lintian dpkg-dev
+    PACCHETTI="$PACCHETTI poppler-utils libsqlite3-dev zip unzip desktop-file-utils appstream man-db lintian dpkg-dev devscripts
 xvfb xauth"
 fi
 

@@ -16,6 +16,13 @@ desktop-file-validate "$prefisso/share/applications/it.varnelio.Varnelio.desktop
 appstreamcli validate --no-net "$prefisso/share/metainfo/it.varnelio.Varnelio.metainfo.xml"
 # The manual page reads without warnings.
 man --warnings -l "$prefisso/share/man/man1/varnelio.1.gz" 2>&1 >/dev/null | (! grep .)
+# Built with Debian's hardening (stack protector, fortified functions, read-only
+# relocations bound at start, position independence), and without compiler notes.
+if command -v hardening-check >/dev/null; then
+    # (control-flow integrity is not in bookworm's default flags)
+    hardening-check --nocfprotection "$prefisso/bin/varnelio" >/dev/null
+fi
+! readelf -S "$prefisso/bin/varnelio" | grep -q '\.comment'
 # An installed program answers on the command line without a display.
 "$prefisso/bin/varnelio" --version | grep -q "^Varnelio 1.0$"
 # The Debian package is clean for lintian, where lintian and the package tools are present.
