@@ -50,6 +50,8 @@ void BenchEsportazione(const Contesto &c, Risultati &r);
 void BenchSfoglia(const Contesto &c, Risultati &r);
 void BenchImportazione(const Contesto &c, Risultati &r);
 void BenchCopie(const Contesto &c, Risultati &r);
+void BenchIndice(const Contesto &c, Risultati &r);
+void ImpostaFreddo(bool freddo); // --freddo: also with the page cache dropped
 
 // The program's memory with a list of every card, or the export grid, open: measured in
 // a process of its own (this executable with --memoria), so nothing else of the benchmark counts.

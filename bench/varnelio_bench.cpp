@@ -1,7 +1,8 @@
 // Speed and memory on large archives, every figure of each size side by side in one run,
 // each against its anchor: a plain read of the card file (cat) and, for searches, SQLite
 // over the same cards.
-//   varnelio_bench [--cards 100000,1000000] [--folder DIR] [--only elenchi,copie,...]
+//   varnelio_bench [--cards 100000,1000000] [--folder DIR] [--only elenchi,copie,...] [--freddo]
+// --freddo (as root) also measures the first search with the page cache dropped.
 // The archives are generated (deterministically) the first time, outside the repository:
 // by default in ~/.cache/varnelio-bench, one folder per size.
 #include "Archivio.h"
@@ -31,6 +32,7 @@ void letturaSemplice(const QString &percorso) {
 // The sections by name, in the order they run; --only picks some.
 const std::vector<std::pair<QString, void (*)(const Contesto &, Risultati &)>> &sezioni() {
     static const std::vector<std::pair<QString, void (*)(const Contesto &, Risultati &)>> s{
+        {QStringLiteral("indice"), BenchIndice},
         {QStringLiteral("elenchi"), BenchElenchi},           {QStringLiteral("riepilogo"), BenchRiepilogo},
         {QStringLiteral("sfoglia"), BenchSfoglia},           {QStringLiteral("esportazione"), BenchEsportazione},
         {QStringLiteral("importazione"), BenchImportazione}, {QStringLiteral("copie"), BenchCopie},
@@ -106,7 +108,11 @@ int main(int argc, char **argv) {
     QList<int> dimensioni{100000};
     QString base = QDir::homePath() + QStringLiteral("/.cache/varnelio-bench");
     QStringList solo;
-    for (int i = 1; i + 1 < a.size(); i += 2) {
+    QStringList argomenti = a;
+    if (argomenti.removeAll(QStringLiteral("--freddo")) > 0)
+        ImpostaFreddo(true);
+    for (int i = 1; i + 1 < argomenti.size(); i += 2) {
+        const QStringList &a = argomenti;
         if (a[i] == QLatin1String("--cards")) {
             dimensioni.clear();
             for (const QString &n : a[i + 1].split(u','))
@@ -117,8 +123,8 @@ int main(int argc, char **argv) {
             solo = a[i + 1].split(u',');
         }
     }
-    if (dimensioni.contains(0) || a.size() % 2 == 0) {
-        std::fprintf(stderr, "usage: varnelio_bench [--cards 100000,1000000] [--folder DIR] [--only SECTION,...]\n");
+    if (dimensioni.contains(0) || argomenti.size() % 2 == 0) {
+        std::fprintf(stderr, "usage: varnelio_bench [--cards 100000,1000000] [--folder DIR] [--only SECTION,...] [--freddo]\n");
         return 2;
     }
     try {

@@ -1,4 +1,5 @@
 #include "Applicazione.h"
+#include "Archivio.h"
 #include "CartellaArchivio.h"
 #include "CartellaProgramma.h"
 #include "Copie.h"
@@ -102,6 +103,7 @@ int main(int argc, char **argv) {
     CreaFinestre();
     frmPassword()->show();
     const int esito = applicazione.exec();
+    TArchivio::FermaPreparazione(); // at once: the index being made is not needed any more
     DistruggiFinestre();
     return esito;
 }

@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QPushButton>
+#include <QPointer>
+#include <QTimer>
 #include <QtTest>
 
 using Tipo = Messaggi::Tipo;
@@ -558,21 +560,32 @@ void TestDatabase::tastiNellaData() {
     QTest::mouseClick(f()->txtData, Qt::LeftButton); // the mouse alone opens nothing
     QVERIFY(f()->txtData->hasFocus());
     QVERIFY(!QApplication::activeModalWidget());
-    bool aperto = false;
-    QuandoModale([&](QWidget *w) {
-        auto *calendario = qobject_cast<TfrmCalendario *>(w);
-        aperto = calendario && calendario->parentWidget() == f() && calendario->lblMemory->text() == "database"
-                 && calendario->calAppuntamenti->selectedDate() == QDate::currentDate();
-        calendario->btnAnnulla->click();
-    });
+    bool aperto = false, altra = false;
+    QPointer<QWidget> rimasta;
+    if (apre)
+        QuandoModale([&](QWidget *w) {
+            auto *calendario = qobject_cast<TfrmCalendario *>(w);
+            aperto = calendario && calendario->parentWidget() == f() && calendario->lblMemory->text() == "database"
+                     && calendario->calAppuntamenti->selectedDate() == QDate::currentDate();
+            if (calendario)
+                calendario->btnAnnulla->click();
+        });
+    else // nothing may open: a window that does is closed and told
+        QTimer::singleShot(50, [&] {
+            rimasta = QApplication::activeModalWidget();
+            altra = rimasta;
+            if (rimasta)
+                rimasta->close();
+        });
     QTest::keyClick(f()->txtData, Qt::Key(tasto), Qt::NoModifier);
     QCoreApplication::processEvents();
+    if (!apre)
+        QTest::qWait(100);
     QCOMPARE(aperto, apre);
+    QVERIFY(!altra);
     const bool svuota = tasto == Qt::Key_Backspace || tasto == Qt::Key_Delete;
     QCOMPARE(f()->txtData->text(), svuota ? QString() : QStringLiteral("01/02/2003"));
     QVERIFY(f()->txtData->text() != testo || testo.isEmpty());
-    if (!apre)
-        QTest::qWait(10); // the pending action finds no window to act on
 }
 
 void TestDatabase::calendarioImportaEAnnulla() {

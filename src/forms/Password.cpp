@@ -1,6 +1,7 @@
 #include "Password.h"
 
 #include "Applicazione.h"
+#include "Archivio.h"
 #include "ArchivioPassword.h"
 #include "Caratteri.h"
 #include "Controlli.h"
@@ -78,6 +79,8 @@ void TfrmPassword::cmdOKClick() {
     switch (archivio.accedi(txtPassword->text())) {
     case ArchivioPassword::Esito::Accettata:
         txtPassword->clear(); // nothing of the password stays in the hidden window
+        // The card index is made while the user looks at the windows.
+        TArchivio::PreparaIndice(Programma::Cartella().file(NomiFile::Database));
         Passa(this, frmAvvio());
         break;
     case ArchivioPassword::Esito::Errata:

@@ -10,6 +10,7 @@
 #include "Intervallo.h"
 #include "ListaSchede.h"
 #include "MenuRiepilogo.h"
+#include "IndiceInAttesa.h"
 #include "Messaggi.h"
 #include "PulsanteImmagine.h"
 #include "Registro.h"
@@ -81,7 +82,7 @@ void TfrmRiepilogo::FormShow() {
     const QString codiceRifilato = Testo::Rifila(codice);
     // Silent on a failure: the rows read before it stay, the total reads 0.
     lstRecords->svuota();
-    const TArchivio::Indicizzato lettura = TArchivio::LeggiIndice(Testo::Rifila(criteri->lblFile->text()));
+    const TArchivio::Indicizzato lettura = IndiceInAttesa::Leggi(this, Testo::Rifila(criteri->lblFile->text())).indice;
     const bool letto = lettura.errore.empty();
     Riepilogo riepilogo = Riepiloga(lettura.indice, CriteriIntervallo(codice, LeggiData(inizio), LeggiData(fine)));
     if (riepilogo.titolo)

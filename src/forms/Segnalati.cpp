@@ -7,6 +7,7 @@
 #include "Convenzioni.h"
 #include "Database.h"
 #include "ListaSchede.h"
+#include "IndiceInAttesa.h"
 #include "Programma.h"
 #include "Registro.h"
 #include "Scorciatoie.h"
@@ -43,7 +44,8 @@ void TfrmSegnalati::FormShow() {
     lstRecords->dimenticaChiave();
     txtTrova->clear();
     // Silent on a failure: the rows read before it are listed, the focus stays.
-    const TArchivio::Indicizzato letto = TArchivio::LeggiIndice(Programma::Cartella().file(NomiFile::Database));
+    const TArchivio::Indicizzato letto =
+        IndiceInAttesa::Leggi(this, Programma::Cartella().file(NomiFile::Database)).indice;
     lstRecords->svuota();
     Elenco segnalate = Seleziona(letto.indice, Segnalata);
     segnalate.ordina();

@@ -10,6 +10,7 @@
 #include "Database.h"
 #include "Evidenziazione.h"
 #include "ListaSchede.h"
+#include "IndiceInAttesa.h"
 #include "Messaggi.h"
 #include "Profilo.h"
 #include "Programma.h"
@@ -147,7 +148,10 @@ void TfrmTrovaDatabase::btnCercaClick() {
     const CriteriRicerca criteri(caselle);
     lblConta->setText(QString::number(criteri.quanti()));
     lstRecords->svuota();
-    TArchivio::Indicizzato letto = TArchivio::LeggiIndice(Programma::Cartella().file(NomiFile::Database));
+    const IndiceInAttesa::Letto lettura = IndiceInAttesa::Leggi(this, Programma::Cartella().file(NomiFile::Database));
+    if (lettura.fermato)
+        return; // the criteria stay for another try
+    TArchivio::Indicizzato letto = lettura.indice;
     if (!letto.errore.empty()) {
         // The criteria stay, and so does the wait text, until the user tries again.
         Messaggi::Semplice(Messaggi::AccessoArchivio);

@@ -114,8 +114,7 @@ std::pair<int, int> TArchivio::Accodamento::concludi() {
     // removed would take them away at the next opening, so then none is kept.
     if (!scriviBlocco() || ::fdatasync(m_fd) != 0 || !ImportazioneInterrotta::Rimuovi(m_percorso))
         fallisci("write");
-    m_concluso = true;
-    RegistroIndice::Dimentica(); // the next search reads the file, with these cards
+    m_concluso = true; // the next search reads only these cards into the kept index
     ::close(m_fd);
     m_fd = -1;
     return {m_primo, m_primo + m_scritte - 1};

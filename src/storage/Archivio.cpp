@@ -20,30 +20,6 @@
 
 using namespace IOFile;
 
-namespace {
-
-// Another running copy may append at the same moment: from counting the cards to the
-// flushed write, the card file is this copy's alone (exclusive). The index is made under
-// a shared lock, so that it sees no write halfway. Readers never wait for more than one
-// write.
-class Blocco {
-public:
-    Blocco(const int &fd, int modo) : m_fd(fd) {
-        while (::flock(m_fd, modo) != 0 && errno == EINTR) {
-        }
-    }
-    ~Blocco() {
-        if (m_fd >= 0) // a failed scan has already closed the file, and its lock with it
-            ::flock(m_fd, LOCK_UN);
-    }
-    Blocco(const Blocco &) = delete;
-    Blocco &operator=(const Blocco &) = delete;
-
-private:
-    const int &m_fd;
-};
-
-} // namespace
 
 TArchivio::TArchivio(QString percorso) : m_percorso(std::move(percorso)) {}
 
@@ -156,7 +132,7 @@ void TArchivio::richiediScrivibile(const char *operazione) {
 
 void TArchivio::ScriviScheda(int numero, const TScheda &scheda) {
     richiediScrivibile("write");
-    Blocco esclusivo(m_fd, LOCK_EX);
+    BloccoFile esclusivo(m_fd, LOCK_EX);
     const struct stat prima = stato();
     // Writing past the last card would leave a hole of empty cards in the file.
     if (numero < 1 || numero > m_schede) {
@@ -177,7 +153,7 @@ void TArchivio::ScriviScheda(int numero, const TScheda &scheda) {
 
 int TArchivio::AccodaScheda(const TScheda &scheda) {
     richiediScrivibile("append");
-    Blocco esclusivo(m_fd, LOCK_EX);
+    BloccoFile esclusivo(m_fd, LOCK_EX);
     const struct stat prima = stato();
     const int nuovo = m_schede;
     // Over a trailing fragment, if a damaged file has one.
@@ -198,7 +174,7 @@ int TArchivio::AccodaScheda(const TScheda &scheda) {
 void TArchivio::aggiornaIndice(const struct stat &prima, int numero, const TScheda &scheda) {
     struct stat dopo {};
     if (::fstat(m_fd, &dopo) == 0)
-        RegistroIndice::DopoScrittura(prima, dopo, numero, scheda);
+        RegistroIndice::DopoScrittura(m_percorso, prima, dopo, Storico::Stato(m_percorso), numero, scheda);
     else
         RegistroIndice::Dimentica(); // the write is done; only the index cannot follow it
 }
@@ -225,41 +201,8 @@ const TScheda &TArchivio::LeggiSuccessiva(int &numero) {
     return scheda;
 }
 
-TArchivio::Indicizzato TArchivio::Indice() {
-    if (auto attuale = RegistroIndice::Attuale(stato()))
-        return {std::move(attuale), {}};
-    Blocco condiviso(m_fd, LOCK_SH);
-    const struct stat st = stato(); // as it is now that no copy is writing
-    m_posizione = 0;
-    m_lettiNelBlocco = 0;
-    std::vector<IndiceSchede> parti(PartiMassime);
-    const Parti esito =
-        ScansioneInParti([&](int parte, const TScheda &scheda, int) { parti[std::size_t(parte)].aggiungi(scheda); });
-    auto indice = std::make_shared<IndiceSchede>();
-    const int tenute = esito.fallita < 0 ? esito.quante : esito.fallita + 1;
-    for (int p = 0; p < tenute; ++p)
-        indice->accoda(std::move(parti[std::size_t(p)]));
-    if (esito.fallita >= 0) {
-        RegistroIndice::Dimentica();
-        return {std::move(indice), esito.errore};
-    }
-    RegistroIndice::Conserva(indice, st);
-    return {std::move(indice), {}};
-}
-
-TArchivio::Indicizzato TArchivio::LeggiIndice(const QString &percorso) {
-    try {
-        TArchivio archivio(percorso);
-        archivio.Apri();
-        Indicizzato letto = archivio.Indice();
-        archivio.Chiudi();
-        return letto;
-    } catch (const ErroreArchivio &e) {
-        return {std::make_shared<IndiceSchede>(), e.what()};
-    }
-}
-
-TArchivio::Parti TArchivio::ScansioneInParti(const std::function<void(int, const TScheda &, int)> &leggi) {
+TArchivio::Parti TArchivio::ScansioneInParti(const std::function<void(int, const TScheda &, int)> &leggi,
+                                            const std::atomic<bool> *ferma) {
     richiediAperto("read");
     const int primo = m_posizione, resto = m_schede - m_posizione;
     // Threads pay off only where reading the file costs more than starting them.
@@ -272,6 +215,10 @@ TArchivio::Parti TArchivio::ScansioneInParti(const std::function<void(int, const
         std::vector<TScheda> blocco(std::size_t(std::min(SchedePerBlocco, fine - inizio)));
         for (int n = inizio; n < fine; n += SchedePerBlocco) {
             const int lette = std::min(SchedePerBlocco, fine - n);
+            if (ferma && *ferma) {
+                errori[std::size_t(k)] = ECANCELED;
+                return;
+            }
             if (!leggiTutto(m_fd, blocco.data(), std::size_t(lette) * DimensioneScheda, inizioDi(n))) {
                 errori[std::size_t(k)] = errno ? errno : EIO;
                 return;

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -57,7 +58,9 @@ public:
         std::string errore;
     };
     static constexpr int PartiMassime = 4;
-    Parti ScansioneInParti(const std::function<void(int parte, const TScheda &scheda, int numero)> &leggi);
+    // ferma, when given and set, stops every part at its next block (the scan then fails).
+    Parti ScansioneInParti(const std::function<void(int parte, const TScheda &scheda, int numero)> &leggi,
+                           const std::atomic<bool> *ferma = nullptr);
 
     // The index of the open card file (what the searches need of every card), current
     // with the file: the one this running program keeps when the file has not changed
@@ -72,6 +75,13 @@ public:
     // Opens the card file, takes its index and closes it: one whole search's reading. A
     // failure to open or read is told in errore (the index then holds what was read).
     static Indicizzato LeggiIndice(const QString &percorso);
+    // The index made ahead, in a thread of low priority, while the user looks at the
+    // windows: a search then finds it made, or waits only for what is left of it. Saves
+    // never wait for it: its cards are read without the shared lock, and what a write
+    // during the reading changes, the checks of the next use find (an overwrite in the
+    // history, an append in the size). FermaPreparazione stops it at its next block.
+    static void PreparaIndice(const QString &percorso);
+    static void FermaPreparazione();
 
     // Many cards appended in one go, all or none: the file's lock is held throughout, the
     // cards are written in large blocks, and only concludi makes them final (flushed).
@@ -115,6 +125,9 @@ private:
     void scrivi(int indice, const TScheda &scheda);
     struct stat stato();
     void aggiornaIndice(const struct stat &prima, int numero, const TScheda &scheda);
+    Indicizzato indiceNuovo(bool senzaBlocco);
+    bool aggiungiNuove(IndiceSchede &indice);
+    bool ultimaUguale(const IndiceSchede &indice);
 
     QString m_percorso;
     int m_fd = -1;

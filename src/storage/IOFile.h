@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <sys/file.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -45,6 +46,27 @@ inline bool scriviTutto(int fd, const void *dati, std::size_t quanti, off_t offs
     }
     return true;
 }
+
+// Another running copy may append at the same moment: from counting the cards to the
+// flushed write, the card file is this copy's alone (exclusive). The index is made under
+// a shared lock, so that it sees no write halfway. Readers never wait for more than one
+// write.
+class BloccoFile {
+public:
+    BloccoFile(const int &fd, int modo) : m_fd(fd) {
+        while (::flock(m_fd, modo) != 0 && errno == EINTR) {
+        }
+    }
+    ~BloccoFile() {
+        if (m_fd >= 0) // a failed scan has already closed the file, and its lock with it
+            ::flock(m_fd, LOCK_UN);
+    }
+    BloccoFile(const BloccoFile &) = delete;
+    BloccoFile &operator=(const BloccoFile &) = delete;
+
+private:
+    const int &m_fd;
+};
 
 inline off_t inizioDi(int indice) { return off_t(indice) * DimensioneScheda; }
 

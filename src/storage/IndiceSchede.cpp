@@ -47,7 +47,7 @@ void IndiceSchede::aggiungi(const TScheda &scheda) {
         lunghezza += std::size_t(campi[k].lunghezza);
     }
     if (m_blocchi.empty() || m_blocchi.back()->usati + lunghezza > (std::size_t(1) << BitBlocco))
-        m_blocchi.push_back(std::make_unique<Blocco>());
+        m_blocchi.push_back(std::make_shared<Blocco>());
     Blocco &blocco = *m_blocchi.back();
     m_inizi.push_back(std::uint64_t(m_blocchi.size() - 1) << BitBlocco | blocco.usati);
     char *p = blocco.dati + blocco.usati;
@@ -80,6 +80,26 @@ void IndiceSchede::accoda(IndiceSchede &&altro) {
     altro = IndiceSchede();
 }
 
+bool IndiceSchede::comeScheda(int indice, const TScheda &scheda) const {
+    IndiceSchede una;
+    una.aggiungi(scheda);
+    if (segnalata(indice) != una.segnalata(0))
+        return false;
+    for (int k = 0; k < NumeroCampi; ++k) {
+        const ByteCampo a = campo(indice, k), b = una.campo(0, k);
+        if (a.lunghezza != b.lunghezza || std::memcmp(a.dati, b.dati, std::size_t(a.lunghezza)) != 0)
+            return false;
+    }
+    return true;
+}
+
+IndiceSchede IndiceSchede::estensione() const {
+    IndiceSchede nuovo;
+    nuovo.m_blocchi = m_blocchi;
+    nuovo.m_inizi = m_inizi;
+    return nuovo;
+}
+
 namespace RegistroIndice {
 namespace {
 
@@ -101,12 +121,20 @@ struct Identita {
 
 struct Conservato {
     std::shared_ptr<IndiceSchede> indice;
-    Identita identita;
+    QString percorso;
+    Identita identita, storico;
 };
 
+// Never destroyed: the index may still be in the making in its thread while the program
+// ends.
+std::mutex &guardia() {
+    static auto *m = new std::mutex;
+    return *m;
+}
+
 Conservato &conservato() {
-    static Conservato c;
-    return c;
+    static auto *c = new Conservato;
+    return *c;
 }
 
 bool prima(const timespec &a, const timespec &b) {
@@ -138,35 +166,71 @@ bool assestata(const struct stat &st) {
 } // namespace
 
 std::shared_ptr<const IndiceSchede> Attuale(const struct stat &st) {
+    std::lock_guard<std::mutex> g(guardia());
     const Conservato &c = conservato();
     return c.indice && c.identita == Identita::Di(st) ? c.indice : nullptr;
 }
 
-void Conserva(std::shared_ptr<IndiceSchede> indice, const struct stat &st) {
+std::shared_ptr<IndiceSchede> DaCrescere(const QString &percorso, const struct stat &st, const struct stat &storico) {
+    std::lock_guard<std::mutex> g(guardia());
     Conservato &c = conservato();
-    if (assestata(st)) {
-        c.indice = std::move(indice);
-        c.identita = Identita::Di(st);
-    } else {
-        c = {};
-    }
+    if (!c.indice || c.percorso != percorso || c.identita.dispositivo != st.st_dev || c.identita.inode != st.st_ino ||
+        st.st_size < c.identita.dimensione || !(c.storico == Identita::Di(storico)))
+        return nullptr;
+    if (c.indice.use_count() > 1)
+        return std::make_shared<IndiceSchede>(c.indice->estensione());
+    std::shared_ptr<IndiceSchede> proprio = std::move(c.indice);
+    c = {};
+    return proprio;
 }
 
-void DopoScrittura(const struct stat &st, const struct stat &dopo, int numero, const TScheda &scheda) {
+void Conserva(std::shared_ptr<IndiceSchede> indice, const QString &percorso, const struct stat &st,
+              const struct stat &storico) {
+    const bool kept = assestata(st);
+    std::lock_guard<std::mutex> g(guardia());
     Conservato &c = conservato();
-    // Only an index that nothing else holds is changed in place; one that a list still
-    // shows stays as the list saw it, and the next use makes a new one.
-    if (!c.indice || !(c.identita == Identita::Di(st)) || c.indice.use_count() > 1 || numero > c.indice->schede() + 1) {
-        c = {};
-        return;
-    }
-    if (numero <= c.indice->schede())
-        c.indice->sostituisci(numero, scheda);
+    if (kept)
+        c = {std::move(indice), percorso, Identita::Di(st), Identita::Di(storico)};
     else
-        c.indice->aggiungi(scheda);
-    Conserva(std::move(c.indice), dopo);
+        c = {};
 }
 
-void Dimentica() { conservato() = {}; }
+void DopoScrittura(const QString &percorso, const struct stat &st, const struct stat &dopo,
+                   const struct stat &storico, int numero, const TScheda &scheda) {
+    std::shared_ptr<IndiceSchede> indice;
+    {
+        std::lock_guard<std::mutex> g(guardia());
+        Conservato &c = conservato();
+        // Only an index that nothing else holds is changed in place; one that a list still
+        // shows stays as the list saw it, and the next use makes a new one.
+        if (!c.indice || c.percorso != percorso || !(c.identita == Identita::Di(st)) || c.indice.use_count() > 1 ||
+            numero > c.indice->schede() + 1) {
+            c = {};
+            return;
+        }
+        indice = std::move(c.indice);
+        c = {};
+    }
+    if (numero <= indice->schede())
+        indice->sostituisci(numero, scheda);
+    else
+        indice->aggiungi(scheda);
+    Conserva(std::move(indice), percorso, dopo, storico);
+}
+
+void Dimentica() {
+    std::lock_guard<std::mutex> g(guardia());
+    conservato() = {};
+}
+
+std::timed_mutex &Costruzione() {
+    static auto *m = new std::timed_mutex;
+    return *m;
+}
+
+Progresso &InCorso() {
+    static auto *p = new Progresso;
+    return *p;
+}
 
 } // namespace RegistroIndice

@@ -2,8 +2,14 @@
 
 #include "Scheda.h"
 
+#include <QString>
+
+#include <QtGlobal>
+
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -47,6 +53,9 @@ public:
     // Flagged: the flag, read and trimmed, is exactly "Sì".
     bool segnalata(int indice) const { return voce(indice)[0] != 0; }
 
+    // Whether card number indice + 1 is indexed as this card would be.
+    bool comeScheda(int indice, const TScheda &scheda) const;
+
     // Bytes held, for the benchmark's account of memory.
     std::size_t memoria() const;
 
@@ -59,6 +68,10 @@ public:
     // The cards of another index after these (the parts of a scan join so); their bytes
     // move over, nothing is copied.
     void accoda(IndiceSchede &&altro);
+    // A new index with these cards, to which more can be added while this one stays as it
+    // is (a list may still show it): the blocks are shared, only the places are copied.
+    // Only the newest of the two may ever be added to.
+    IndiceSchede estensione() const;
 
 private:
     // The entries lie in large blocks that never move: a block is filled and the next one
@@ -79,23 +92,50 @@ private:
                + (inizio & ((std::uint64_t(1) << BitBlocco) - 1));
     }
 
-    std::vector<std::unique_ptr<Blocco>> m_blocchi;
+    std::vector<std::shared_ptr<Blocco>> m_blocchi;
     std::vector<std::uint64_t> m_inizi; // per card: the flag, 13 lengths, then the fields' bytes
 };
 
-// The index the running program keeps, one card file at a time, and the file identity it
-// was made from. Used by the card file (TArchivio), which holds the file's lock.
+// The index the running program keeps, one card file at a time, and the identity of the
+// file it was made from (device, inode, size, modification and change times) with that of
+// the history of overwritten cards beside it. Used by the card file (TArchivio); safe from
+// any thread.
 namespace RegistroIndice {
 
 // The kept index when it is current with the file described by st, else nullptr.
 std::shared_ptr<const IndiceSchede> Attuale(const struct stat &st);
-// Keeps an index just made from the file described by st (taken under the file's lock).
-void Conserva(std::shared_ptr<IndiceSchede> indice, const struct stat &st);
+// When the file only grew since the kept index was made: the same device and inode, no
+// shorter, and the history of overwritten cards (storico: its stat, zeroed when there is
+// none) exactly as it was. Every overwrite of a card appends the card's old version to
+// that history before the card is touched (and an overwrite that changes nothing leaves
+// the card as indexed), a restore replaces the file (another inode), an undone import
+// cuts it back (shorter); so an unchanged history and a longer file mean that the cards
+// indexed are still as they were, and only the new ones need reading. Else nullptr.
+// The caller also checks that the last card indexed is still the same in the file (a
+// file put in place of another may have got its inode back).
+// The index to grow is handed over: the kept one itself when nothing else holds it, else
+// an extension of it (a list still shows the old one); nullptr when it may not grow.
+std::shared_ptr<IndiceSchede> DaCrescere(const QString &percorso, const struct stat &st, const struct stat &storico);
+// Keeps an index made from the file percorso described by st (taken before its cards were read).
+void Conserva(std::shared_ptr<IndiceSchede> indice, const QString &percorso, const struct stat &st,
+              const struct stat &storico);
 // After this copy wrote card number numero (over a card, or one past the last) under the
 // exclusive lock and flushed it: the kept index takes it when it was current with the file
-// as it was before (prima), else it is dropped. dopo describes the file after the write.
-void DopoScrittura(const struct stat &prima, const struct stat &dopo, int numero, const TScheda &scheda);
+// as it was before (prima), else it is dropped. dopo and storico describe the files after
+// the write.
+void DopoScrittura(const QString &percorso, const struct stat &prima, const struct stat &dopo,
+                   const struct stat &storico, int numero, const TScheda &scheda);
 // Drops the kept index: the next use reads the card file again.
 void Dimentica();
+
+// One index is made at a time: a search while the index is being made in the background
+// waits for it, and then finds it made.
+std::timed_mutex &Costruzione();
+// The cards read so far by the index being made, and how many there are to read.
+struct Progresso {
+    std::atomic<qint64> lette{0}, totale{0};
+    std::atomic<bool> ferma{false}; // the making stops at the next block; its index is not kept
+};
+Progresso &InCorso();
 
 } // namespace RegistroIndice

@@ -194,4 +194,11 @@ bool Svuota(const QString &archivio) {
     return true;
 }
 
+struct stat Stato(const QString &archivio) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(Percorso(archivio)).constData(), &st) != 0)
+        st = {};
+    return st;
+}
+
 } // namespace Storico

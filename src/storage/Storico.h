@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <sys/stat.h>
+
 #include <vector>
 
 // The earlier versions of overwritten cards: "Storico.pro" beside the card file, only
@@ -33,6 +35,9 @@ struct Versione {
 // device and inode), no shorter, and that the last entry it indexed still ends with the
 // CRC it read: then only the entries after it are read, else all of them.
 std::vector<Versione> DellaScheda(const QString &archivio, int numero);
+
+// The history file's stat, all zero when there is none (for the card index's checks).
+struct stat Stato(const QString &archivio);
 
 struct Misura {
     qint64 versioni = 0, byte = 0;
