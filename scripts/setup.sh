@@ -38,5 +38,6 @@ fi
 
 if [ ! -f build/CMakeCache.txt ] || [ "${1:-}" = prove ]; then
     # The tests' configuration also finds what only they need (SQLite for the benchmark).
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+    # Release: no debug information to write, a third less time for a newcomer's first build.
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 fi
