@@ -279,6 +279,19 @@ void TestCopie::discoPieno() {
     QCOMPARE(esito.errore, Errore::DiscoPieno);
     QCOMPARE(QDir(copie()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 
+    // What a copy killed halfway left goes with the next copy, once it is an hour old.
+    scrivi(copie(), ".Varnelio 2026-12-15 17.00.zip.parziale.a1b2c3", "mezza");
+    scrivi(copie(), ".Varnelio 2026-12-15 18.29.zip.parziale", "in corso");
+    QFile vecchio(copie() + QStringLiteral("/.Varnelio 2026-12-15 17.00.zip.parziale.a1b2c3"));
+    QVERIFY(vecchio.open(QIODevice::ReadWrite));
+    QVERIFY(vecchio.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
+    vecchio.close();
+    QVERIFY(crea(archivio(), copie()).riuscito());
+    QCOMPARE(QDir(copie()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("parziale")),
+             QStringList{QStringLiteral(".Varnelio 2026-12-15 18.29.zip.parziale")});
+    for (const QString &f : QDir(copie()).entryList(QDir::Files | QDir::Hidden))
+        QFile::remove(copie() + u'/' + f);
+
     scrivi(archivio(), "Database.pro", schede(5, QStringLiteral("Oggi")));
     const Istantanea prima = istantanea(archivio());
     {

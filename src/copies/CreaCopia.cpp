@@ -45,6 +45,13 @@ Esito preparaCartella(const QString &cartellaCopie) {
     }
     if (::access(QFile::encodeName(cartellaCopie).constData(), W_OK | X_OK) != 0)
         return errore(DaErrno(errno), Spiega(errno));
+    // What a copy killed halfway left (ours and libzip's temporary files): an hour old, it
+    // is no copy that another running program is still writing.
+    const QDateTime unOraFa = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QFileInfo &avanzo : QDir(cartellaCopie).entryInfoList({QStringLiteral(".*.zip.parziale*")},
+                                                                     QDir::Files | QDir::Hidden))
+        if (avanzo.lastModified() < unOraFa)
+            QFile::remove(avanzo.filePath());
     return {};
 }
 
