@@ -74,7 +74,10 @@ void IndiceSchede::accoda(IndiceSchede &&altro) {
     const std::uint64_t spostamento = std::uint64_t(m_blocchi.size()) << BitBlocco;
     for (auto &b : altro.m_blocchi)
         m_blocchi.push_back(std::move(b));
-    m_inizi.reserve(m_inizi.size() + altro.m_inizi.size());
+    // Room for the cards appended later, so that adding one never copies every place.
+    const std::size_t servono = m_inizi.size() + altro.m_inizi.size();
+    if (m_inizi.capacity() < servono)
+        m_inizi.reserve(servono + servono / 8 + 1024);
     for (std::uint64_t inizio : altro.m_inizi)
         m_inizi.push_back(spostamento + inizio);
     altro = IndiceSchede();
