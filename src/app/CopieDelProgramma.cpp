@@ -18,6 +18,21 @@ const QString Titolo = QStringLiteral("Varnelio - Copie di sicurezza");
 
 FileProfilo profilo() { return FileProfilo(Programma::Cartella().file(NomiFile::Archivio)); }
 
+// The copies in a folder, read again only when the folder changed (a copy made, renamed
+// or deleted): the start screen asks each time it shows, and each copy is a ZIP to open.
+const std::vector<Copie::CopiaTrovata> &copieIn(const QString &cartella) {
+    static QString letta;
+    static QDateTime cambiata;
+    static std::vector<Copie::CopiaTrovata> copie;
+    const QDateTime ora = QFileInfo(cartella).lastModified();
+    if (cartella != letta || !ora.isValid() || ora != cambiata) {
+        copie = Copie::Elenca(cartella);
+        letta = cartella;
+        cambiata = ora;
+    }
+    return copie;
+}
+
 } // namespace
 
 QString CartellaPredefinita() { return QDir::home().filePath(QStringLiteral("Varnelio - Copie di sicurezza")); }
@@ -133,9 +148,8 @@ void AllaChiusura() {
     if (!i.automatica)
         return;
     const QByteArray impronta = Copie::Impronta(Programma::Cartella().percorso());
-    const auto copie = Copie::Elenca(i.cartella);
     const QString cartella = QDir(Programma::Cartella().percorso()).dirName();
-    for (const Copie::CopiaTrovata &c : copie)
+    for (const Copie::CopiaTrovata &c : copieIn(i.cartella))
         if (c.manifesto.cartella == cartella) {
             if (c.manifesto.impronta == impronta && !i.ultimoErrore.isValid())
                 return; // nothing changed since the newest copy of this archive
@@ -162,7 +176,7 @@ Promemoria DaRicordare(const QDateTime &adesso) {
                 QStringLiteral("L'ultima copia di sicurezza automatica, il %1, non è riuscita.").arg(giorno) + dove};
     }
     const QString cartella = QDir(Programma::Cartella().percorso()).dirName();
-    for (const Copie::CopiaTrovata &c : Copie::Elenca(i.cartella))
+    for (const Copie::CopiaTrovata &c : copieIn(i.cartella))
         if (c.manifesto.cartella == cartella) {
             if (c.manifesto.creata.daysTo(adesso) <= 7)
                 return {};

@@ -2,6 +2,7 @@
 
 #include "Caratteri.h"
 #include "Disegni.h"
+#include "Suggerimenti.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -101,4 +102,18 @@ QTableView *GrigliaElenco(QWidget *genitore, const char *nome, const QRect &area
     g->verticalHeader()->setDefaultSectionSize(21);
     g->horizontalHeader()->setStretchLastSection(true);
     return g;
+}
+
+Telaio TelaioLavoro(QWidget *finestra, QWidget *pannello, const QString &titolo, const QString &icona,
+                    const QString &testoStato, int altezzaFoglio) {
+    Telaio t;
+    t.area = new Rettangolo(pannello, "shpSfondo", pannello->rect(), QColor(0xDCE8F3), QColor(0xC9DAEA), 6);
+    t.suggerimenti = RigaSuggerimenti::Barra(pannello, QRect(10, 652, 975, 32), QColor(0xFF3030DD), testoStato);
+    t.fascia = FasciaIntestazione(pannello, QRect(10, 8, 975, 52), titolo, icona);
+    t.foglio = new Rettangolo(pannello, "shpSezione", QRect(10, 68, 975, altezzaFoglio), Qt::white, Qt::white, 6);
+    t.foglio->impostaBordo(QColor(0x9DB7D1));
+    for (QWidget *sfondo : {finestra, pannello, static_cast<QWidget *>(t.area), static_cast<QWidget *>(t.fascia),
+                            static_cast<QWidget *>(t.foglio)})
+        t.suggerimenti->azzeraSopra(sfondo);
+    return t;
 }

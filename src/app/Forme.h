@@ -42,6 +42,18 @@ Rettangolo *FasciaIntestazione(QWidget *genitore, const QRect &area, const QStri
 
 class QAbstractItemModel;
 class QTableView;
+class RigaSuggerimenti;
+
+// The frame of a working window in the settings' style, on its 995 x 692 panel: the light
+// area, the status bar with its idle text, the heading band with its icon, and a white
+// sheet with a border from y 68, altezzaFoglio high. Over each of them, and over the
+// window, the status bar goes back to its idle text.
+struct Telaio {
+    Rettangolo *area, *fascia, *foglio;
+    RigaSuggerimenti *suggerimenti;
+};
+Telaio TelaioLavoro(QWidget *finestra, QWidget *pannello, const QString &titolo, const QString &icona,
+                    const QString &testoStato, int altezzaFoglio);
 
 // A read-only list of rows in a working window: whole rows selected one at a time, Tab
 // leaves it, alternating rows, Verdana 11.

@@ -1,5 +1,7 @@
 #include "CompressioneParallela.h"
 
+#include "IOFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -57,23 +59,6 @@ struct Posto {
     }
 };
 
-bool leggiTutto(int fd, unsigned char *dati, qint64 quanti, qint64 da) {
-    while (quanti > 0) {
-        const ssize_t n = ::pread(fd, dati, size_t(quanti), da);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO; // shorter than it was: changed under the copy
-            return false;
-        }
-        dati += n;
-        quanti -= n;
-        da += n;
-    }
-    return true;
-}
-
 } // namespace
 
 bool ComprimiInParallelo(int sorgente, qint64 dimensione, int destinazione, Compresso &esito,
@@ -119,7 +104,7 @@ bool ComprimiInParallelo(int sorgente, qint64 dimensione, int destinazione, Comp
             memcpy(p.dizionario.data(), precedente + dimensionePrecedente - p.dimensioneDizionario,
                    p.dimensioneDizionario);
         p.letti = std::size_t(std::min(Blocco, dimensione - letti));
-        if (p.letti > 0 && !leggiTutto(sorgente, p.ingresso.data(), qint64(p.letti), letti)) {
+        if (p.letti > 0 && !IOFile::leggiTutto(sorgente, p.ingresso.data(), p.letti, off_t(letti))) {
             ok = false;
             break;
         }

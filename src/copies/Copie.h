@@ -72,6 +72,9 @@ struct Richiesta {
 // Makes one verified copy; on any failure nothing of it is left in the copies folder.
 Esito Crea(const Richiesta &richiesta);
 
+// Reads only the manifest of a copy: what it is, not whether it is whole.
+Esito LeggiManifesto(const QString &copia);
+
 // Reads the whole copy and checks every file against the manifest.
 Esito Verifica(const QString &copia, const Avanzamento &avanzamento = {});
 

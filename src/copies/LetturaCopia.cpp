@@ -204,19 +204,26 @@ Esito Leggi(const QString &copia, const QByteArray &destinazione, const Avanzame
 
 Esito Verifica(const QString &copia, const Avanzamento &avanzamento) { return Leggi(copia, {}, avanzamento); }
 
+Esito LeggiManifesto(const QString &copia) {
+    Zip zip;
+    zip_int64_t indice = -1;
+    Esito esito = apri(copia, zip, ZIP_RDONLY);
+    Manifesto letto;
+    if (esito.riuscito())
+        esito = leggiManifesto(zip, indice, letto);
+    esito.manifesto = std::move(letto);
+    esito.percorso = copia;
+    return esito;
+}
+
 std::vector<CopiaTrovata> Elenca(const QString &cartellaCopie) {
     std::vector<CopiaTrovata> copie;
     const QFileInfoList file =
         QDir(cartellaCopie).entryInfoList({QStringLiteral("*.zip"), QStringLiteral("*.ZIP")}, QDir::Files);
     for (const QFileInfo &info : file) {
-        Zip zip;
-        CopiaTrovata c;
-        zip_int64_t indice = -1;
-        if (!apri(info.filePath(), zip, ZIP_RDONLY).riuscito() || !leggiManifesto(zip, indice, c.manifesto).riuscito())
-            continue;
-        c.percorso = info.filePath();
-        c.byte = info.size();
-        copie.push_back(std::move(c));
+        Esito letta = LeggiManifesto(info.filePath());
+        if (letta.riuscito())
+            copie.push_back({info.filePath(), info.size(), std::move(letta.manifesto)});
     }
     std::sort(copie.begin(), copie.end(), [](const CopiaTrovata &a, const CopiaTrovata &b) {
         return a.manifesto.creata > b.manifesto.creata;

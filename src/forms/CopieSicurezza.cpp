@@ -65,15 +65,12 @@ TfrmCopieSicurezza::TfrmCopieSicurezza(QWidget *proprietario) : FinestraLavoro(Q
     Convenzioni::ImpostaFormatiDiProcesso();
     impostaSfondo(QColor(0xB8CADC), Qt::white);
     QWidget *p = pannello();
-    auto *area = new Rettangolo(p, "shpSfondo", p->rect(), QColor(0xDCE8F3), QColor(0xC9DAEA), 6);
-    auto *suggerimenti = RigaSuggerimenti::Barra(p, QRect(10, 652, 975, 32), QColor(0xFF3030DD),
-                                                 QStringLiteral("Le copie di sicurezza dell'archivio: ognuna è un "
-                                                                "file ZIP che contiene tutto l'archivio."));
+    const Telaio telaio = TelaioLavoro(this, p, QStringLiteral("COPIE DI SICUREZZA"), QStringLiteral("copie"),
+                                       QStringLiteral("Le copie di sicurezza dell'archivio: ognuna è un file ZIP che "
+                                                      "contiene tutto l'archivio."),
+                                       530);
+    RigaSuggerimenti *suggerimenti = telaio.suggerimenti;
     panInfo = suggerimenti->panInfo();
-    auto *fascia = FasciaIntestazione(p, QRect(10, 8, 975, 52), QStringLiteral("COPIE DI SICUREZZA"),
-                                     QStringLiteral("copie"));
-    auto *foglio = new Rettangolo(p, "shpSezione", QRect(10, 68, 975, 530), Qt::white, Qt::white, 6);
-    foglio->impostaBordo(QColor(0x9DB7D1));
 
     auto *titCopie = Controlli::Etichetta(p, "titCopie", QStringLiteral("Copie trovate nella cartella, dalla più "
                                                                         "recente:"),
@@ -138,10 +135,7 @@ TfrmCopieSicurezza::TfrmCopieSicurezza(QWidget *proprietario) : FinestraLavoro(Q
                                                            "l'archivio è cambiato dall'ultima."));
     suggerimenti->suggerisci(btnSvuotaStorico, QStringLiteral("Elimina tutte le versioni precedenti delle schede."));
     suggerimenti->suggerisci(btnChiudi, QStringLiteral("Torna alle impostazioni."));
-    for (QWidget *sfondo : {static_cast<QWidget *>(this), p, static_cast<QWidget *>(area),
-                            static_cast<QWidget *>(fascia), static_cast<QWidget *>(foglio),
-                            static_cast<QWidget *>(linea)})
-        suggerimenti->azzeraSopra(sfondo);
+    suggerimenti->azzeraSopra(linea);
 
     connect(btnCreaCopia, &QPushButton::clicked, this, &TfrmCopieSicurezza::btnCreaCopiaClick);
     connect(btnRipristina, &QPushButton::clicked, this, &TfrmCopieSicurezza::btnRipristinaClick);
@@ -206,12 +200,11 @@ QString TfrmCopieSicurezza::copiaScelta(Copie::Manifesto *manifesto) {
     const QString percorso = DialogoFile::Apri(this, QStringLiteral("Scegliere la copia da ripristinare"),
                                                {QStringLiteral("Copie di sicurezza (*.zip)")}, false,
                                                CopieDelProgramma::Leggi().cartella);
-    Copie::Esito letto;
     if (!percorso.isEmpty()) {
-        LavoroInCorso::Esegui(this, Titolo, QStringLiteral("Verifica della copia in corso..."),
-                              [&](LavoroInCorso::Stato &s) { letto = Copie::Verifica(percorso, s.avanzamento()); });
+        // What it is, for the question; the restore checks it whole before anything changes.
+        const Copie::Esito letto = Copie::LeggiManifesto(percorso);
         if (!letto.riuscito()) {
-            Messaggi::Avviso(CopieDelProgramma::Spiega(letto, QStringLiteral("la verifica della copia")));
+            Messaggi::Avviso(CopieDelProgramma::Spiega(letto, QStringLiteral("la lettura della copia")));
             return {};
         }
         *manifesto = letto.manifesto;

@@ -43,15 +43,12 @@ TfrmVersioniScheda::TfrmVersioniScheda(QWidget *proprietario)
     Convenzioni::ImpostaFormatiDiProcesso();
     impostaSfondo(QColor(0xB8CADC), Qt::white);
     QWidget *p = pannello();
-    auto *area = new Rettangolo(p, "shpSfondo", p->rect(), QColor(0xDCE8F3), QColor(0xC9DAEA), 6);
-    auto *suggerimenti = RigaSuggerimenti::Barra(p, QRect(10, 652, 975, 32), QColor(0xFF3030DD),
-                                                 QStringLiteral("Scegliere una versione per confrontarla con la "
-                                                                "scheda in archivio..."));
+    const Telaio telaio = TelaioLavoro(this, p, QStringLiteral("VERSIONI PRECEDENTI"), QStringLiteral("versioni"),
+                                       QStringLiteral("Scegliere una versione per confrontarla con la scheda in "
+                                                      "archivio..."),
+                                       528);
+    RigaSuggerimenti *suggerimenti = telaio.suggerimenti;
     panInfo = suggerimenti->panInfo();
-    auto *fascia = FasciaIntestazione(p, QRect(10, 8, 975, 52), QStringLiteral("VERSIONI PRECEDENTI"),
-                                     QStringLiteral("versioni"));
-    auto *foglio = new Rettangolo(p, "shpSezione", QRect(10, 68, 975, 528), Qt::white, Qt::white, 6);
-    foglio->impostaBordo(QColor(0x9DB7D1));
     lblScheda = Controlli::Etichetta(p, "lblScheda", QString(), QRect(24, 76, 947, 24), Caratteri::Verdana(13, true),
                                      QColor(0x008B8B));
     Controlli::MostraValore(lblScheda, QStringLiteral("Scheda di cui si vedono le versioni"));
@@ -83,10 +80,7 @@ TfrmVersioniScheda::TfrmVersioniScheda(QWidget *proprietario)
     suggerimenti->suggerisci(btnRiporta, QStringLiteral("Mette nella scheda i valori della versione scelta; per "
                                                         "conservarli premere poi Salva."));
     suggerimenti->suggerisci(btnChiudi, QStringLiteral("Torna alla scheda senza cambiare nulla."));
-    for (QWidget *sfondo : {static_cast<QWidget *>(this), p, static_cast<QWidget *>(area),
-                            static_cast<QWidget *>(fascia), static_cast<QWidget *>(foglio),
-                            static_cast<QWidget *>(istruzioni)})
-        suggerimenti->azzeraSopra(sfondo);
+    suggerimenti->azzeraSopra(istruzioni);
 
     connect(grdVersioni->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &attuale) { mostraVersione(attuale.row()); });
@@ -113,7 +107,8 @@ QStringList TfrmVersioniScheda::nomiDeiCampi() const {
 void TfrmVersioniScheda::FormShow() {
     m_versioni.clear();
     m_numero = Testo::Rifila(frmDatabase()->lblPosizione->text()).toInt();
-    const QStringList nomi = nomiDeiCampi();
+    m_nomi = nomiDeiCampi(); // read once: a choice in the list reads no file
+    const QStringList &nomi = m_nomi;
     std::vector<QStringList> righe;
     if (m_numero > 0) {
         try {
@@ -163,7 +158,7 @@ void TfrmVersioniScheda::FormShow() {
 }
 
 void TfrmVersioniScheda::mostraVersione(int indice) {
-    const QStringList nomi = nomiDeiCampi();
+    const QStringList &nomi = m_nomi;
     std::vector<QStringList> righe;
     std::vector<bool> diversi;
     const bool scelta = indice >= 0 && std::size_t(indice) < m_versioni.size();

@@ -37,6 +37,7 @@ private:
     // The names the fields go by: the titles the user gave the twenty, then the others.
     QStringList nomiDeiCampi() const;
 
+    QStringList m_nomi;
     int m_numero = 0;
     TScheda m_attuale{};
     std::vector<Storico::Versione> m_versioni;
