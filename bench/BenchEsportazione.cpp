@@ -1,6 +1,7 @@
 // The export window: the grid of every card shown, "Database.xls" written against a plain
 // write of a file of the same size.
 #include "Database.h"
+#include "AltriFormati.h"
 #include "DatabaseXls.h"
 #include "ExpDatabase.h"
 #include "Misura.h"
@@ -63,8 +64,35 @@ void BenchEsportazione(const Contesto &c, Risultati &r) {
                 Confronto(esporta, semplice) + QStringLiteral(", %1 MB").arg(byte / 1000000), QStringLiteral("1.5 x"));
         QFile::remove(file);
         QFile::remove(altro);
+        // The other formats, each against "Database.xls" of the same run; the files stay
+        // beside the archive for the import's figures.
+        for (AltriFormati::Formato formato : AltriFormati::Formati) {
+            const QString nome = EsportazioneDiProva(c, formato);
+            double tempo = 1e100;
+            for (int volta = 0; volta < 2; ++volta) {
+                QFile::remove(nome);
+                ::sync();
+                QElapsedTimer t;
+                t.start();
+                if (AltriFormati::Scrivi(nome, formato, *finestra.tabella) != EsitoEsportazione::Scritto)
+                    throw std::runtime_error("export failed");
+                tempo = std::min(tempo, t.nsecsElapsed() / 1e6);
+            }
+            r.metti(QStringLiteral("%1 written / \"Database.xls\"").arg(QFileInfo(nome).fileName()),
+                    Confronto(tempo, esporta) + QStringLiteral(", %1 MB").arg(QFileInfo(nome).size() / 1000000),
+                    QStringLiteral("3 x"));
+            r.metti(QStringLiteral("%1 written: memory above the program's").arg(QFileInfo(nome).fileName()),
+                    MemoriaDelProgramma(c, qPrintable(QStringLiteral("esporta-") + QFileInfo(nome).fileName())),
+                    QStringLiteral("100 MB"));
+        }
     }
     DistruggiFinestre();
     r.metti(QStringLiteral("program's memory with the export grid open"), MemoriaDelProgramma(c, "griglia"),
             QStringLiteral("600 MB at 1M"));
+}
+
+QString EsportazioneDiProva(const Contesto &c, AltriFormati::Formato formato) {
+    const QString nome = formato == AltriFormati::Formato::CsvVirgola ? QStringLiteral("/esportate-virgola")
+                                                                      : QStringLiteral("/esportate");
+    return c.cartella + nome + AltriFormati::Estensione(formato);
 }

@@ -76,10 +76,10 @@ QStringList fileDifficili(const Contesto &c) {
     return nomi;
 }
 
-Importazione::Mappatura perColonna() {
+Importazione::Mappatura perColonna(int prima = 0) {
     Importazione::Mappatura m;
     for (int d = 0; d < Importazione::Destinazioni; ++d)
-        m.colonna[std::size_t(d)] = d;
+        m.colonna[std::size_t(d)] = d + prima;
     m.intestazioni = true;
     return m;
 }
@@ -119,6 +119,32 @@ void BenchImportazione(const Contesto &c, Risultati &r) {
     QFile::remove(xls);
     r.metti(QStringLiteral("import: memory above the program's, at most"), MemoriaDelProgramma(c, "importa"),
             QStringLiteral("100 MB"));
+    // The workbooks the export wrote (their first column is "N."), into an empty archive.
+    for (AltriFormati::Formato formato : {AltriFormati::Formato::Xlsx, AltriFormati::Formato::Ods}) {
+        const QString libro = EsportazioneDiProva(c, formato);
+        if (!QFileInfo::exists(libro))
+            continue; // the export's section makes it
+        double tempo = 1e100;
+        for (int volta = 0; volta < 2; ++volta) {
+            QFile::remove(nuovo);
+            ::sync();
+            QElapsedTimer t;
+            t.start();
+            const FileImportato::Formato f = FileImportato::Rileva(libro).formato;
+            const Importazione::Esame esame =
+                Importazione::Esamina(libro, f, perColonna(1), [](const Importazione::Avviso &) {});
+            const Importazione::Scrittura s = Importazione::Scrivi(nuovo, libro, f, perColonna(1), esame.impronta);
+            tempo = std::min(tempo, t.nsecsElapsed() / 1e6);
+            if (esame.schede != c.schede || s.esito != Importazione::EsitoScrittura::Scritte)
+                throw std::runtime_error("import of a workbook failed");
+        }
+        const QString nome = QFileInfo(libro).fileName();
+        r.metti(QStringLiteral("import of %1: file read + check + flushed write").arg(nome), Ms(tempo),
+                QStringLiteral("3 s at 100k"));
+        r.metti(QStringLiteral("import of %1: memory above the program's").arg(nome),
+                MemoriaDelProgramma(c, qPrintable(QStringLiteral("importa-") + nome)), QStringLiteral("100 MB"));
+    }
+    QFile::remove(nuovo);
     for (const QString &nome : fileDifficili(c))
         r.metti(QStringLiteral("import of %1: memory above the program's").arg(nome),
                 MemoriaDelProgramma(c, qPrintable(QStringLiteral("importa-") + nome)), QStringLiteral("100 MB"));

@@ -6,6 +6,7 @@
 #include "Misura.h"
 #include "Programma.h"
 #include "Registro.h"
+#include "TabellaSchede.h"
 #include "TrovaDatabase.h"
 
 #include <QCoreApplication>
@@ -33,7 +34,7 @@ int MisuraMemoria(const QString &cosa, const QString &cartella) {
         const double prima = MemoriaResidente();
         Importazione::Mappatura m;
         for (int d = 0; d < Importazione::Destinazioni; ++d)
-            m.colonna[std::size_t(d)] = d;
+            m.colonna[std::size_t(d)] = d + (cosa.startsWith(QLatin1String("importa-esportate")) ? 1 : 0);
         m.intestazioni = true;
         const QString csv = cosa == QLatin1String("importa") ? cartella + QStringLiteral("/schede.csv")
                                                               : cartella + u'/' + cosa.mid(8);
@@ -44,6 +45,21 @@ int MisuraMemoria(const QString &cosa, const QString &cartella) {
         QFile::remove(nuovo);
         std::printf("%.0f MB (%.0f MB before)\n", MemoriaMassima() - prima, prima);
         return 0;
+    }
+    if (cosa.startsWith(QLatin1String("esporta-"))) {
+        // An export to another format of the grid of every card, as the window writes it.
+        TabellaSchede tabella;
+        tabella.carica(Programma::Cartella().file(NomiFile::Database));
+        const double prima = MemoriaResidente();
+        const QString nome = cartella + QStringLiteral("/memoria-") + cosa.mid(8);
+        AltriFormati::Formato formato = AltriFormati::Formato::Xlsx;
+        for (AltriFormati::Formato f : AltriFormati::Formati)
+            if (nome.endsWith(AltriFormati::Estensione(f)))
+                formato = f;
+        const bool scritto = AltriFormati::Scrivi(nome, formato, tabella) == EsitoEsportazione::Scritto;
+        QFile::remove(nome);
+        std::printf(scritto ? "%.0f MB (%.0f MB before)\n" : "failed\n", MemoriaMassima() - prima, prima);
+        return scritto ? 0 : 1;
     }
     CreaFinestre();
     frmDatabase()->mostra();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AltriFormati.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -56,4 +58,6 @@ void ImpostaFreddo(bool freddo); // --freddo: also with the page cache dropped
 // The program's memory with a list of every card, or the export grid, open: measured in
 // a process of its own (this executable with --memoria), so nothing else of the benchmark counts.
 QString MemoriaDelProgramma(const Contesto &c, const char *cosa);
+// The file of a format the benchmark exports beside the archive (and then imports).
+QString EsportazioneDiProva(const Contesto &c, AltriFormati::Formato formato);
 int MisuraMemoria(const QString &cosa, const QString &cartella);

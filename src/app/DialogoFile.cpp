@@ -2,12 +2,20 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QRegularExpression>
 
 namespace {
 struct Registro {
     bool attivo = false;
     QStringList risposte;
+    QList<int> tipi;
 };
+
+// The extension of a filter's first pattern: "xlsx" of "... (*.xlsx)".
+QString estensione(const QString &filtro) {
+    const qsizetype inizio = filtro.indexOf(QLatin1String("(*."));
+    return inizio < 0 ? QString() : filtro.mid(inizio + 3).section(QRegularExpression(QStringLiteral("[ )]")), 0, 0);
+}
 Registro &registro() {
     static Registro r;
     return r;
@@ -44,6 +52,32 @@ QString Salva(QWidget *proprietario, const QString &titolo, const QString &nome,
     return dialogo.selectedFiles().front();
 }
 
+QString SalvaConTipo(QWidget *proprietario, const QString &titolo, const QString &nome, const QStringList &filtri,
+                     int &tipo) {
+    if (registro().attivo) {
+        const QString scelto = registro().risposte.isEmpty() ? QString() : registro().risposte.takeFirst();
+        tipo = registro().tipi.isEmpty() ? -1 : registro().tipi.takeFirst();
+        for (int i = 0; tipo < 0 && i < filtri.size(); ++i)
+            if (scelto.endsWith(u'.' + estensione(filtri[i])))
+                tipo = i;
+        return scelto;
+    }
+    QFileDialog dialogo(proprietario, titolo, nome);
+    dialogo.setFileMode(QFileDialog::AnyFile);
+    dialogo.setAcceptMode(QFileDialog::AcceptSave);
+    dialogo.setNameFilters(filtri);
+    // A name typed without an extension gets the chosen type's, and the question about
+    // replacing a file asks about that name.
+    dialogo.setDefaultSuffix(estensione(filtri.value(0)));
+    QObject::connect(&dialogo, &QFileDialog::filterSelected, &dialogo,
+                     [&dialogo](const QString &filtro) { dialogo.setDefaultSuffix(estensione(filtro)); });
+    dialogo.resize(780, 500);
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return {};
+    tipo = int(filtri.indexOf(dialogo.selectedNameFilter()));
+    return dialogo.selectedFiles().front();
+}
+
 QString Cartella(QWidget *proprietario, const QString &titolo, const QString &inizio) {
     if (registro().attivo)
         return registro().risposte.isEmpty() ? QString() : registro().risposte.takeFirst();
@@ -58,9 +92,12 @@ QString Cartella(QWidget *proprietario, const QString &titolo, const QString &in
 
 void AccodaRisposta(const QString &percorso) { registro().risposte.append(percorso); }
 
+void AccodaTipo(int indice) { registro().tipi.append(indice); }
+
 void Registra(bool attivo) {
     registro().attivo = attivo;
     registro().risposte.clear();
+    registro().tipi.clear();
 }
 
 } // namespace DialogoFile

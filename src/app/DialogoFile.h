@@ -18,10 +18,17 @@ QString Apri(QWidget *proprietario, const QString &titolo, const QStringList &fi
 // Where to save a new file, proposed under nome; the empty text when cancelled.
 QString Salva(QWidget *proprietario, const QString &titolo, const QString &nome, const QStringList &filtri);
 
+// The same, with the type of file chosen among filtri (its index in tipo); a name typed
+// without an extension gets the type's.
+QString SalvaConTipo(QWidget *proprietario, const QString &titolo, const QString &nome, const QStringList &filtri,
+                     int &tipo);
+
 // A folder (a new one may be made in the dialog), starting in inizio.
 QString Cartella(QWidget *proprietario, const QString &titolo, const QString &inizio);
 
 void AccodaRisposta(const QString &percorso);
+// The type SalvaConTipo answers with the next name (else the one its extension tells).
+void AccodaTipo(int indice);
 void Registra(bool attivo);
 
 } // namespace DialogoFile

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RigheGriglia.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -21,12 +23,7 @@ QByteArray Cella(const QString &testo);
 QByteArray CellaDaByte(const QByteArray &byte);
 QByteArray Coda();
 
-enum class Esito {
-    Scritto,
-    Interrotto,          // the user stopped it
-    ArchivioIlleggibile, // a card of the grid could not be read from the card file
-    NonScritto,          // the file could not be written
-};
+using Esito = EsitoEsportazione;
 
 // Writes the file whole or not at all: in every case but Scritto the old file stays as it
 // was. The grid's cards are read from the card file as the rows are written, side by side

@@ -1,8 +1,10 @@
 #include "ExpDatabase.h"
 
+#include "AltriFormati.h"
 #include "Caratteri.h"
 #include "Controlli.h"
 #include "DatabaseXls.h"
+#include "DialogoFile.h"
 #include "Disegni.h"
 #include "Forme.h"
 #include "Guida.h"
@@ -14,6 +16,8 @@
 #include "Suggerimenti.h"
 #include "TabellaSchede.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressDialog>
@@ -37,6 +41,11 @@ TfrmExpDatabase::TfrmExpDatabase(QWidget *proprietario)
     };
     cmdEsporta = pulsante("cmdEsporta", QRect(566, 15, 49, 50), "esporta",
                           QStringLiteral("Esporta l'archivio in formato Microsoft Excel."));
+    // Beyond the described commands: the other formats, in the strip's room between the
+    // export and the guide.
+    cmdAltroFormato = pulsante("cmdAltroFormato", QRect(620, 15, 45, 50), "formati",
+                               QStringLiteral("Esporta l'archivio in un altro formato: cartella di lavoro Excel "
+                                              "(.xlsx), foglio OpenDocument (.ods) o testo CSV."));
     cmdGuida = pulsante("cmdGuida", QRect(670, 13, 50, 55), "guida",
                         QStringLiteral("Visualizza la pagina della guida sensibile al contesto."));
     cmdEsci = pulsante("cmdEsci", QRect(766, 15, 40, 50), "esci", QStringLiteral("Esci da questo ambiente di lavoro."));
@@ -58,12 +67,13 @@ TfrmExpDatabase::TfrmExpDatabase(QWidget *proprietario)
     auto *suggerimenti = RigaSuggerimenti::Barra(p, QRect(8, 493, 821, 32), QColor(0x6A5ACD),
                                                  QStringLiteral("Esportazione archivio in Microsoft Excel."));
     panInfo = suggerimenti->panInfo();
-    for (PulsanteImmagine *b : {cmdEsporta, cmdGuida, cmdEsci})
+    for (PulsanteImmagine *b : {cmdEsporta, cmdAltroFormato, cmdGuida, cmdEsci})
         suggerimenti->suggerisci(b, b->accessibleName());
     for (QWidget *w : {static_cast<QWidget *>(this), p, static_cast<QWidget *>(sfondo), grdRecords->viewport()})
         suggerimenti->azzeraSopra(w);
 
     connect(cmdEsporta, &QAbstractButton::clicked, this, &TfrmExpDatabase::cmdEsportaClick);
+    connect(cmdAltroFormato, &QAbstractButton::clicked, this, &TfrmExpDatabase::cmdAltroFormatoClick);
     connect(cmdGuida, &QAbstractButton::clicked, this, &TfrmExpDatabase::cmdGuidaClick);
     connect(cmdEsci, &QAbstractButton::clicked, this, &TfrmExpDatabase::cmdEsciClick);
     Scorciatoie::EscCome(this, {cmdEsci});
@@ -96,16 +106,9 @@ void TfrmExpDatabase::cmdEsportaClick() {
     if (Messaggi::SolaLettura())
         return;
     const QString percorso = Programma::Cartella().file(NomiFile::Esportazione);
-    QProgressDialog avanzamento(QStringLiteral("Esportazione delle schede in corso..."), QStringLiteral("Interrompi"),
-                                0, tabella->rowCount(), this);
-    avanzamento.setWindowTitle(QStringLiteral(" Esporta database in Microsoft Excel"));
-    avanzamento.setWindowModality(Qt::WindowModal);
-    avanzamento.setMinimumDuration(500); // a quick export shows no progress at all
-    const DatabaseXls::Esito esito = DatabaseXls::Scrivi(percorso, *tabella, nullptr, [&](int righe) {
-        avanzamento.setValue(righe);
-        return !avanzamento.wasCanceled();
+    const DatabaseXls::Esito esito = conAvanzamento([&](const AvanzamentoEsportazione &avanzamento) {
+        return DatabaseXls::Scrivi(percorso, *tabella, nullptr, avanzamento);
     });
-    avanzamento.reset();
     // Whatever went wrong, the previous file stays whole.
     switch (esito) {
     case DatabaseXls::Esito::Interrotto:
@@ -122,6 +125,61 @@ void TfrmExpDatabase::cmdEsportaClick() {
     }
     if (Messaggi::Conferma(QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\nSi vuole "
                                           "aprire il file di Excel?")))
+        TMisc::Open(u'"' + percorso + u'"');
+}
+
+EsitoEsportazione TfrmExpDatabase::conAvanzamento(
+    const std::function<EsitoEsportazione(const AvanzamentoEsportazione &)> &esporta) {
+    QProgressDialog avanzamento(QStringLiteral("Esportazione delle schede in corso..."), QStringLiteral("Interrompi"),
+                                0, tabella->rowCount(), this);
+    avanzamento.setWindowTitle(windowTitle());
+    avanzamento.setWindowModality(Qt::WindowModal);
+    avanzamento.setMinimumDuration(500); // a quick export shows no progress at all
+    const EsitoEsportazione esito = esporta([&](int righe) {
+        avanzamento.setValue(righe);
+        return !avanzamento.wasCanceled();
+    });
+    avanzamento.reset();
+    return esito;
+}
+
+void TfrmExpDatabase::cmdAltroFormatoClick() {
+    if (!m_caricata) {
+        Messaggi::Errore(Messaggi::AccessoArchivio);
+        return;
+    }
+    QStringList filtri;
+    for (AltriFormati::Formato f : AltriFormati::Formati)
+        filtri.append(AltriFormati::Filtro(f));
+    int tipo = 0;
+    const QString percorso =
+        DialogoFile::SalvaConTipo(this, QStringLiteral("Esporta in un altro formato"),
+                                  QDir::homePath() + QStringLiteral("/Database.xlsx"), filtri, tipo);
+    if (percorso.isEmpty())
+        return;
+    const AltriFormati::Formato formato = AltriFormati::Formati[std::clamp(tipo, 0, int(filtri.size()) - 1)];
+    QString errore;
+    const EsitoEsportazione esito = conAvanzamento([&](const AvanzamentoEsportazione &avanzamento) {
+        return AltriFormati::Scrivi(percorso, formato, *tabella, &errore, avanzamento);
+    });
+    const QString nome = QFileInfo(percorso).fileName();
+    switch (esito) {
+    case EsitoEsportazione::Interrotto:
+        return;
+    case EsitoEsportazione::ArchivioIlleggibile:
+        Messaggi::Errore(Messaggi::AccessoArchivio);
+        return;
+    case EsitoEsportazione::NonScritto:
+        Messaggi::Avviso(QStringLiteral("Attenzione: non è stato possibile scrivere il file «%1».\n\n%2\n\nUn file "
+                                        "con lo stesso nome che c'era già è rimasto com'era.")
+                             .arg(nome, errore));
+        return;
+    case EsitoEsportazione::Scritto:
+        break;
+    }
+    if (Messaggi::Conferma(QStringLiteral("Le schede in archivio sono state esportate con successo nel file "
+                                          "«%1».\r\n\r\nSi vuole aprire il file?")
+                               .arg(QDir::toNativeSeparators(percorso))))
         TMisc::Open(u'"' + percorso + u'"');
 }
 

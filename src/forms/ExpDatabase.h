@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Finestre.h"
+#include "RigheGriglia.h"
 
 class Immagine;
 class PulsanteImmagine;
@@ -17,11 +18,13 @@ public:
     explicit TfrmExpDatabase(QWidget *proprietario = nullptr);
 
     void cmdEsportaClick();
+    // The grid as an .xlsx, .ods or CSV file, where the user chooses.
+    void cmdAltroFormatoClick();
     void cmdGuidaClick();
     void cmdEsciClick();
 
     Immagine *imgLogo, *icoHand;
-    PulsanteImmagine *cmdEsporta, *cmdGuida, *cmdEsci;
+    PulsanteImmagine *cmdEsporta, *cmdAltroFormato, *cmdGuida, *cmdEsci;
     QTableView *grdRecords;
     TabellaSchede *tabella;
     QLabel *panInfo;
@@ -30,5 +33,8 @@ protected:
     void FormShow() override;
 
 private:
+    // An export with the progress window and its "Interrompi" (for large archives).
+    EsitoEsportazione conAvanzamento(const std::function<EsitoEsportazione(const AvanzamentoEsportazione &)> &esporta);
+
     bool m_caricata = false; // the grid shows every card of the archive
 };

@@ -110,6 +110,9 @@ void TfrmImportaSchede::creaOpzioni(QWidget *p) {
     cmbVirgolette = scelta("cmbVirgolette", "titVirgolette", QStringLiteral("Virgolette:"), 510, 196);
     cmbVirgolette->addItem(QStringLiteral("come nei fogli di calcolo"), true);
     cmbVirgolette->addItem(QStringLiteral("nessuna"), false);
+    // A workbook has sheets to choose from, in the place of the text's settings.
+    cmbFoglio = scelta("cmbFoglio", "titFoglio", QStringLiteral("Foglio:"), 24, 472);
+    mostraSceltePerTesto(true);
     chkIntestazioni = new QCheckBox(QStringLiteral("La prima riga contiene le intestazioni"), p);
     chkIntestazioni->setObjectName(QStringLiteral("chkIntestazioni"));
     chkIntestazioni->setGeometry(720, 155, 256, 22);
@@ -192,7 +195,19 @@ FileImportato::Formato TfrmImportaSchede::formato() const {
     f.codifica = FileImportato::Codifica(cmbCodifica->currentData().toInt());
     f.separatore = char(cmbSeparatore->currentData().toInt());
     f.virgolette = cmbVirgolette->currentData().toBool();
+    f.foglio = std::max(0, cmbFoglio->currentIndex());
     return f;
+}
+
+void TfrmImportaSchede::mostraSceltePerTesto(bool testo) {
+    const QWidget *p = cmbFoglio->parentWidget();
+    for (const char *nome : {"cmbCodifica", "titCodifica", "cmbSeparatore", "titSeparatore", "cmbVirgolette",
+                             "titVirgolette"})
+        p->findChild<QWidget *>(QLatin1String(nome))->setVisible(testo);
+    // The sheet's choice only when there is one to make.
+    const bool fogli = !testo && cmbFoglio->count() > 1;
+    cmbFoglio->setVisible(fogli);
+    p->findChild<QWidget *>(QStringLiteral("titFoglio"))->setVisible(fogli);
 }
 
 void TfrmImportaSchede::offriColonne(int quante) {

@@ -39,7 +39,7 @@ public:
 
     QLineEdit *txtFile;
     QPushButton *btnSfoglia;
-    QComboBox *cmbCodifica, *cmbSeparatore, *cmbVirgolette;
+    QComboBox *cmbCodifica, *cmbSeparatore, *cmbVirgolette, *cmbFoglio;
     QCheckBox *chkIntestazioni;
     QTableView *grdAnteprima;
     QList<QLabel *> titDestinazione;    // the card's 24 parts, under their titles
@@ -57,6 +57,8 @@ private:
     // The columns the lists offer: count, with the first row's names when it holds them.
     void offriColonne(int quante);
     FileImportato::Formato formato() const;
+    // The encoding, separator and quoting choices (text), or the sheet's (a workbook).
+    void mostraSceltePerTesto(bool testo);
     Importazione::Mappatura mappatura() const;
     void mostraMappatura(const Importazione::Mappatura &mappatura);
     void scrivi(const FileImportato::Formato &formato, const Importazione::Mappatura &mappatura,

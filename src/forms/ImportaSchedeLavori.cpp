@@ -34,7 +34,7 @@ QString nomeFile(const QString &percorso) { return QFileInfo(percorso).fileName(
 void TfrmImportaSchede::btnSfogliaClick() {
     const QString scelto = DialogoFile::Apri(
         this, QStringLiteral("Selezionare il file delle schede da importare"),
-        {QStringLiteral("File di schede (*.csv *.txt *.tsv *.xls)"), QStringLiteral("Tutti i file (*)")});
+        {QStringLiteral("File di schede (*.csv *.txt *.tsv *.xls *.xlsx *.ods)"), QStringLiteral("Tutti i file (*)")});
     if (!scelto.isEmpty())
         apri(scelto);
 }
@@ -63,14 +63,29 @@ bool TfrmImportaSchede::problema(FileImportato::Problema problema, qint64 riga) 
                                "importare.");
         break;
     case Problema::NonTesto:
+        testo = QStringLiteral("Attenzione: il file «%1» non è un file di testo con le schede (CSV), né una "
+                               "cartella di lavoro (.xlsx, .ods), né un Database.xls esportato da Varnelio.");
+        break;
     case Problema::NonCartellaDiLavoro:
-        testo = QStringLiteral("Attenzione: il file «%1» non è un file di testo con le schede (CSV) né un "
-                               "Database.xls esportato da Varnelio.");
+        testo = QStringLiteral("Attenzione: il file «%1» è un archivio compresso ma non una cartella di lavoro "
+                               "di Excel (.xlsx) o di OpenDocument (.ods) con almeno un foglio.");
         break;
     case Problema::XlsBinario:
+        testo = QStringLiteral("Attenzione: il file «%1» è un foglio di calcolo nel vecchio formato binario .xls, "
+                               "che non può essere letto.\n\nAprirlo con il programma di fogli di calcolo e "
+                               "salvarlo come cartella di lavoro .xlsx o .ods, poi importare quel file.");
+        break;
     case Problema::Cifrato:
+        testo = QStringLiteral("Attenzione: il file «%1» è protetto da una password.\n\nAprirlo con il programma "
+                               "di fogli di calcolo, togliere la password, salvarlo e importarlo di nuovo.");
+        break;
     case Problema::TroppoGrande:
-        testo = QStringLiteral("Attenzione: il file «%1» non può essere importato.");
+        testo = QStringLiteral("Attenzione: il file «%1» contiene una parte che, decompressa, sarebbe molto più "
+                               "grande di qualsiasi foglio di schede: non viene letto.");
+        break;
+    case Problema::Danneggiato:
+        testo = QStringLiteral("Attenzione: la cartella di lavoro «%1» è danneggiata e il foglio non può essere "
+                               "letto.");
         break;
     case Problema::VirgoletteAperte:
         testo = QStringLiteral("Attenzione: nel file «%1» il valore tra virgolette che inizia alla riga %2 non viene "
@@ -97,6 +112,9 @@ void TfrmImportaSchede::apri(const QString &percorso) {
     m_tipo = r.formato.tipo;
     m_intestazioniScelte.reset();
     m_aggiornando = true;
+    cmbFoglio->clear();
+    cmbFoglio->addItems(r.fogli);
+    mostraSceltePerTesto(!FileImportato::FoglioDiCalcolo(m_tipo));
     cmbCodifica->setCurrentIndex(cmbCodifica->findData(int(r.formato.codifica)));
     cmbSeparatore->setCurrentIndex(cmbSeparatore->findData(int(r.formato.separatore)));
     cmbVirgolette->setCurrentIndex(0);

@@ -170,6 +170,27 @@ QString testoDi(char chiave) {
             "nelle caselle; nulla viene scritto finché non si preme “Salva”, che a sua volta conserva la scheda "
             "sostituita, così anche il ritorno a una versione si può annullare. Le versioni si trovano nel file "
             "Storico.pro della cartella dell'archivio.");
+    case 'g':
+        return QStringLiteral(
+            "Accanto all'icona di Excel, “Esporta in un altro formato...” scrive le stesse schede, dove si "
+            "preferisce, come cartella di lavoro di Excel (.xlsx), foglio di calcolo OpenDocument (.ods, per "
+            "LibreOffice) o testo CSV separato da punto e virgola o da virgola. Il foglio si chiama “Riepilogo "
+            "Schede Database”, la riga delle intestazioni è in grassetto e resta ferma scorrendo, le colonne sono "
+            "larghe come nella griglia. Ogni valore resta il testo della scheda (007 non perde gli zeri, =1+1 "
+            "non diventa una formula); solo “N.” è un numero e “Data” una vera data. Nel CSV un valore che inizia "
+            "con =, +, - o @ viene scritto dopo un apostrofo, perché il foglio di calcolo lo mostri come testo e "
+            "non lo esegua mai; importando il file, l'apostrofo viene tolto. Oltre 1.048.575 schede il foglio "
+            "prosegue in un secondo foglio. Il file viene scritto per intero con un nome provvisorio e solo alla "
+            "fine prende il suo nome: se qualcosa va storto, un file che c'era già resta com'era.");
+    case 'h':
+        return QStringLiteral(
+            "“Importa schede” legge anche le cartelle di lavoro di Excel (.xlsx) e i fogli di calcolo "
+            "OpenDocument (.ods): il primo foglio, oppure quello scelto in “Foglio” quando ce n'è più d'uno. I "
+            "numeri arrivano come li mostra il foglio di calcolo, le date come 05/03/2014, Vero e Falso come VERO "
+            "e FALSO; codifica e separatore non servono e non vengono proposti. Un file .xls nel vecchio formato "
+            "binario, o protetto da una password, va prima aperto con il foglio di calcolo e salvato come .xlsx "
+            "o .ods. Un file esportato da Varnelio in uno di questi formati, importato in un archivio vuoto, dà "
+            "schede identiche.");
     case 'e':
         return QStringLiteral(
             "“Copie di sicurezza”, nelle impostazioni, crea copie dell'intero archivio: ogni copia è un unico file "
@@ -232,11 +253,11 @@ QList<QString> Paragrafi(Argomento argomento) {
         return daChiavi("ABCEFGIKLMdNOabPeQRSTUVfW");
     case Argomento::Impostazioni:
         return {testoDi('C'), testoDi('D'), AperturaE + testoDi('E'), testoDi('F'), testoDi('a'),
-                testoDi('b'), testoDi('e'), testoDi('G')};
+                testoDi('h'), testoDi('b'), testoDi('e'), testoDi('G')};
     case Argomento::Database:
         return daChiavi("HIJdKLMNOPc");
     case Argomento::Esportazione:
-        return daChiavi("XYZ");
+        return daChiavi("XYZg");
     case Argomento::Riepilogo:
         return daChiavi("RSTU");
     }

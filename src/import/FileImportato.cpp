@@ -1,5 +1,6 @@
 #include "FileImportato.h"
 
+#include "LettoreCartella.h"
 #include "LettoreCsv.h"
 #include "TabellaHtml.h"
 #include "Windows1252.h"
@@ -152,14 +153,24 @@ Rilevato Rileva(const QString &percorso, const std::atomic<bool> *fermato) {
     // The further reads: a file of blanks, or of plain ASCII, is read to its end.
     auto altro = [&](QByteArray &blocco) { return !(fermato && *fermato) && file.leggi(blocco, Campione); };
     if (const Problema p = file.apri(percorso); p != Problema::Nessuno)
-        return {r.formato, p};
+        return {r.formato, p, {}};
     QByteArray campione;
     if (!file.leggi(campione, Campione))
-        return {r.formato, Problema::Illeggibile};
+        return {r.formato, Problema::Illeggibile, {}};
     if (campione.isEmpty())
-        return {r.formato, Problema::Vuoto};
+        return {r.formato, Problema::Vuoto, {}};
 
     Formato &f = r.formato;
+    if (InizioZip(campione)) {
+        const Libro libro = LeggiLibro(percorso, fermato);
+        f.tipo = libro.genere == CartellaDiLavoro::Genere::Ods ? Tipo::Ods : Tipo::Xlsx;
+        f.codifica = Codifica::Utf8;
+        r.fogli = libro.fogli;
+        r.problema = libro.problema;
+        return r;
+    }
+    if (const Problema p = FileComposto(percorso, campione); p != Problema::Nessuno)
+        return {f, p, {}};
     if (campione.startsWith(BomUtf8))
         f.codifica = Codifica::Utf8;
     else if (campione.startsWith(BomUtf16LE))
@@ -167,7 +178,7 @@ Rilevato Rileva(const QString &percorso, const std::atomic<bool> *fermato) {
     else if (campione.startsWith(BomUtf16BE))
         f.codifica = Codifica::Utf16BE;
     else if (nonTesto(campione))
-        return {f, Problema::NonTesto};
+        return {f, Problema::NonTesto, {}};
 
     // A file of nothing but blanks and line ends holds no card: said at once, even when
     // the blanks go on for long.
@@ -177,10 +188,10 @@ Rilevato Rileva(const QString &percorso, const std::atomic<bool> *fermato) {
         QByteArray resto;
         do {
             if (!altro(resto))
-                return {f, Problema::Illeggibile};
+                return {f, Problema::Illeggibile, {}};
         } while (!resto.isEmpty() && soloSpazi(testoDi(resto)));
         if (resto.isEmpty())
-            return {f, Problema::SenzaValori};
+            return {f, Problema::SenzaValori, {}};
     }
 
     if (!campione.startsWith(BomUtf8) && !utf16(f.codifica)) {
@@ -191,7 +202,7 @@ Rilevato Rileva(const QString &percorso, const std::atomic<bool> *fermato) {
         };
         while (nonAscii(dove) == dove.end() && !dove.isEmpty())
             if (!altro(dove))
-                return {f, Problema::Illeggibile};
+                return {f, Problema::Illeggibile, {}};
         const auto primo = nonAscii(dove);
         const qsizetype da = std::max<qsizetype>(0, (primo - dove.begin()) - 4);
         f.codifica = primo != dove.end() && utf8Valido(dove.mid(da, 4096)) ? Codifica::Utf8 : Codifica::Windows1252;
@@ -221,6 +232,7 @@ struct Lettore::Stato {
     bool finito = false, inizio = true;
     std::unique_ptr<LettoreCsv> csv;
     std::unique_ptr<TabellaHtml> html;
+    std::unique_ptr<LettoreCartella> cartella;
     std::unique_ptr<QStringDecoder> daUtf16;
     const std::atomic<bool> *fermato = nullptr;
 
@@ -272,6 +284,10 @@ struct Lettore::Stato {
 
 Lettore::Lettore(const QString &percorso, const Formato &formato) : m(std::make_unique<Stato>()) {
     m->formato = formato;
+    if (FoglioDiCalcolo(formato.tipo)) {
+        m->cartella = std::make_unique<LettoreCartella>(percorso, formato.foglio);
+        return;
+    }
     m->problema = m->file.apri(percorso);
     m->finito = m->problema != Problema::Nessuno;
     if (utf16(formato.codifica))
@@ -286,6 +302,8 @@ Lettore::Lettore(const QString &percorso, const Formato &formato) : m(std::make_
 Lettore::~Lettore() = default;
 
 bool Lettore::prossima(RigaGrezza &riga) {
+    if (m->cartella)
+        return m->cartella->prossima(riga);
     if (m->problema != Problema::Nessuno)
         return false;
     if (m->csv) {
@@ -310,11 +328,15 @@ Codifica Lettore::codificaGrezza() const {
                                                                                                : Codifica::Utf8;
 }
 
-Problema Lettore::problema() const { return m->problema; }
+Problema Lettore::problema() const { return m->cartella ? m->cartella->problema() : m->problema; }
 qint64 Lettore::rigaProblema() const { return m->rigaProblema; }
-qint64 Lettore::letti() const { return m->file.letti(); }
-qint64 Lettore::dimensione() const { return m->file.dimensione(); }
-Impronta Lettore::impronta() const { return m->file.impronta(); }
-void Lettore::fermaCon(const std::atomic<bool> *fermato) { m->fermato = fermato; }
+qint64 Lettore::letti() const { return m->cartella ? m->cartella->letti() : m->file.letti(); }
+qint64 Lettore::dimensione() const { return m->cartella ? m->cartella->dimensione() : m->file.dimensione(); }
+Impronta Lettore::impronta() const { return m->cartella ? m->cartella->impronta() : m->file.impronta(); }
+void Lettore::fermaCon(const std::atomic<bool> *fermato) {
+    m->fermato = fermato;
+    if (m->cartella)
+        m->cartella->fermaCon(fermato);
+}
 
 } // namespace FileImportato

@@ -11,12 +11,13 @@
 
 // A file of cards to import: text with one card a line and its values between separators
 // (CSV, TXT, TSV, as spreadsheets write them: quoted values may hold separators, doubled
-// quotes and line breaks; lines end in CRLF, LF or CR), or a "Database.xls" as the export
-// writes it (an HTML table). The file is read as a stream, row by row, each value kept up
+// quotes and line breaks; lines end in CRLF, LF or CR), a "Database.xls" as the export
+// writes it (an HTML table), or a sheet of a workbook (.xlsx, .ods). The file is read as a stream, row by row, each value kept up
 // to a bound: a file of any size, and a value of any length, cost the same little memory.
 namespace FileImportato {
 
-enum class Tipo { Delimitato, TabellaHtml };
+enum class Tipo { Delimitato, TabellaHtml, Xlsx, Ods };
+inline bool FoglioDiCalcolo(Tipo tipo) { return tipo == Tipo::Xlsx || tipo == Tipo::Ods; }
 enum class Codifica { Utf8, Utf16LE, Utf16BE, Windows1252 };
 
 struct Formato {
@@ -24,14 +25,17 @@ struct Formato {
     Codifica codifica = Codifica::Windows1252;
     char separatore = ';';
     bool virgolette = true; // quoted values as spreadsheets write them; false: quotes are text
+    int foglio = 0;         // of a workbook: which sheet, from 0
 };
 
-// The format guessed from the file's beginning: a byte-order mark, else valid UTF-8,
-// else Windows-1252; the separator among ";", ",", tab and "|" that splits the first
-// lines most evenly.
+// The format guessed from the file's beginning: a workbook (.xlsx, .ods: a ZIP, whatever
+// the file's name says) with its sheets' names; else text, in the encoding its byte-order
+// mark tells, else valid UTF-8, else Windows-1252, with the separator among ";", ",", tab
+// and "|" that splits the first lines most evenly.
 struct Rilevato {
     Formato formato;
     Problema problema = Problema::Nessuno;
+    QStringList fogli;
 };
 // Reading ends early, with Illeggibile, once *fermato is set.
 Rilevato Rileva(const QString &percorso, const std::atomic<bool> *fermato = nullptr);

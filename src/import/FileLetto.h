@@ -21,6 +21,8 @@ enum class Problema {
     XlsBinario,       // a spreadsheet in the old binary .xls format
     Cifrato,          // a workbook protected by a password
     TroppoGrande,     // a part of a workbook that would expand beyond any sheet of cards
+    Danneggiato,      // a workbook whose sheet cannot be read: broken XML, a cell outside
+                      // the sheet, a shared text that is not there
 };
 
 // What a file was when it was read: the write refuses a file that is no longer what the

@@ -1,5 +1,7 @@
 #include "LettoreCsv.h"
 
+#include "ProtezioneCsv.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -67,7 +69,13 @@ void LettoreCsv::restituisci(RigaGrezza &&riga) {
 
 void LettoreCsv::campo(void *dati, std::size_t n, void *io) {
     auto *csv = static_cast<LettoreCsv *>(io);
-    const auto *testo = static_cast<const char *>(dati);
+    auto *testo = static_cast<const char *>(dati);
+    // A value a spreadsheet would have run as a formula, written after an apostrophe that
+    // keeps it text: read as it was.
+    if (ProtezioneCsv::Protetto(testo, qsizetype(n))) {
+        ++testo;
+        --n;
+    }
     const qint64 oltre = csv->m_oltre;
     csv->m_oltre = 0;
     csv->m_riga.aggiungi(testo, qsizetype(n), oltre > 0 ? Caratteri(testo, qsizetype(n), csv->m_utf8) + oltre : -1);

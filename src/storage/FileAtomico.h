@@ -24,6 +24,13 @@ public:
     bool conferma();
     void annulla();
 
+    // For a library that writes a file by its name or descriptor: the open temporary file,
+    // whose content conferma() then puts in place.
+    const QByteArray &percorsoTemporaneo() const { return m_temporaneo; }
+    int descrittore() const { return m_fd; }
+    // A failure of such a writer, in the system's words (errno), for errore().
+    void fallito(int codice) { fallisci(codice); }
+
     // Why the last step failed, in the system's words.
     const QString &errore() const { return m_errore; }
 

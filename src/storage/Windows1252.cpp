@@ -43,6 +43,22 @@ QString decodifica(const char *dati, int lunghezza) {
     return testo;
 }
 
+void AggiungiUtf8(QByteArray &destinazione, const char *dati, int lunghezza) {
+    // Plain ASCII, by far the most, is copied as it is.
+    for (int i = 0; i < lunghezza; ++i) {
+        const char16_t c = kTabella[static_cast<unsigned char>(dati[i])];
+        if (c < 0x80) {
+            destinazione += char(c);
+        } else if (c < 0x800) {
+            const char due[] = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+            destinazione.append(due, 2);
+        } else {
+            const char tre[] = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+            destinazione.append(tre, 3);
+        }
+    }
+}
+
 bool rappresentabile(char32_t carattere) { return byteDi(carattere) >= 0; }
 
 QString composto(const QString &testo) {

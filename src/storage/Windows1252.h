@@ -18,6 +18,8 @@ QString decodifica(const char *dati, int lunghezza);
 inline QString decodifica(const QByteArray &dati) { return decodifica(dati.constData(), int(dati.size())); }
 
 QByteArray codifica(const QString &testo);
+// The bytes decoded, appended as UTF-8 (what the workbook formats and CSV files hold).
+void AggiungiUtf8(QByteArray &destinazione, const char *dati, int lunghezza);
 
 // The character's byte in the code page, -1 when it lacks it.
 int byteDi(char32_t carattere);

@@ -1,0 +1,70 @@
+#include "RigheGriglia.h"
+
+#include "Archivio.h"
+#include "TabellaSchede.h"
+#include "Testo.h"
+#include "Windows1252.h"
+
+#include <QDate>
+
+struct RigheGriglia::Archivio {
+    explicit Archivio(const QString &percorso) : archivio(percorso) {}
+    TArchivio archivio;
+};
+
+RigheGriglia::RigheGriglia(const TabellaSchede &tabella)
+    : m_tabella(tabella), m_archivio(std::make_unique<Archivio>(tabella.percorso())) {
+    m_archivio->archivio.Apri();
+    if (m_archivio->archivio.NumeroSchede() < tabella.rowCount())
+        throw ErroreArchivio("the card file has fewer cards than the grid");
+}
+
+RigheGriglia::~RigheGriglia() = default;
+
+int RigheGriglia::righe() const { return m_tabella.rowCount(); }
+
+bool RigheGriglia::prossima() {
+    if (m_fallita || m_riga + 1 >= righe())
+        return false;
+    const TScheda *scheda = nullptr;
+    try {
+        int numero = 0;
+        scheda = &m_archivio->archivio.LeggiSuccessiva(numero);
+    } catch (const ErroreArchivio &) {
+        m_fallita = true;
+        return false;
+    }
+    ++m_riga;
+    for (int colonna = 1; colonna <= 24; ++colonna) {
+        QByteArray &v = m_valori[colonna - 1];
+        if (const QString *modificata = m_tabella.modifica(m_riga, colonna)) {
+            v = Testo::Rifila(*modificata).toUtf8();
+            continue;
+        }
+        v.resize(0);
+        const ByteCampo b = ByteDiCampo(*scheda, TabellaSchede::CampoDi(colonna));
+        Windows1252::AggiungiUtf8(v, b.dati, b.lunghezza);
+    }
+    return true;
+}
+
+Giorno DataDiCella(const QByteArray &t) {
+    if (t.size() != 10 || t[2] != '/' || t[5] != '/')
+        return {};
+    int parti[3] = {0, 0, 0};
+    const int inizio[3] = {0, 3, 6}, cifre[3] = {2, 2, 4};
+    for (int p = 0; p < 3; ++p)
+        for (int i = inizio[p]; i < inizio[p] + cifre[p]; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return {};
+            parti[p] = parti[p] * 10 + (t[i] - '0');
+        }
+    if (parti[2] < 1 || !QDate::isValid(parti[2], parti[1], parti[0]))
+        return {};
+    return {parti[0], parti[1], parti[2]};
+}
+
+QString NomeFoglio(int foglio) {
+    const QString nome = QStringLiteral("Riepilogo Schede Database");
+    return foglio <= 1 ? nome : QStringLiteral("%1 (%2)").arg(nome).arg(foglio);
+}

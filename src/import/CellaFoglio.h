@@ -1,0 +1,47 @@
+#pragma once
+
+#include "RigaGrezza.h"
+
+#include <algorithm>
+
+namespace FileImportato {
+
+// A workbook's cell text as it is read, kept up to ValoreMassimo bytes and only counted
+// beyond; then put in its column of the row (the columns before it left empty).
+class CellaFoglio {
+public:
+    void svuota() {
+        m_byte.resize(0);
+        m_oltre = 0;
+    }
+    void aggiungi(const char *dati, qsizetype n) {
+        const qsizetype posto = std::max<qsizetype>(0, ValoreMassimo - m_byte.size());
+        m_byte.append(dati, std::min(n, posto));
+        if (n > posto)
+            m_oltre += Caratteri(dati + posto, n - posto, true);
+    }
+    void aggiungi(const QByteArray &testo) { aggiungi(testo.constData(), testo.size()); }
+    // Characters beyond the kept bytes, only counted.
+    void conta(qint64 caratteri) { m_oltre += caratteri; }
+    qint64 oltre() const { return m_oltre; }
+    bool vuota() const { return m_byte.isEmpty() && m_oltre == 0; }
+    const QByteArray &byte() const { return m_byte; }
+
+    // Into column colonna (from 0) of the row, which must not have reached it yet.
+    void metti(RigaGrezza &riga, int colonna) const {
+        while (riga.valori() < colonna)
+            riga.aggiungi(nullptr, 0);
+        riga.aggiungi(m_byte.constData(), m_byte.size(),
+                      m_oltre ? Caratteri(m_byte.constData(), m_byte.size(), true) + m_oltre : -1);
+    }
+
+private:
+    QByteArray m_byte;
+    qint64 m_oltre = 0;
+};
+
+// A sheet's limits: no cell lies beyond them.
+inline constexpr int ColonneMassime = 16384;
+inline constexpr qint64 RigheMassime = 1048576;
+
+} // namespace FileImportato

@@ -1,0 +1,338 @@
+#include "FoglioXlsx.h"
+
+#include "ValoriFoglio.h"
+#include "XmlFlusso.h"
+
+#include <QHash>
+
+#include <cstdlib>
+
+namespace FileImportato {
+
+namespace {
+
+// A small part's XML through a handler, whole.
+template <typename Gestore> Problema leggiXml(CartellaDiLavoro &cartella, const QByteArray &parte, Gestore &g) {
+    if (const Problema p = cartella.apriFlusso(parte); p != Problema::Nessuno)
+        return p;
+    XmlFlusso<Gestore> xml(g);
+    for (QByteArray blocco;;) {
+        if (const Problema p = cartella.blocco(blocco); p != Problema::Nessuno)
+            return p;
+        if (!xml.leggi(blocco.constData(), std::size_t(blocco.size()), blocco.isEmpty()))
+            return Problema::Danneggiato;
+        if (blocco.isEmpty())
+            return Problema::Nessuno;
+    }
+}
+
+const char *attributo(const char **a, const char *nome) { return XmlFlusso<int>::Attributo(a, nome); }
+
+// The relationships of a part: id to target, and the target of a type.
+struct Relazioni {
+    QHash<QByteArray, QByteArray> destinazioni, perTipo;
+    void inizio(const char *nome, const char **a) {
+        if (std::strcmp(nome, "Relationship") != 0)
+            return;
+        const char *id = attributo(a, "Id"), *tipo = attributo(a, "Type"), *dove = attributo(a, "Target");
+        if (!id || !tipo || !dove)
+            return;
+        destinazioni.insert(id, dove);
+        QByteArray t(tipo);
+        perTipo.insert(t.mid(t.lastIndexOf('/') + 1), dove);
+    }
+    void fine(const char *) {}
+    void testo(const char *, int) {}
+};
+
+// A target relative to the part that names it ("worksheets/sheet1.xml" of "xl/workbook.xml").
+QByteArray risolvi(const QByteArray &parte, const QByteArray &destinazione) {
+    if (destinazione.startsWith('/'))
+        return destinazione.mid(1);
+    QList<QByteArray> pezzi = parte.split('/');
+    pezzi.removeLast();
+    for (const QByteArray &p : destinazione.split('/')) {
+        if (p == "..") {
+            if (!pezzi.isEmpty())
+                pezzi.removeLast();
+        } else if (p != "." && !p.isEmpty()) {
+            pezzi.append(p);
+        }
+    }
+    return pezzi.join('/');
+}
+
+struct Libro {
+    LibroXlsx &libro;
+    std::vector<std::pair<QString, QByteArray>> fogli; // name, relationship id
+    void inizio(const char *nome, const char **a) {
+        if (std::strcmp(nome, "sheet") == 0) {
+            const char *n = attributo(a, "name"), *id = attributo(a, "id");
+            if (n && id)
+                fogli.emplace_back(QString::fromUtf8(n), id);
+        } else if (std::strcmp(nome, "workbookPr") == 0) {
+            const char *d = attributo(a, "date1904");
+            libro.impostaSistema1904(d && (std::strcmp(d, "1") == 0 || std::strcmp(d, "true") == 0));
+        }
+    }
+    void fine(const char *) {}
+    void testo(const char *, int) {}
+};
+
+// Whether a number format shows a date, a time or a number: its text without what is
+// quoted, escaped or bracketed (colours, locales), then its letters.
+LibroXlsx::Mostra formato(const QByteArray &codice) {
+    bool data = false, ora = false;
+    for (qsizetype i = 0; i < codice.size(); ++i) {
+        const char c = codice[i];
+        if (c == '"') {
+            while (++i < codice.size() && codice[i] != '"') {
+            }
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++i;
+        } else if (c == '[') {
+            const qsizetype chiusa = codice.indexOf(']', i);
+            const QByteArray dentro = codice.mid(i + 1, chiusa - i - 1).toLower();
+            ora = ora || dentro == "h" || dentro == "hh" || dentro == "m" || dentro == "mm" || dentro == "s";
+            i = chiusa < 0 ? codice.size() : chiusa;
+        } else {
+            const char m = char(std::tolower(c));
+            data = data || m == 'd' || m == 'y';
+            ora = ora || m == 'h' || m == 's';
+        }
+    }
+    return data ? LibroXlsx::Mostra::Data : ora ? LibroXlsx::Mostra::Ora : LibroXlsx::Mostra::Numero;
+}
+
+LibroXlsx::Mostra formatoIncorporato(int id) {
+    if ((id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58))
+        return LibroXlsx::Mostra::Data;
+    if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47))
+        return LibroXlsx::Mostra::Ora;
+    return LibroXlsx::Mostra::Numero;
+}
+
+struct Stili {
+    LibroXlsx &libro;
+    QHash<int, LibroXlsx::Mostra> propri;
+    bool inXf = false;
+    void inizio(const char *nome, const char **a) {
+        if (std::strcmp(nome, "numFmt") == 0) {
+            const char *id = attributo(a, "numFmtId"), *codice = attributo(a, "formatCode");
+            if (id && codice)
+                propri.insert(std::atoi(id), formato(codice));
+        } else if (std::strcmp(nome, "cellXfs") == 0) {
+            inXf = true;
+        } else if (inXf && std::strcmp(nome, "xf") == 0) {
+            const char *id = attributo(a, "numFmtId");
+            const int n = id ? std::atoi(id) : 0;
+            libro.aggiungiStile(propri.value(n, formatoIncorporato(n)));
+        }
+    }
+    void fine(const char *nome) {
+        if (std::strcmp(nome, "cellXfs") == 0)
+            inXf = false;
+    }
+    void testo(const char *, int) {}
+};
+
+struct Testi {
+    LibroXlsx &libro;
+    CellaFoglio cella;
+    bool inTesto = false;
+    int fonetica = 0;
+    void inizio(const char *nome, const char **) {
+        if (std::strcmp(nome, "si") == 0)
+            cella.svuota();
+        else if (std::strcmp(nome, "t") == 0)
+            inTesto = fonetica == 0;
+        else if (std::strcmp(nome, "rPh") == 0)
+            ++fonetica;
+    }
+    void fine(const char *nome) {
+        if (std::strcmp(nome, "si") == 0)
+            libro.aggiungiTesto(cella);
+        else if (std::strcmp(nome, "t") == 0)
+            inTesto = false;
+        else if (std::strcmp(nome, "rPh") == 0)
+            --fonetica;
+    }
+    void testo(const char *dati, int n) {
+        if (inTesto)
+            cella.aggiungi(dati, n);
+    }
+};
+
+} // namespace
+
+void LibroXlsx::aggiungiTesto(const CellaFoglio &c) {
+    if (c.oltre())
+        m_oltre.insert(qint64(m_fineTesti.size()), c.oltre());
+    m_testi += c.byte();
+    m_fineTesti.push_back(m_testi.size());
+}
+
+bool LibroXlsx::testo(qint64 indice, CellaFoglio &cella) const {
+    if (indice < 0 || indice >= qint64(m_fineTesti.size()))
+        return false;
+    const qint64 inizio = indice == 0 ? 0 : m_fineTesti[std::size_t(indice - 1)];
+    cella.aggiungi(m_testi.constData() + inizio, m_fineTesti[std::size_t(indice)] - inizio);
+    cella.conta(m_oltre.value(indice));
+    return true;
+}
+
+Problema LibroXlsx::carica(CartellaDiLavoro &cartella, bool testi) {
+    Relazioni radice;
+    QByteArray libro = "xl/workbook.xml";
+    if (cartella.esiste("_rels/.rels")) {
+        if (const Problema p = leggiXml(cartella, "_rels/.rels", radice); p != Problema::Nessuno)
+            return p;
+        if (radice.perTipo.contains("officeDocument"))
+            libro = risolvi({}, radice.perTipo.value("officeDocument"));
+    }
+    if (!cartella.esiste(libro))
+        return Problema::NonCartellaDiLavoro;
+    Libro l{*this, {}};
+    if (const Problema p = leggiXml(cartella, libro, l); p != Problema::Nessuno)
+        return p;
+    const QByteArray nomeRelazioni = risolvi(libro, "_rels/" + libro.mid(libro.lastIndexOf('/') + 1) + ".rels");
+    Relazioni relazioni;
+    if (cartella.esiste(nomeRelazioni))
+        if (const Problema p = leggiXml(cartella, nomeRelazioni, relazioni); p != Problema::Nessuno)
+            return p;
+    for (const auto &[nome, id] : l.fogli) {
+        const QByteArray parte = risolvi(libro, relazioni.destinazioni.value(id));
+        if (relazioni.destinazioni.contains(id) && cartella.esiste(parte))
+            m_fogli.push_back({nome, parte});
+    }
+    if (m_fogli.empty())
+        return Problema::NonCartellaDiLavoro;
+    if (!testi)
+        return Problema::Nessuno;
+    if (relazioni.perTipo.contains("styles")) {
+        Stili s{*this, {}};
+        if (const Problema p = leggiXml(cartella, risolvi(libro, relazioni.perTipo.value("styles")), s);
+            p != Problema::Nessuno)
+            return p;
+    }
+    if (relazioni.perTipo.contains("sharedStrings")) {
+        Testi t{*this, {}};
+        if (const Problema p = leggiXml(cartella, risolvi(libro, relazioni.perTipo.value("sharedStrings")), t);
+            p != Problema::Nessuno)
+            return p;
+    }
+    return Problema::Nessuno;
+}
+
+bool LeggiRiferimento(const char *r, int &colonna, qint64 &riga) {
+    colonna = 0;
+    int lettere = 0;
+    for (; *r >= 'A' && *r <= 'Z'; ++r, ++lettere)
+        colonna = colonna * 26 + (*r - 'A' + 1);
+    riga = 0;
+    int cifre = 0;
+    for (; *r >= '0' && *r <= '9' && cifre < 8; ++r, ++cifre)
+        riga = riga * 10 + (*r - '0');
+    --colonna;
+    return *r == '\0' && lettere >= 1 && lettere <= 3 && colonna < ColonneMassime && cifre >= 1 && riga >= 1
+           && riga <= RigheMassime;
+}
+
+void FoglioXlsx::inizio(const char *nome, const char **a) {
+    if (problema != Problema::Nessuno)
+        return;
+    if (std::strcmp(nome, "row") == 0) {
+        const char *r = attributo(a, "r");
+        const qint64 numero = r ? std::atoll(r) : m_numeroRiga + 1;
+        if (numero < 1 || numero > RigheMassime || numero <= m_numeroRiga)
+            return danno();
+        // The rows the file leaves out are empty rows.
+        for (; m_numeroRiga + 1 < numero; ++m_numeroRiga)
+            righe.emplace_back();
+        m_numeroRiga = numero;
+        m_riga.svuota();
+        m_inRiga = true;
+        m_colonna = -1;
+    } else if (m_inRiga && std::strcmp(nome, "c") == 0) {
+        const char *r = attributo(a, "r");
+        int colonna = m_colonna + 1;
+        qint64 numero = m_numeroRiga;
+        if (r && (!LeggiRiferimento(r, colonna, numero) || numero != m_numeroRiga))
+            return danno();
+        if (colonna <= m_colonna || colonna >= ColonneMassime)
+            return danno();
+        m_colonna = colonna;
+        const char *t = attributo(a, "t"), *s = attributo(a, "s");
+        m_tipo = t ? t : "n";
+        m_stile = s ? std::atoi(s) : -1;
+        m_valore.resize(0);
+        m_cella.svuota();
+        m_inCella = true;
+    } else if (m_inCella && std::strcmp(nome, "v") == 0) {
+        m_inValore = true;
+    } else if (m_inCella && std::strcmp(nome, "t") == 0) {
+        m_inTesto = m_fonetica == 0;
+    } else if (m_inCella && std::strcmp(nome, "rPh") == 0) {
+        ++m_fonetica;
+    }
+}
+
+void FoglioXlsx::testo(const char *dati, int n) {
+    if (m_inValore && m_valore.size() < 4096)
+        m_valore.append(dati, n);
+    else if (m_inTesto)
+        m_cella.aggiungi(dati, n);
+}
+
+void FoglioXlsx::cella() {
+    using namespace ValoriFoglio;
+    if (m_tipo == "s") {
+        bool ok = false;
+        const qint64 indice = m_valore.trimmed().toLongLong(&ok);
+        if (!ok || !m_libro.testo(indice, m_cella))
+            return danno();
+    } else if (m_tipo == "str" || m_tipo == "e") {
+        m_cella.aggiungi(m_valore);
+    } else if (m_tipo == "b") {
+        m_cella.aggiungi(Booleano(m_valore.trimmed() == "1"));
+    } else if (m_tipo == "d") {
+        const QByteArray data = DataIso(m_valore.trimmed());
+        m_cella.aggiungi(data.isEmpty() ? m_valore : data);
+    } else if (m_tipo != "inlineStr") {
+        bool ok = false;
+        const double v = m_valore.trimmed().toDouble(&ok);
+        const LibroXlsx::Mostra come = m_libro.stile(m_stile);
+        QByteArray testo;
+        if (ok && come == LibroXlsx::Mostra::Data)
+            testo = DataSeriale(v, m_libro.sistema1904());
+        else if (ok && come == LibroXlsx::Mostra::Ora)
+            testo = OraSeriale(v);
+        m_cella.aggiungi(testo.isEmpty() ? NumeroDaTesto(m_valore) : testo);
+    }
+    if (!m_cella.vuota())
+        m_cella.metti(m_riga, m_colonna);
+}
+
+void FoglioXlsx::fine(const char *nome) {
+    if (problema != Problema::Nessuno)
+        return;
+    if (m_inCella && std::strcmp(nome, "c") == 0) {
+        m_inCella = m_inValore = m_inTesto = false;
+        m_fonetica = 0;
+        cella();
+    } else if (std::strcmp(nome, "v") == 0) {
+        m_inValore = false;
+    } else if (std::strcmp(nome, "t") == 0) {
+        m_inTesto = false;
+    } else if (std::strcmp(nome, "rPh") == 0) {
+        m_fonetica = std::max(0, m_fonetica - 1);
+    } else if (m_inRiga && std::strcmp(nome, "row") == 0) {
+        m_inRiga = false;
+        righe.push_back(std::move(m_riga));
+        m_riga = RigaGrezza();
+    }
+}
+
+void FoglioXlsx::chiudi() {}
+
+} // namespace FileImportato

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "CartellaDiLavoro.h"
+#include "CellaFoglio.h"
+
+#include <QHash>
+#include <QString>
+
+#include <deque>
+#include <vector>
+
+namespace FileImportato {
+
+struct FoglioDelLibro {
+    QString nome;
+    QByteArray parte; // the sheet's part in the ZIP (.xlsx), or empty (.ods)
+};
+
+// An .xlsx workbook's description: its sheets, the styles that show dates, the 1900 or
+// 1904 date system, and the shared texts (kept once, each up to ValoreMassimo bytes).
+class LibroXlsx {
+public:
+    // testi false: only the sheets (for the choice of one).
+    Problema carica(CartellaDiLavoro &cartella, bool testi);
+    const std::vector<FoglioDelLibro> &fogli() const { return m_fogli; }
+
+    enum class Mostra { Numero, Data, Ora };
+    Mostra stile(int indice) const {
+        return indice >= 0 && std::size_t(indice) < m_stili.size() ? m_stili[std::size_t(indice)] : Mostra::Numero;
+    }
+    bool sistema1904() const { return m_1904; }
+    // The shared text of an index into cella; false when there is none.
+    bool testo(qint64 indice, CellaFoglio &cella) const;
+
+    // Used while reading the workbook's parts.
+    void aggiungiFoglio(FoglioDelLibro f) { m_fogli.push_back(std::move(f)); }
+    void impostaSistema1904(bool si) { m_1904 = si; }
+    void aggiungiStile(Mostra m) { m_stili.push_back(m); }
+    void aggiungiTesto(const CellaFoglio &c);
+
+private:
+    std::vector<FoglioDelLibro> m_fogli;
+    std::vector<Mostra> m_stili;
+    bool m_1904 = false;
+    QByteArray m_testi;               // every shared text, one after another
+    std::vector<qint64> m_fineTesti;  // where each ends
+    QHash<qint64, qint64> m_oltre;    // of the cut ones: the characters beyond
+};
+
+// The rows of an .xlsx sheet's XML, as it streams past.
+class FoglioXlsx {
+public:
+    explicit FoglioXlsx(const LibroXlsx &libro) : m_libro(libro) {}
+
+    void inizio(const char *nome, const char **attributi);
+    void fine(const char *nome);
+    void testo(const char *dati, int n);
+    void chiudi(); // at the end of the XML
+
+    std::deque<RigaGrezza> righe;
+    Problema problema = Problema::Nessuno;
+
+private:
+    void cella();
+    void riga();
+    void danno() { problema = Problema::Danneggiato; }
+
+    const LibroXlsx &m_libro;
+    RigaGrezza m_riga;
+    qint64 m_righeFatte = 0, m_numeroRiga = 0;
+    bool m_inRiga = false, m_inCella = false, m_inValore = false, m_inTesto = false;
+    int m_fonetica = 0; // inside <rPh>: readings, not text
+    int m_colonna = -1;
+    QByteArray m_tipo, m_valore;
+    int m_stile = -1;
+    CellaFoglio m_cella;
+};
+
+// A column reference's letters ("A" ... "XFD") as an index from 0, and the row's number;
+// false for a reference outside the sheet ("XFE1", "A0").
+bool LeggiRiferimento(const char *riferimento, int &colonna, qint64 &riga);
+
+} // namespace FileImportato

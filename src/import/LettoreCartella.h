@@ -1,0 +1,50 @@
+#pragma once
+
+#include "CartellaDiLavoro.h"
+#include "RigaGrezza.h"
+
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+
+namespace FileImportato {
+
+// The rows of one sheet of a workbook (.xlsx or .ods), its XML inflated and parsed a block
+// at a time: never the whole sheet in memory. Values come out in UTF-8.
+class LettoreCartella {
+public:
+    LettoreCartella(const QString &percorso, int foglio);
+    ~LettoreCartella();
+    LettoreCartella(const LettoreCartella &) = delete;
+    LettoreCartella &operator=(const LettoreCartella &) = delete;
+
+    bool prossima(RigaGrezza &riga);
+    Problema problema() const { return m_problema; }
+    qint64 letti() const { return m_cartella.letti(); }
+    qint64 dimensione() const { return m_cartella.dimensione(); }
+    Impronta impronta() const { return m_cartella.impronta(); }
+    void fermaCon(const std::atomic<bool> *fermato) { m_fermato = fermato; }
+
+private:
+    template <typename Foglio> bool leggi(Foglio &foglio, RigaGrezza &riga);
+    struct Xlsx;
+    struct Ods;
+
+    CartellaDiLavoro m_cartella;
+    std::unique_ptr<Xlsx> m_xlsx;
+    std::unique_ptr<Ods> m_ods;
+    Problema m_problema = Problema::Nessuno;
+    bool m_finito = false;
+    const std::atomic<bool> *m_fermato = nullptr;
+};
+
+// What a workbook is and the names of its sheets (an .ods is read to its end for them).
+struct Libro {
+    CartellaDiLavoro::Genere genere = CartellaDiLavoro::Genere::Nessuno;
+    QStringList fogli;
+    Problema problema = Problema::Nessuno;
+};
+Libro LeggiLibro(const QString &percorso, const std::atomic<bool> *fermato = nullptr);
+
+} // namespace FileImportato
