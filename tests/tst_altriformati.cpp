@@ -1,0 +1,451 @@
+// The other spreadsheet formats both ways: export to .xlsx, .ods and CSV and import of the
+// same into an empty archive gives identical cards; workbooks as LibreOffice saves them;
+// the CSV formula guard; damaged and hostile workbooks refused.
+#include "AltriFormati.h"
+#include "Archivio.h"
+#include "FileImportato.h"
+#include "Importazione.h"
+#include "ProtezioneCsv.h"
+#include "TabellaSchede.h"
+#include "ValoriFoglio.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <zip.h>
+#include <zlib.h>
+
+using AltriFormati::Formato;
+using FileImportato::Problema;
+
+namespace {
+
+struct Carta {
+    QStringList campi; // Campo01 ... as far as given
+    QString codice, data, note;
+    bool segnalata = false;
+};
+
+TScheda scheda(const Carta &c) {
+    TScheda s{};
+    for (int n = 1; n <= c.campi.size(); ++n)
+        CampoDaTesto(s, campoTesto(n), c.campi[n - 1]);
+    CampoDaTesto(s, Campo::Codice, c.codice);
+    CampoDaTesto(s, Campo::Data, c.data);
+    CampoDaTesto(s, Campo::Note, c.note);
+    ScriviSegnalato(s, c.segnalata);
+    return s;
+}
+
+// Cards whose values a spreadsheet would otherwise turn into numbers, dates or formulas.
+const QList<Carta> Carte = {
+    {{QStringLiteral("007"), QStringLiteral("=1+1"), QStringLiteral("+39 06 1234"), QStringLiteral("-5"),
+      QStringLiteral("@SOMMA(A1)"), QStringLiteral("'=gia protetto"), QStringLiteral("''"), QStringLiteral("'90")},
+     QStringLiteral("C-001"), QStringLiteral("05/03/2024"), QStringLiteral("Note; con, separatori \"e\" virgolette"),
+     true},
+    {{QStringLiteral("Città di Forlì"), QStringLiteral("a  due   spazi"), QStringLiteral("<b>&amp;</b>"),
+      QStringLiteral("1,5"), QStringLiteral("1.0E+3"), QStringLiteral("VERO"), QStringLiteral("€ 12,50 ©")},
+     QStringLiteral("0012"), QStringLiteral("29/02/2024"), QString(), false},
+    {{QStringLiteral("Antico"), QString(), QString(), QStringLiteral("dopo tre vuoti")}, QStringLiteral("X"),
+     QStringLiteral("01/01/1850"), QStringLiteral("31/12/1999"), false},
+    {{}, QString(), QString(), QString(), false},
+};
+
+QByteArray eseguiUnzip(const QString &zip, const QString &parte) {
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, parte});
+    p.waitForFinished();
+    return p.readAllStandardOutput();
+}
+
+// A ZIP of the given parts, made with libzip.
+void scriviZip(const QString &percorso, const QList<QPair<QByteArray, QByteArray>> &parti, bool cifrato = false) {
+    int errore = 0;
+    zip_t *z = zip_open(QFile::encodeName(percorso).constData(), ZIP_CREATE | ZIP_TRUNCATE, &errore);
+    QVERIFY(z);
+    std::vector<QByteArray> tenuti;
+    for (const auto &[nome, contenuto] : parti) {
+        tenuti.push_back(contenuto);
+        zip_source_t *s = zip_source_buffer(z, tenuti.back().constData(), zip_uint64_t(contenuto.size()), 0);
+        const zip_int64_t i = zip_file_add(z, nome.constData(), s, 0);
+        QVERIFY(i >= 0);
+        if (cifrato)
+            QCOMPARE(zip_file_set_encryption(z, zip_uint64_t(i), ZIP_EM_AES_256, "segreta"), 0);
+    }
+    QCOMPARE(zip_close(z), 0);
+}
+
+const QByteArray RelazioniRadice(
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+    "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
+
+// An .xlsx of one sheet whose sheetData is given, with two shared texts.
+QList<QPair<QByteArray, QByteArray>> libro(const QByteArray &righe, bool fogli = true) {
+    return {{"_rels/.rels", RelazioniRadice},
+            {"xl/workbook.xml",
+             "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+                 + QByteArray(fogli ? "<sheet name=\"Uno\" sheetId=\"1\" r:id=\"rId1\"/>" : "")
+                 + "</sheets></workbook>"},
+            {"xl/_rels/workbook.xml.rels",
+             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+             "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+             "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+             "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+             "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
+            {"xl/sharedStrings.xml",
+             "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>Campo 1</t></si>"
+             "<si><r><t>Ros</t></r><r><t>si</t></r><rPh><t>ロッシ</t></rPh></si></sst>"},
+            {"xl/worksheets/sheet1.xml",
+             "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + righe
+                 + "</sheetData></worksheet>"}};
+}
+
+} // namespace
+
+class TestAltriFormati : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void andataERitorno_data();
+    void andataERitorno();
+    void celleDelFoglio();
+    void protezioneCsv_data();
+    void protezioneCsv();
+    void comeLoSalvaLibreOffice_data();
+    void comeLoSalvaLibreOffice();
+    void numeriComeMostrati_data();
+    void numeriComeMostrati();
+    void cartelleRifiutate_data();
+    void cartelleRifiutate();
+    void celleInLibroFattoAMano();
+    void contenitoriRifiutati_data();
+    void contenitoriRifiutati();
+    void scritturaFallitaLasciaIlVecchio();
+
+private:
+    QString file(const QString &nome) const { return m_dir->filePath(nome); }
+    // The cards into the card file of the test, and the grid over it.
+    void archivio(const QList<Carta> &carte);
+    // The file imported into a new archive; its cards.
+    std::vector<TScheda> importa(const QString &percorso);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    TabellaSchede m_tabella;
+};
+
+void TestAltriFormati::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    archivio(Carte);
+}
+
+void TestAltriFormati::archivio(const QList<Carta> &carte) {
+    QFile::remove(file("Database.pro"));
+    TArchivio a(file("Database.pro"));
+    a.Apri();
+    for (const Carta &c : carte)
+        a.AccodaScheda(scheda(c));
+    a.Chiudi();
+    m_tabella.carica(file("Database.pro"));
+}
+
+std::vector<TScheda> TestAltriFormati::importa(const QString &percorso) {
+    const FileImportato::Rilevato r = FileImportato::Rileva(percorso);
+    if (r.problema != Problema::Nessuno)
+        return {};
+    const Importazione::Anteprima a = Importazione::LeggiAnteprima(percorso, r.formato, 1);
+    const Importazione::Mappatura m = Importazione::MappaturaAutomatica(a.righe.at(0), {});
+    const QString nuovo = file(QStringLiteral("importate.pro"));
+    QFile::remove(nuovo);
+    const Importazione::Esame e = Importazione::Esamina(percorso, r.formato, m, [](const Importazione::Avviso &) {});
+    if (Importazione::Scrivi(nuovo, percorso, r.formato, m, e.impronta).esito != Importazione::EsitoScrittura::Scritte)
+        return {};
+    TArchivio archivio(nuovo);
+    archivio.Apri();
+    std::vector<TScheda> schede;
+    for (int n = 1; n <= archivio.NumeroSchede(); ++n)
+        schede.push_back(archivio.LeggiScheda(n));
+    return schede;
+}
+
+void TestAltriFormati::andataERitorno_data() {
+    QTest::addColumn<Formato>("formato");
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("xlsx") << Formato::Xlsx << "schede.xlsx";
+    QTest::newRow("ods") << Formato::Ods << "schede.ods";
+    QTest::newRow("csv ;") << Formato::CsvPuntoEVirgola << "schede.csv";
+    QTest::newRow("csv ,") << Formato::CsvVirgola << "schede.csv";
+    // The name does not decide what a file is: its content does.
+    QTest::newRow("xlsx named .csv") << Formato::Xlsx << "rinominato.csv";
+}
+
+void TestAltriFormati::andataERitorno() {
+    QFETCH(Formato, formato);
+    QFETCH(QString, nome);
+    QCOMPARE(AltriFormati::Scrivi(file(nome), formato, m_tabella), EsitoEsportazione::Scritto);
+    // Every card comes back byte for byte, the empty one too (its flag column says "No").
+    const std::vector<TScheda> schede = importa(file(nome));
+    QCOMPARE(int(schede.size()), Carte.size());
+    for (int i = 0; i < int(schede.size()); ++i)
+        for (int c = 0; c < Importazione::Destinazioni; ++c)
+            QVERIFY2(StessoValore(schede[std::size_t(i)], scheda(Carte[i]), Importazione::CampoDi(c)),
+                     qPrintable(QStringLiteral("card %1, %2").arg(i + 1).arg(Importazione::NomeDi(c))));
+    QVERIFY(QDir(m_dir->path()).entryList({QStringLiteral("*varnelio-tmp*")}, QDir::Hidden | QDir::Files).isEmpty());
+}
+
+void TestAltriFormati::celleDelFoglio() {
+    // Edits of the grid are written; the date is a date cell where it is "dd/mm/yyyy", "N."
+    // a number, every other value a text cell; the header row bold and frozen.
+    m_tabella.setData(m_tabella.index(1, 3), QStringLiteral("  modificata  "), Qt::EditRole);
+    QCOMPARE(AltriFormati::Scrivi(file("s.xlsx"), Formato::Xlsx, m_tabella), EsitoEsportazione::Scritto);
+    const QByteArray foglio = eseguiUnzip(file("s.xlsx"), QStringLiteral("xl/worksheets/sheet1.xml"));
+    QVERIFY(foglio.contains("state=\"frozen\""));
+    QVERIFY(foglio.contains("<c r=\"A2\"><v>1</v></c>"));
+    QVERIFY(foglio.contains("<c r=\"W2\" s=\"3\"><v>45356</v></c>")); // 05/03/2024
+    QVERIFY(foglio.contains("t=\"inlineStr\"><is><t>01/01/1850</t>")); // before Excel's dates: text
+    QVERIFY(foglio.contains("<t>=1+1</t>"));
+    QVERIFY(foglio.contains("<t>modificata</t>"));
+    QVERIFY(!foglio.contains("<f>"));
+    QVERIFY(eseguiUnzip(file("s.xlsx"), QStringLiteral("xl/workbook.xml")).contains("Riepilogo Schede Database"));
+
+    QCOMPARE(AltriFormati::Scrivi(file("s.ods"), Formato::Ods, m_tabella), EsitoEsportazione::Scritto);
+    QCOMPARE(eseguiUnzip(file("s.ods"), QStringLiteral("mimetype")),
+             QByteArray("application/vnd.oasis.opendocument.spreadsheet"));
+    const QByteArray contenuto = eseguiUnzip(file("s.ods"), QStringLiteral("content.xml"));
+    QVERIFY(contenuto.contains("office:value-type=\"date\" office:date-value=\"2024-03-05\""));
+    QVERIFY(contenuto.contains("office:value-type=\"float\" office:value=\"1\""));
+    QVERIFY(contenuto.contains("<text:p>a <text:s/>due <text:s text:c=\"2\"/>spazi</text:p>"));
+    QVERIFY(contenuto.contains("<text:p>modificata</text:p>"));
+    QVERIFY(eseguiUnzip(file("s.ods"), QStringLiteral("settings.xml")).contains("VerticalSplitMode"));
+
+    QCOMPARE(AltriFormati::Scrivi(file("s.csv"), Formato::CsvPuntoEVirgola, m_tabella), EsitoEsportazione::Scritto);
+    QFile csv(file("s.csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QByteArray testo = csv.readAll();
+    QVERIFY(testo.startsWith("\xEF\xBB\xBFN.;Campo 1;Campo 2;"));
+    QVERIFY(testo.contains("\r\n1;007;'=1+1;'+39 06 1234;'-5;'@SOMMA(A1);''=gia protetto;''';'90;"));
+    QVERIFY(testo.contains(";\"Note; con, separatori \"\"e\"\" virgolette\";"));
+}
+
+void TestAltriFormati::protezioneCsv_data() {
+    QTest::addColumn<QByteArray>("valore");
+    QTest::addColumn<QByteArray>("scritto");
+    QTest::newRow("formula") << QByteArray("=1+1") << QByteArray("'=1+1");
+    QTest::newRow("plus") << QByteArray("+39") << QByteArray("'+39");
+    QTest::newRow("minus") << QByteArray("-5") << QByteArray("'-5");
+    QTest::newRow("at") << QByteArray("@A1") << QByteArray("'@A1");
+    QTest::newRow("tab") << QByteArray("\t=x") << QByteArray("'\t=x");
+    QTest::newRow("apostrophe before a formula") << QByteArray("'=x") << QByteArray("''=x");
+    QTest::newRow("two apostrophes") << QByteArray("''") << QByteArray("'''");
+    QTest::newRow("apostrophe of a year") << QByteArray("'90") << QByteArray("'90");
+    QTest::newRow("plain") << QByteArray("Rossi") << QByteArray("Rossi");
+    QTest::newRow("minus inside") << QByteArray("a-5") << QByteArray("a-5");
+}
+
+void TestAltriFormati::protezioneCsv() {
+    QFETCH(QByteArray, valore);
+    QFETCH(QByteArray, scritto);
+    QCOMPARE(ProtezioneCsv::Proteggi(valore), scritto);
+    // Read back by the import's CSV reader as it was.
+    QFile f(file("p.csv"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("\"" + scritto + "\";x\r\n");
+    f.close();
+    FileImportato::Formato formato;
+    formato.codifica = FileImportato::Codifica::Utf8;
+    FileImportato::Lettore lettore(file("p.csv"), formato);
+    QStringList valori;
+    QVERIFY(lettore.prossima(valori));
+    QCOMPARE(valori.value(0).toUtf8(), valore);
+}
+
+void TestAltriFormati::comeLoSalvaLibreOffice_data() {
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("ods") << "libreoffice.ods";
+    QTest::newRow("xlsx") << "libreoffice.xlsx";
+}
+
+void TestAltriFormati::comeLoSalvaLibreOffice() {
+    QFETCH(QString, nome);
+    const QString percorso = QStringLiteral(FIXTURES "/") + nome;
+    const FileImportato::Rilevato r = FileImportato::Rileva(percorso);
+    QCOMPARE(r.problema, Problema::Nessuno);
+    QCOMPARE(r.fogli, QStringList({QStringLiteral("Schede"), QStringLiteral("Altro foglio")}));
+    const Importazione::Anteprima a = Importazione::LeggiAnteprima(percorso, r.formato, 10);
+    QCOMPARE(int(a.righe.size()), 3);
+    QCOMPARE(a.righe[0], QStringList({"Campo 1", "Campo 2", "Campo 3", "Data", "Note", "Segnalato"}));
+    const QStringList &uno = a.righe[1], &due = a.righe[2];
+    QCOMPARE(uno.mid(0, 4), QStringList({"Città di Forlì", "1234,5", "007", "05/03/2024"}));
+    QVERIFY(uno[4].startsWith(QLatin1String("Testo lungo abcdefghij")));
+    QCOMPARE(uno[4].size(), 312);
+    QCOMPARE(uno[5], QStringLiteral("Sì"));
+    QCOMPARE(due, QStringList({"Prima riga\nseconda riga", "0,3", "1", "31/12/1999", "=1+1", "No"}));
+
+    FileImportato::Formato secondo = r.formato;
+    secondo.foglio = 1;
+    const Importazione::Anteprima b = Importazione::LeggiAnteprima(percorso, secondo, 10);
+    QCOMPARE(int(b.righe.size()), 2);
+    QCOMPARE(b.righe[1], QStringList({"Solo qui"}));
+}
+
+void TestAltriFormati::numeriComeMostrati_data() {
+    QTest::addColumn<QByteArray>("valore");
+    QTest::addColumn<QByteArray>("mostrato");
+    QTest::newRow("float noise") << QByteArray("0.30000000000000004") << QByteArray("0,3");
+    QTest::newRow("integer as float") << QByteArray("1.0E+3") << QByteArray("1000");
+    QTest::newRow("negative") << QByteArray("-12.25") << QByteArray("-12,25");
+    QTest::newRow("large") << QByteArray("1E+20") << QByteArray("1E+20");
+    QTest::newRow("small") << QByteArray("1.5E-7") << QByteArray("1,5E-07");
+    QTest::newRow("long integer") << QByteArray("123456789012") << QByteArray("123456789012");
+    QTest::newRow("not a number") << QByteArray("abc") << QByteArray("abc");
+}
+
+void TestAltriFormati::numeriComeMostrati() {
+    QFETCH(QByteArray, valore);
+    QFETCH(QByteArray, mostrato);
+    QCOMPARE(FileImportato::ValoriFoglio::NumeroDaTesto(valore), mostrato);
+}
+
+void TestAltriFormati::cartelleRifiutate_data() {
+    QTest::addColumn<QByteArray>("righe");
+    QTest::addColumn<Problema>("problema");
+    QTest::newRow("shared text out of range") << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>7</v></c></row>")
+                                              << Problema::Danneggiato;
+    QTest::newRow("column past XFD") << QByteArray("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>")
+                                     << Problema::Danneggiato;
+    QTest::newRow("row 0") << QByteArray("<row r=\"1\"><c r=\"A0\"><v>1</v></c></row>") << Problema::Danneggiato;
+    QTest::newRow("broken XML") << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></row>") << Problema::Danneggiato;
+    QTest::newRow("doctype") << QByteArray("<!DOCTYPE x [<!ENTITY a \"b\">]>") << Problema::Danneggiato;
+}
+
+void TestAltriFormati::cartelleRifiutate() {
+    QFETCH(QByteArray, righe);
+    QFETCH(Problema, problema);
+    auto parti = libro(righe);
+    if (righe.startsWith("<!DOCTYPE"))
+        parti.last().second = righe + parti.last().second;
+    scriviZip(file("rotto.xlsx"), parti);
+    const FileImportato::Rilevato r = FileImportato::Rileva(file("rotto.xlsx"));
+    QCOMPARE(r.problema, Problema::Nessuno); // the sheet is read only when imported
+    const Importazione::Anteprima a = Importazione::LeggiAnteprima(file("rotto.xlsx"), r.formato, 10);
+    QCOMPARE(a.problema, problema);
+    // Nothing is written.
+    Importazione::Mappatura m;
+    m.colonna[0] = 0;
+    const Importazione::Esame e = Importazione::Esamina(file("rotto.xlsx"), r.formato, m, {});
+    QCOMPARE(e.problema, problema);
+    QCOMPARE(Importazione::Scrivi(file("Database.pro"), file("rotto.xlsx"), r.formato, m, e.impronta).esito,
+             Importazione::EsitoScrittura::FileIlleggibile);
+    TArchivio archivio(file("Database.pro"));
+    archivio.Apri();
+    QCOMPARE(archivio.NumeroSchede(), Carte.size());
+}
+
+void TestAltriFormati::celleInLibroFattoAMano() {
+    // Shared texts of rich runs (readings left out), an inline text, a boolean, an error,
+    // a cell of the last column; a workbook without sheets; an empty sheet.
+    scriviZip(file("mano.xlsx"),
+              libro("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+                    "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>1</v></c><c r=\"B3\" t=\"inlineStr\"><is><t>in linea</t></is>"
+                    "</c><c r=\"C3\" t=\"b\"><v>0</v></c><c r=\"D3\" t=\"e\"><v>#DIV/0!</v></c>"
+                    "<c r=\"XFD3\"><v>2</v></c></row>"));
+    const FileImportato::Rilevato r = FileImportato::Rileva(file("mano.xlsx"));
+    QCOMPARE(r.formato.tipo, FileImportato::Tipo::Xlsx);
+    const Importazione::Anteprima a = Importazione::LeggiAnteprima(file("mano.xlsx"), r.formato, 10);
+    QCOMPARE(a.problema, Problema::Nessuno);
+    QCOMPARE(int(a.righe.size()), 3);
+    QCOMPARE(a.righe[1], QStringList());
+    QCOMPARE(a.righe[2].mid(0, 4), QStringList({"Rossi", "in linea", "FALSO", "#DIV/0!"}));
+    QCOMPARE(a.righe[2].size(), 16384);
+    QCOMPARE(a.righe[2].last(), QStringLiteral("2"));
+
+    scriviZip(file("senza.xlsx"), libro({}, false));
+    QCOMPARE(FileImportato::Rileva(file("senza.xlsx")).problema, Problema::NonCartellaDiLavoro);
+    scriviZip(file("vuoto.xlsx"), libro({}));
+    const Importazione::Anteprima v = Importazione::LeggiAnteprima(file("vuoto.xlsx"), r.formato, 10);
+    QVERIFY(!v.valori && v.tutto);
+}
+
+void TestAltriFormati::contenitoriRifiutati_data() {
+    QTest::addColumn<QString>("genere");
+    QTest::addColumn<Problema>("problema");
+    QTest::newRow("a ZIP of other files") << "zip" << Problema::NonCartellaDiLavoro;
+    QTest::newRow("a workbook cut in half") << "tagliato" << Problema::NonCartellaDiLavoro;
+    QTest::newRow("a sheet that expands to gigabytes") << "bomba" << Problema::TroppoGrande;
+    QTest::newRow("a ZIP with encrypted parts") << "cifrato" << Problema::Cifrato;
+    QTest::newRow("an .ods with a password") << "odscifrato" << Problema::Cifrato;
+    QTest::newRow("an old binary .xls") << "xls" << Problema::XlsBinario;
+    QTest::newRow("an .xlsx with a password") << "xlsxcifrato" << Problema::Cifrato;
+}
+
+void TestAltriFormati::contenitoriRifiutati() {
+    QFETCH(QString, genere);
+    QFETCH(Problema, problema);
+    const QString percorso = file(QStringLiteral("rifiutato.xlsx"));
+    if (genere == QLatin1String("zip")) {
+        scriviZip(percorso, {{"leggimi.txt", "ciao"}});
+    } else if (genere == QLatin1String("tagliato")) {
+        QCOMPARE(AltriFormati::Scrivi(percorso, Formato::Xlsx, m_tabella), EsitoEsportazione::Scritto);
+        QFile f(percorso);
+        QVERIFY(f.resize(f.size() / 2));
+    } else if (genere == QLatin1String("bomba")) {
+        // 64 MB of blanks deflate to 64 KB: a thousand to one, refused before inflating.
+        auto parti = libro({});
+        parti.last().second = QByteArray(64 << 20, ' ');
+        scriviZip(percorso, parti);
+    } else if (genere == QLatin1String("cifrato")) {
+        scriviZip(percorso, libro("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"), true);
+    } else if (genere == QLatin1String("odscifrato")) {
+        scriviZip(percorso, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                             {"META-INF/manifest.xml", "<manifest:manifest><manifest:file-entry manifest:full-path="
+                                                       "\"content.xml\"><manifest:encryption-data/>"
+                                                       "</manifest:file-entry></manifest:manifest>"},
+                             {"content.xml", QByteArray(300, '\x9c')}});
+    } else {
+        QByteArray composto("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+        composto += QByteArray(1024, '\0');
+        if (genere == QLatin1String("xlsxcifrato"))
+            for (char c : QByteArray("EncryptedPackage"))
+                composto += QByteArray(1, c) + '\0';
+        else
+            for (char c : QByteArray("Workbook"))
+                composto += QByteArray(1, c) + '\0';
+        QFile f(percorso);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(composto + QByteArray(4096, '\0'));
+    }
+    const FileImportato::Rilevato r = FileImportato::Rileva(percorso);
+    Problema visto = r.problema;
+    if (visto == Problema::Nessuno)
+        visto = Importazione::LeggiAnteprima(percorso, r.formato, 10).problema;
+    QCOMPARE(visto, problema);
+}
+
+void TestAltriFormati::scritturaFallitaLasciaIlVecchio() {
+    // The user's stop, and a folder that cannot be written: the old file stays, nothing
+    // else is left.
+    for (Formato formato : AltriFormati::Formati) {
+        const QString nome = file(QStringLiteral("vecchio") + AltriFormati::Estensione(formato));
+        QFile vecchio(nome);
+        QVERIFY(vecchio.open(QIODevice::WriteOnly));
+        vecchio.write("il file di prima");
+        vecchio.close();
+        archivio(QList<Carta>(3000, Carte.first()));
+        QCOMPARE(AltriFormati::Scrivi(nome, formato, m_tabella, nullptr, [](int) { return false; }),
+                 EsitoEsportazione::Interrotto);
+        QVERIFY(vecchio.open(QIODevice::ReadOnly));
+        QCOMPARE(vecchio.readAll(), QByteArray("il file di prima"));
+        vecchio.close();
+        QString errore;
+        QCOMPARE(AltriFormati::Scrivi(file("manca/x") + AltriFormati::Estensione(formato), formato, m_tabella, &errore),
+                 EsitoEsportazione::NonScritto);
+        QVERIFY(!errore.isEmpty());
+    }
+    QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*varnelio-tmp*")}, QDir::Hidden | QDir::Files),
+             QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestAltriFormati)
+#include "tst_altriformati.moc"
