@@ -4,6 +4,7 @@
 #include "CartellaProgramma.h"
 #include "Database.h"
 #include "DatabaseXls.h"
+#include "DialogoFile.h"
 #include "ExpDatabase.h"
 #include "Messaggi.h"
 #include "PulsanteImmagine.h"
@@ -82,6 +83,7 @@ private Q_SLOTS:
     void archivioIlleggibileLasciaIlVecchio_data();
     void archivioIlleggibileLasciaIlVecchio();
     void molteSchedeInOrdine();
+    void altroFormato();
 
 private:
     QByteArray esportato() const { return m_ambiente->leggiFile(NomiFile::Esportazione); }
@@ -283,6 +285,38 @@ void TestEsportazione::molteSchedeInOrdine() {
         QVERIFY2(da > 0, qPrintable(QString::number(n)));
     }
     QVERIFY(file.contains(">C&amp;1</td>"));
+}
+
+void TestEsportazione::altroFormato() {
+    // The type chosen in the dialog, the grid's edits, the question naming the file, the
+    // opening; a folder that cannot be written is said with its reason.
+    const QString csv = m_ambiente->file("altro.csv"), nessuna = m_ambiente->file("manca/altro.xlsx");
+    DialogoFile::AccodaRisposta(csv);
+    DialogoFile::AccodaTipo(3); // comma-separated
+    DialogoFile::AccodaRisposta(nessuna);
+    Messaggi::AccodaRisposta(QMessageBox::Yes);
+    conFinestra([&](TfrmExpDatabase *f) {
+        QVERIFY(f->cmdAltroFormato->geometry().intersected(f->cmdEsporta->geometry()).isEmpty());
+        QVERIFY(f->cmdAltroFormato->geometry().intersected(f->cmdGuida->geometry()).isEmpty());
+        QVERIFY(f->tabella->setData(f->tabella->index(1, 2), QStringLiteral("Anna, detta \"Annina\""), Qt::EditRole));
+        f->cmdAltroFormato->click();
+        f->cmdAltroFormato->click();
+    });
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> righe = f.readAll().split('\n');
+    QCOMPARE(righe.size(), 5);
+    QVERIFY(righe[0].startsWith("\xEF\xBB\xBFN.,Campo 1,Campo 2,"));
+    QVERIFY(righe[2].startsWith("2,Bianchi,\"Anna, detta \"\"Annina\"\"\",,"));
+    const QList<Messaggi::Mostrato> mostrati = Messaggi::Mostrati();
+    QCOMPARE(mostrati.size(), 2);
+    QCOMPARE(mostrati[0].testo, QStringLiteral("Le schede in archivio sono state esportate con successo nel file "
+                                               "«%1».\r\n\r\nSi vuole aprire il file?")
+                                    .arg(csv));
+    QCOMPARE(m_ambiente->aperti, QList<QUrl>{QUrl::fromLocalFile(csv)});
+    QCOMPARE(mostrati[1].tipo, Messaggi::Tipo::Avviso);
+    QVERIFY(mostrati[1].testo.startsWith(QStringLiteral("Attenzione: non è stato possibile scrivere il file "
+                                                        "«altro.xlsx».")));
 }
 
 QTEST_MAIN(TestEsportazione)

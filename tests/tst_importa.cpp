@@ -31,6 +31,7 @@ private Q_SLOTS:
     void fileSbagliati_data();
     void fileSbagliati();
     void unaSchedaVirgoletteEFileCambiato();
+    void cartellaDiLavoroConPiuFogli();
 
 private:
     // Opens the import from the settings menu with the file queued, and runs azione on it.
@@ -150,8 +151,12 @@ void TestImporta::fileSbagliati_data() {
     QTest::newRow("binario") << QByteArray("\x7F"
                                            "ELF\x02\x01\x01\x00\x00\x00",
                                            10)
-                             << "Attenzione: il file «scelto.csv» non è un file di testo con le schede (CSV) né un "
-                                "Database.xls esportato da Varnelio.";
+                             << "Attenzione: il file «scelto.csv» non è un file di testo con le schede (CSV), né una "
+                                "cartella di lavoro (.xlsx, .ods), né un Database.xls esportato da Varnelio.";
+    QTest::newRow("vecchio xls") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0", 12)
+                                 << "Attenzione: il file «scelto.csv» è un foglio di calcolo nel vecchio formato "
+                                    "binario .xls, che non può essere letto.\n\nAprirlo con il programma di fogli di "
+                                    "calcolo e salvarlo come cartella di lavoro .xlsx o .ods, poi importare quel file.";
 }
 
 void TestImporta::fileSbagliati() {
@@ -200,6 +205,31 @@ void TestImporta::unaSchedaVirgoletteEFileCambiato() {
         f->btnVerifica->click();
     });
     QCOMPARE(Messaggi::Mostrati().last().testo, QStringLiteral("È stata importata 1 scheda, con il numero 2."));
+}
+
+void TestImporta::cartellaDiLavoroConPiuFogli() {
+    // The text's choices give way to the sheet's; the second sheet is read when chosen.
+    const QString libro = m_ambiente->file("rubrica.ods");
+    QVERIFY(QFile::copy(QStringLiteral(FIXTURES "/libreoffice.ods"), libro));
+    conImporta(libro, [&](TfrmImportaSchede *f) {
+        QVERIFY(f->cmbFoglio->isVisibleTo(f) && !f->cmbCodifica->isVisibleTo(f) && !f->cmbSeparatore->isVisibleTo(f));
+        QCOMPARE(f->cmbFoglio->count(), 2);
+        QCOMPARE(f->cmbFoglio->accessibleName(), QStringLiteral("Foglio"));
+        QCOMPARE(f->grdAnteprima->model()->index(0, 1).data().toString(), QStringLiteral("1234,5"));
+        f->cmbFoglio->setCurrentIndex(1);
+        QCOMPARE(f->grdAnteprima->model()->rowCount(), 1);
+        QCOMPARE(f->grdAnteprima->model()->index(0, 0).data().toString(), QStringLiteral("Solo qui"));
+        QuandoModale([](QWidget *w) { qobject_cast<TfrmVerificaImportazione *>(w)->btnImporta->click(); });
+        f->btnVerifica->click();
+    });
+    TArchivio a(m_ambiente->file(NomiFile::Database));
+    a.Apri();
+    QCOMPARE(a.NumeroSchede(), 2);
+    QCOMPARE(TestoDaCampo(a.LeggiScheda(2), Campo::Campo01), QStringLiteral("Solo qui"));
+    // A text file again: its choices come back.
+    conImporta(m_ambiente->file("rubrica.csv"), [&](TfrmImportaSchede *f) {
+        QVERIFY(!f->cmbFoglio->isVisibleTo(f) && f->cmbCodifica->isVisibleTo(f));
+    });
 }
 
 QTEST_MAIN(TestImporta)
