@@ -239,9 +239,9 @@ void TestAvvio::testiDellaGuida() {
         const char *chiavi;
     } argomenti[] = {
         {A::Avvio, "Uno sguardo a Varnelio.", "ABCEFGIKLMdNOabPeQRSTUVfW"},
-        {A::Impostazioni, "Impostazioni schermata di avvio e campi di testo.", "CDEFabeG"},
+        {A::Impostazioni, "Impostazioni schermata di avvio e campi di testo.", "CDEFahbeG"},
         {A::Database, "Gestione Database.", "HIJdKLMNOPc"},
-        {A::Esportazione, "Esportazione database in Microsoft Excel.", "XYZ"},
+        {A::Esportazione, "Esportazione database in Microsoft Excel.", "XYZg"},
         {A::Riepilogo, "Ricerca schede per intervallo di tempo.", "RSTU"},
     };
     for (const auto &a : argomenti) {

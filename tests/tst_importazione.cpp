@@ -194,7 +194,7 @@ void TestImportazione::fileDifettosi_data() {
     QTest::addColumn<int>("problema");
     QTest::addColumn<int>("schede");
     QTest::newRow("vuoto") << QByteArray() << int(Problema::Vuoto) << 0;
-    QTest::newRow("binario") << QByteArray("PK\x03\x04\x00\x00\x08\x00", 8) + QByteArray(500, '\x01')
+    QTest::newRow("binario") << QByteArray("\x7F" "ELF\x02\x01\x01\x00", 8) + QByteArray(500, '\x01')
                              << int(Problema::NonTesto) << 0;
     QTest::newRow("una cartella") << QByteArray("-") << int(Problema::Cartella) << 0;
     QTest::newRow("nessun file") << QByteArray("!") << int(Problema::Illeggibile) << 0;

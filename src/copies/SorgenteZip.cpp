@@ -1,6 +1,7 @@
 #include "SorgenteZip.h"
 
 #include "CartellaProgramma.h"
+#include "IOFile.h"
 
 #include <QFile>
 
@@ -137,19 +138,6 @@ zip_int64_t LeggiSorgente(void *utente, void *dati, zip_uint64_t quanti, zip_sou
 // Files this large are deflated beforehand on every core; the small ones are not worth it.
 constexpr qint64 DaComprimerePrima = 4 << 20;
 
-// A nameless file beside the copy for a deflated stream; gone with its descriptor.
-static int fileAnonimo(const QByteArray &cartella) {
-    int fd = ::open(cartella.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
-        QByteArray modello = cartella + "/.varnelio-compresso-XXXXXX";
-        fd = ::mkostemp(modello.data(), O_CLOEXEC);
-        if (fd >= 0)
-            ::unlink(modello.constData());
-    }
-    return fd;
-}
-
-
 Esito ComprimiPrima(Lavoro &l, const QByteArray &cartellaCopie) {
     for (Sorgente &s : l.sorgenti) {
         if (!s.file || s.attesi < DaComprimerePrima || GiaCompresso(s.file->nome))
@@ -157,7 +145,7 @@ Esito ComprimiPrima(Lavoro &l, const QByteArray &cartellaCopie) {
         const int fd = ::open(s.file->percorso.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0)
             return errore(Errore::Lettura, QFile::decodeName(s.file->nome) + QStringLiteral(": ") + Spiega(errno));
-        s.fdCompresso = fileAnonimo(cartellaCopie);
+        s.fdCompresso = IOFile::FileAnonimo(cartellaCopie.constData());
         if (s.fdCompresso < 0) {
             const int codice = errno;
             ::close(fd);

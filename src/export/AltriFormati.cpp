@@ -1,6 +1,5 @@
 #include "AltriFormati.h"
 
-#include "Archivio.h"
 #include "FileAtomico.h"
 #include "TabellaSchede.h"
 
@@ -35,12 +34,6 @@ QString Estensione(Formato formato) {
 
 EsitoEsportazione Scrivi(const QString &percorso, Formato formato, const TabellaSchede &tabella, QString *errore,
                          const AvanzamentoEsportazione &avanzamento) {
-    std::unique_ptr<RigheGriglia> righe;
-    try {
-        righe = std::make_unique<RigheGriglia>(tabella);
-    } catch (const ErroreArchivio &) {
-        return EsitoEsportazione::ArchivioIlleggibile;
-    }
     FileAtomico file(percorso);
     if (!file.apri()) {
         if (errore)
@@ -50,21 +43,18 @@ EsitoEsportazione Scrivi(const QString &percorso, Formato formato, const Tabella
     EsitoEsportazione esito = EsitoEsportazione::NonScritto;
     switch (formato) {
     case Formato::Xlsx:
-        esito = Interno::ScriviXlsx(file, *righe, tabella, errore, avanzamento);
+        esito = Interno::ScriviXlsx(file, tabella, errore, avanzamento);
         break;
     case Formato::Ods:
-        esito = Interno::ScriviOds(file, *righe, tabella, errore, avanzamento);
+        esito = Interno::ScriviOds(file, tabella, errore, avanzamento);
         break;
     case Formato::CsvPuntoEVirgola:
     case Formato::CsvVirgola:
-        esito = Interno::ScriviCsv(file, formato == Formato::CsvVirgola ? ',' : ';', *righe, tabella, errore,
-                                   avanzamento);
+        esito = Interno::ScriviCsv(file, formato == Formato::CsvVirgola ? ',' : ';', tabella, errore, avanzamento);
         break;
     }
-    if (righe->fallita())
-        return EsitoEsportazione::ArchivioIlleggibile; // the temporary file goes with file
     if (esito != EsitoEsportazione::Scritto)
-        return esito;
+        return esito; // the temporary file goes with file
     if (!file.conferma()) {
         if (errore)
             *errore = file.errore();

@@ -28,12 +28,11 @@ EsitoEsportazione Scrivi(const QString &percorso, Formato formato, const Tabella
 
 // The writers of each format, on a temporary file already open.
 namespace Interno {
-EsitoEsportazione ScriviCsv(FileAtomico &file, char separatore, RigheGriglia &righe, const TabellaSchede &tabella,
-                            QString *errore, const AvanzamentoEsportazione &avanzamento);
-EsitoEsportazione ScriviXlsx(FileAtomico &file, RigheGriglia &righe,
-                             const TabellaSchede &tabella, QString *errore,
+EsitoEsportazione ScriviCsv(FileAtomico &file, char separatore, const TabellaSchede &tabella, QString *errore,
+                            const AvanzamentoEsportazione &avanzamento);
+EsitoEsportazione ScriviXlsx(FileAtomico &file, const TabellaSchede &tabella, QString *errore,
                              const AvanzamentoEsportazione &avanzamento);
-EsitoEsportazione ScriviOds(FileAtomico &file, RigheGriglia &righe, const TabellaSchede &tabella, QString *errore,
+EsitoEsportazione ScriviOds(FileAtomico &file, const TabellaSchede &tabella, QString *errore,
                             const AvanzamentoEsportazione &avanzamento);
 } // namespace Interno
 

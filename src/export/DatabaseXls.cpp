@@ -1,17 +1,13 @@
 #include "DatabaseXls.h"
 
+#include "BlocchiParalleli.h"
 #include "FileAtomico.h"
 #include "TabellaSchede.h"
 #include "Testo.h"
 #include "Windows1252.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <map>
-#include <mutex>
-#include <thread>
 
 namespace {
 
@@ -82,7 +78,6 @@ char *cella(char *p, const char *dati, int n) { return copia(sfuggi(copia(p, Ini
 
 // The most a row can take unedited: every field full, every byte an entity.
 const qsizetype MassimoPerRiga = 4 + 24 * (InizioCella.size() + 5 * 250 + FineCella.size()) + 5;
-constexpr int RighePerBlocco = 1024;
 
 // A card's row at the end of the block.
 void riga(QByteArray &blocco, const TScheda &scheda, const TabellaSchede &tabella, int numeroRiga) {
@@ -104,99 +99,6 @@ void riga(QByteArray &blocco, const TScheda &scheda, const TabellaSchede &tabell
     p = copia(p, QByteArrayLiteral("</tr>"));
     blocco.resize(p - blocco.data());
 }
-
-// Reads the grid's cards and makes their rows, block by block, in threads of their own
-// (one block each in turn, as many threads as cores), while the caller writes the blocks
-// before: the export then costs little more than writing the file.
-class Righe {
-public:
-    explicit Righe(const TabellaSchede &tabella)
-        : m_tabella(tabella), m_blocchi((tabella.rowCount() + RighePerBlocco - 1) / RighePerBlocco) {
-        const int fili = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
-        for (int f = 0; f < fili; ++f)
-            m_fili.emplace_back([this, f, fili] { produci(f, fili); });
-    }
-    ~Righe() {
-        {
-            std::lock_guard<std::mutex> blocco(m_mutex);
-            m_fermati = true;
-        }
-        m_cambiato.notify_all();
-        for (std::thread &t : m_fili)
-            t.join();
-    }
-
-    // The next block, in order; false at the end or on a failure (fallita tells). The
-    // block given back is filled again, so that the memory is used over and over.
-    bool prossimo(QByteArray &blocco) {
-        std::unique_lock<std::mutex> attesa(m_mutex);
-        if (!blocco.isNull()) {
-            blocco.resize(0);
-            m_liberi.push_back(std::move(blocco));
-        }
-        m_cambiato.wait(attesa, [&] { return m_pronti.count(m_prossimo) || m_fallita || m_prossimo == m_blocchi; });
-        if (m_fallita || m_prossimo == m_blocchi)
-            return false;
-        blocco = std::move(m_pronti[m_prossimo]);
-        m_pronti.erase(m_prossimo++);
-        m_cambiato.notify_all();
-        return true;
-    }
-    bool fallita() {
-        std::lock_guard<std::mutex> blocco(m_mutex);
-        return m_fallita;
-    }
-
-private:
-    void produci(int primo, int passo) {
-        try {
-            TArchivio archivio(m_tabella.percorso());
-            archivio.Apri();
-            const int righe = m_tabella.rowCount();
-            if (archivio.NumeroSchede() < righe)
-                throw ErroreArchivio("the card file has fewer cards than the grid");
-            for (int b = primo; b < m_blocchi; b += passo) {
-                QByteArray blocco;
-                {
-                    // No more than a few blocks ahead of the writing.
-                    std::unique_lock<std::mutex> attesa(m_mutex);
-                    m_cambiato.wait(attesa, [&] { return b - m_prossimo < 8 || m_fermati; });
-                    if (m_fermati)
-                        return;
-                    if (!m_liberi.empty()) {
-                        blocco = std::move(m_liberi.front());
-                        m_liberi.pop_front();
-                    }
-                }
-                blocco.reserve(RighePerBlocco * 2048);
-                const int fine = std::min(righe, (b + 1) * RighePerBlocco);
-                riga(blocco, archivio.LeggiScheda(b * RighePerBlocco + 1), m_tabella, b * RighePerBlocco);
-                for (int r = b * RighePerBlocco + 1; r < fine; ++r) {
-                    int numero = 0;
-                    riga(blocco, archivio.LeggiSuccessiva(numero), m_tabella, r);
-                }
-                std::lock_guard<std::mutex> fatto(m_mutex);
-                m_pronti[b] = std::move(blocco);
-                m_cambiato.notify_all();
-            }
-            archivio.Chiudi();
-        } catch (const std::exception &) {
-            std::lock_guard<std::mutex> fatto(m_mutex);
-            m_fallita = true;
-            m_cambiato.notify_all();
-        }
-    }
-
-    const TabellaSchede &m_tabella;
-    const int m_blocchi;
-    std::mutex m_mutex;
-    std::condition_variable m_cambiato;
-    std::map<int, QByteArray> m_pronti;
-    std::deque<QByteArray> m_liberi;
-    int m_prossimo = 0;
-    bool m_fermati = false, m_fallita = false;
-    std::vector<std::thread> m_fili; // last: they start when the rest is ready
-};
 
 } // namespace
 
@@ -250,13 +152,14 @@ Esito Scrivi(const QString &percorso, const TabellaSchede &tabella, QString *err
     };
     if (!file.apri() || !file.scrivi(Testa()))
         return nonScritto();
-    Righe righe(tabella);
-    QByteArray blocco;
-    for (int scritte = 0; righe.prossimo(blocco);) {
-        if (!file.scrivi(blocco))
+    BlocchiParalleli righe(tabella, [&tabella](QByteArray &blocco, const TScheda &scheda, int numeroRiga) {
+        riga(blocco, scheda, tabella, numeroRiga);
+    });
+    BlocchiParalleli::Blocco blocco;
+    while (righe.prossimo(blocco)) {
+        if (!file.scrivi(blocco.byte))
             return nonScritto();
-        scritte = std::min(scritte + RighePerBlocco, tabella.rowCount());
-        if (avanzamento && !avanzamento(scritte))
+        if (avanzamento && !avanzamento(blocco.primaRiga + blocco.righe))
             return Esito::Interrotto; // the old file stays
     }
     if (righe.fallita())

@@ -3,6 +3,7 @@
 // quote or a line break, and guarded against being run as a formula.
 #include "AltriFormati.h"
 
+#include "BlocchiParalleli.h"
 #include "FileAtomico.h"
 #include "ProtezioneCsv.h"
 #include "TabellaSchede.h"
@@ -13,7 +14,9 @@ namespace {
 
 void aggiungi(QByteArray &riga, const QByteArray &valore, char separatore) {
     const QByteArray v = ProtezioneCsv::Proteggi(valore);
-    const bool virgolette = v.contains(separatore) || v.contains('"') || v.contains('\n') || v.contains('\r');
+    bool virgolette = false;
+    for (char c : v)
+        virgolette = virgolette || c == separatore || c == '"' || c == '\n' || c == '\r';
     if (!virgolette) {
         riga += v;
         return;
@@ -29,39 +32,40 @@ void aggiungi(QByteArray &riga, const QByteArray &valore, char separatore) {
 
 } // namespace
 
-EsitoEsportazione Interno::ScriviCsv(FileAtomico &file, char separatore, RigheGriglia &righe,
-                                     const TabellaSchede &, QString *errore,
-                                     const AvanzamentoEsportazione &avanzamento) {
+EsitoEsportazione Interno::ScriviCsv(FileAtomico &file, char separatore, const TabellaSchede &tabella,
+                                     QString *errore, const AvanzamentoEsportazione &avanzamento) {
     auto nonScritto = [&] {
         if (errore)
             *errore = file.errore();
         return EsitoEsportazione::NonScritto;
     };
-    QByteArray blocco("\xEF\xBB\xBF");
+    QByteArray testa("\xEF\xBB\xBF");
     for (int colonna = 0; colonna < TabellaSchede::Colonne; ++colonna) {
         if (colonna)
-            blocco += separatore;
-        aggiungi(blocco, TabellaSchede::Intestazione(colonna).toUtf8(), separatore);
+            testa += separatore;
+        aggiungi(testa, TabellaSchede::Intestazione(colonna).toUtf8(), separatore);
     }
-    blocco += "\r\n";
-    while (righe.prossima()) {
-        blocco += QByteArray::number(righe.numero());
+    if (!file.scrivi(testa + "\r\n"))
+        return nonScritto();
+    BlocchiParalleli righe(tabella, [&tabella, separatore](QByteArray &blocco, const TScheda &scheda, int riga) {
+        QByteArray valore;
+        blocco += QByteArray::number(riga + 1);
         for (int colonna = 1; colonna < TabellaSchede::Colonne; ++colonna) {
             blocco += separatore;
-            aggiungi(blocco, righe.valore(colonna), separatore);
+            valore.resize(0);
+            AggiungiValoreUtf8(valore, scheda, tabella, riga, colonna);
+            aggiungi(blocco, valore, separatore);
         }
         blocco += "\r\n";
-        if (blocco.size() >= (1 << 20) || righe.numero() == righe.righe()) {
-            if (!file.scrivi(blocco))
-                return nonScritto();
-            blocco.resize(0);
-        }
-        if (righe.numero() % 1024 == 0 && avanzamento && !avanzamento(righe.numero()))
+    });
+    BlocchiParalleli::Blocco blocco;
+    while (righe.prossimo(blocco)) {
+        if (!file.scrivi(blocco.byte))
+            return nonScritto();
+        if (avanzamento && !avanzamento(blocco.primaRiga + blocco.righe))
             return EsitoEsportazione::Interrotto;
     }
-    if (!file.scrivi(blocco))
-        return nonScritto();
-    return EsitoEsportazione::Scritto;
+    return righe.fallita() ? EsitoEsportazione::ArchivioIlleggibile : EsitoEsportazione::Scritto;
 }
 
 } // namespace AltriFormati

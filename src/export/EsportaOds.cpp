@@ -1,11 +1,17 @@
 // An OpenDocument spreadsheet: a ZIP (libzip) of the mimetype, the manifest, the view
-// settings (the header row frozen) and content.xml, which is made row by row while
-// libzip compresses it, so that a million cards are never held at once.
+// settings (the header row frozen) and content.xml, made and deflated a block of rows at a
+// time on every core, so that a million cards are never held at once.
 #include "AltriFormati.h"
 
+#include "BlocchiParalleli.h"
 #include "FileAtomico.h"
+#include "IOFile.h"
 #include "TabellaSchede.h"
 #include "ZipSuFile.h"
+
+#include <QFileInfo>
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -137,13 +143,17 @@ void testo(QByteArray &s, const QByteArray &v) {
     chiudiSpazi();
 }
 
-void riga(QByteArray &s, const RigheGriglia &righe) {
-    const QByteArray n = QByteArray::number(righe.numero());
+void riga(QByteArray &s, const TScheda &scheda, const TabellaSchede &tabella, int numero) {
+    if (numero > 0 && numero % RighePerFoglio == 0) // the sheet is full: the next one
+        s += FineFoglio + testaFoglio(numero / RighePerFoglio + 1);
+    const QByteArray n = QByteArray::number(numero + 1);
     s += "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"" + n + "\"><text:p>" + n
          + "</text:p></table:table-cell>";
     int vuote = 0;
+    QByteArray v;
     for (int c = 1; c < TabellaSchede::Colonne; ++c) {
-        const QByteArray &v = righe.valore(c);
+        v.resize(0);
+        AggiungiValoreUtf8(v, scheda, tabella, numero, c);
         if (v.isEmpty()) {
             ++vuote;
             continue;
@@ -166,40 +176,52 @@ void riga(QByteArray &s, const RigheGriglia &righe) {
     s += "</table:table-row>";
 }
 
-// content.xml as libzip reads it: made a few hundred rows at a time.
+// A piece of content.xml deflated on its own (level 1: the file is mostly markup) and
+// ended by a full flush, so that pieces made apart join into one deflate stream; the
+// last piece ends the stream.
+QByteArray deflaziona(const QByteArray &dati, bool ultimo) {
+    z_stream z{};
+    deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    QByteArray uscita(qsizetype(deflateBound(&z, uLong(dati.size())) + 64), Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dati.constData()));
+    z.avail_in = uInt(dati.size());
+    int esito;
+    do {
+        if (z.total_out == uLong(uscita.size()))
+            uscita.resize(uscita.size() * 2);
+        z.next_out = reinterpret_cast<Bytef *>(uscita.data() + z.total_out);
+        z.avail_out = uInt(uscita.size() - qsizetype(z.total_out));
+        esito = deflate(&z, ultimo ? Z_FINISH : Z_FULL_FLUSH);
+    } while (z.avail_out == 0 || (ultimo && esito != Z_STREAM_END));
+    uscita.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return uscita;
+}
+
+// content.xml deflated into a nameless file beside the export, its rows made and deflated
+// on every core; libzip then stores the stream as it is.
 struct Contenuto {
-    RigheGriglia &righe;
-    const AvanzamentoEsportazione &avanzamento;
-    QByteArray pronto;
-    qsizetype letto = 0;
-    int foglio = 0, nelFoglio = 0;
-    bool finito = false, interrotto = false;
+    int fd = -1;
+    qint64 originali = 0, byte = 0, letti = 0;
+    quint32 crc = 0;
     zip_error_t errore{};
 
-    void prepara() {
-        pronto.resize(0);
-        letto = 0;
-        if (foglio == 0) {
-            pronto += testaContenuto() + testaFoglio(foglio = 1);
-            return;
-        }
-        for (int n = 0; n < 256; ++n) {
-            if (!righe.prossima()) {
-                pronto += FineFoglio + FineContenuto;
-                finito = true;
-                return;
-            }
-            if (nelFoglio == RighePerFoglio) {
-                pronto += FineFoglio + testaFoglio(++foglio);
-                nelFoglio = 0;
-            }
-            riga(pronto, righe);
-            ++nelFoglio;
-            if (righe.numero() % 1024 == 0 && avanzamento && !avanzamento(righe.numero())) {
-                interrotto = true;
-                return;
-            }
-        }
+    ~Contenuto() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool scrivi(const QByteArray &compressi, quint32 crcPezzo, qint64 lunghezza) {
+        if (!IOFile::scriviTutto(fd, compressi.constData(), std::size_t(compressi.size()), off_t(byte)))
+            return false;
+        byte += compressi.size();
+        crc = quint32(crc32_combine(crc, crcPezzo, z_off_t(lunghezza)));
+        originali += lunghezza;
+        return true;
+    }
+    bool scrivi(const QByteArray &testo, bool ultimo) {
+        return scrivi(deflaziona(testo, ultimo),
+                      quint32(crc32(0, reinterpret_cast<const Bytef *>(testo.constData()), uInt(testo.size()))),
+                      testo.size());
     }
 
     static zip_int64_t richiesta(void *io, void *dati, zip_uint64_t quanti, zip_source_cmd_t comando) {
@@ -209,25 +231,30 @@ struct Contenuto {
             return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
                                                   ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
         case ZIP_SOURCE_OPEN:
+            c->letti = 0;
+            return 0;
         case ZIP_SOURCE_CLOSE:
         case ZIP_SOURCE_FREE:
             return 0;
-        case ZIP_SOURCE_STAT:
-            zip_stat_init(static_cast<zip_stat_t *>(dati));
+        case ZIP_SOURCE_STAT: {
+            auto *st = static_cast<zip_stat_t *>(dati);
+            zip_stat_init(st);
+            st->size = zip_uint64_t(c->originali);
+            st->comp_size = zip_uint64_t(c->byte);
+            st->comp_method = ZIP_CM_DEFLATE;
+            st->crc = c->crc;
+            st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
             return sizeof(zip_stat_t);
+        }
         case ZIP_SOURCE_ERROR:
             return zip_error_to_data(&c->errore, dati, quanti);
         case ZIP_SOURCE_READ: {
-            while (c->letto == c->pronto.size() && !c->finito) {
-                c->prepara();
-                if (c->interrotto || c->righe.fallita()) {
-                    zip_error_set(&c->errore, ZIP_ER_CANCELLED, 0);
-                    return -1;
-                }
+            const std::size_t n = std::size_t(std::min<qint64>(qint64(quanti), c->byte - c->letti));
+            if (!IOFile::leggiTutto(c->fd, dati, n, off_t(c->letti))) {
+                zip_error_set(&c->errore, ZIP_ER_READ, errno);
+                return -1;
             }
-            const auto n = std::min<zip_uint64_t>(quanti, zip_uint64_t(c->pronto.size() - c->letto));
-            std::memcpy(dati, c->pronto.constData() + c->letto, n);
-            c->letto += qsizetype(n);
+            c->letti += qint64(n);
             return zip_int64_t(n);
         }
         default:
@@ -258,11 +285,45 @@ zip_source_t *daTesto(zip_t *archivio, const QByteArray &testo) {
 
 } // namespace
 
-EsitoEsportazione Interno::ScriviOds(FileAtomico &file, RigheGriglia &righe, const TabellaSchede &,
-                                     QString *errore, const AvanzamentoEsportazione &avanzamento) {
+EsitoEsportazione Interno::ScriviOds(FileAtomico &file, const TabellaSchede &tabella, QString *errore,
+                                     const AvanzamentoEsportazione &avanzamento) {
+    auto nonScritto = [&](int codice) {
+        file.fallito(codice ? codice : EIO);
+        if (errore)
+            *errore = file.errore();
+        return EsitoEsportazione::NonScritto;
+    };
+    Contenuto contenuto;
+    const QByteArray cartella =
+        QFile::encodeName(QFileInfo(QFile::decodeName(file.percorsoTemporaneo())).absolutePath());
+    contenuto.fd = IOFile::FileAnonimo(cartella.constData());
+    if (contenuto.fd < 0 || !contenuto.scrivi(testaContenuto() + testaFoglio(1), false))
+        return nonScritto(errno);
+    {
+        BlocchiParalleli righe(
+            tabella,
+            [&tabella](QByteArray &blocco, const TScheda &scheda, int numero) { riga(blocco, scheda, tabella, numero); },
+            [](BlocchiParalleli::Blocco &b) {
+                b.crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(b.byte.constData()), uInt(b.byte.size())));
+                b.originali = b.byte.size();
+                b.byte = deflaziona(b.byte, false);
+            });
+        BlocchiParalleli::Blocco blocco;
+        while (righe.prossimo(blocco)) {
+            if (!contenuto.scrivi(blocco.byte, blocco.crc, blocco.originali))
+                return nonScritto(errno);
+            if (avanzamento && !avanzamento(blocco.primaRiga + blocco.righe))
+                return EsitoEsportazione::Interrotto;
+        }
+        if (righe.fallita())
+            return EsitoEsportazione::ArchivioIlleggibile;
+    }
+    if (!contenuto.scrivi(FineFoglio + FineContenuto, true))
+        return nonScritto(errno);
+
     ZipSuFile destinazione(file.descrittore());
-    Contenuto contenuto{righe, avanzamento, {}, 0, 0, 0, false, false, {}};
-    const QByteArray impostazioniFogli = impostazioni(std::max(1, (righe.righe() + RighePerFoglio - 1) / RighePerFoglio));
+    const QByteArray impostazioniFogli =
+        impostazioni(std::max(1, (tabella.rowCount() + RighePerFoglio - 1) / RighePerFoglio));
     zip_t *archivio = destinazione.apri();
     bool fatto = archivio && aggiungi(archivio, "mimetype", daTesto(archivio, TipoMime), false)
                  && aggiungi(archivio, "META-INF/manifest.xml", daTesto(archivio, Manifesto), true)
@@ -272,16 +333,8 @@ EsitoEsportazione Interno::ScriviOds(FileAtomico &file, RigheGriglia &righe, con
     fatto = fatto && zip_close(archivio) == 0;
     if (!fatto && archivio)
         zip_discard(archivio);
-    if (contenuto.interrotto)
-        return EsitoEsportazione::Interrotto;
-    if (righe.fallita())
-        return EsitoEsportazione::ArchivioIlleggibile;
-    if (!fatto) {
-        file.fallito(destinazione.errnoScrittura() ? destinazione.errnoScrittura() : EIO);
-        if (errore)
-            *errore = file.errore();
-        return EsitoEsportazione::NonScritto;
-    }
+    if (!fatto)
+        return nonScritto(destinazione.errnoScrittura());
     return EsitoEsportazione::Scritto;
 }
 

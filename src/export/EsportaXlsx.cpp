@@ -3,6 +3,7 @@
 // than ten. libxlsxwriter writes the workbook by name over the open temporary file.
 #include "AltriFormati.h"
 
+#include "Archivio.h"
 #include "FileAtomico.h"
 #include "TabellaSchede.h"
 
@@ -50,8 +51,15 @@ lxw_error testo(lxw_worksheet *foglio, lxw_row_t riga, int colonna, const QByteA
 
 } // namespace
 
-EsitoEsportazione Interno::ScriviXlsx(FileAtomico &file, RigheGriglia &righe, const TabellaSchede &,
-                                      QString *errore, const AvanzamentoEsportazione &avanzamento) {
+EsitoEsportazione Interno::ScriviXlsx(FileAtomico &file, const TabellaSchede &tabella, QString *errore,
+                                      const AvanzamentoEsportazione &avanzamento) {
+    std::unique_ptr<RigheGriglia> daLeggere;
+    try {
+        daLeggere = std::make_unique<RigheGriglia>(tabella);
+    } catch (const ErroreArchivio &) {
+        return EsitoEsportazione::ArchivioIlleggibile;
+    }
+    RigheGriglia &righe = *daLeggere;
     // The sheets' temporary files beside the file, on the same disk, removed as soon as
     // they are made (libxlsxwriter's own way): nothing is left behind if the program dies.
     QByteArray cartella = QFile::encodeName(QFileInfo(QFile::decodeName(file.percorsoTemporaneo())).absolutePath());

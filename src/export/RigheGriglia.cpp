@@ -2,8 +2,7 @@
 
 #include "Archivio.h"
 #include "TabellaSchede.h"
-#include "Testo.h"
-#include "Windows1252.h"
+#include "BlocchiParalleli.h"
 
 #include <QDate>
 
@@ -36,14 +35,8 @@ bool RigheGriglia::prossima() {
     }
     ++m_riga;
     for (int colonna = 1; colonna <= 24; ++colonna) {
-        QByteArray &v = m_valori[colonna - 1];
-        if (const QString *modificata = m_tabella.modifica(m_riga, colonna)) {
-            v = Testo::Rifila(*modificata).toUtf8();
-            continue;
-        }
-        v.resize(0);
-        const ByteCampo b = ByteDiCampo(*scheda, TabellaSchede::CampoDi(colonna));
-        Windows1252::AggiungiUtf8(v, b.dati, b.lunghezza);
+        m_valori[colonna - 1].resize(0);
+        AggiungiValoreUtf8(m_valori[colonna - 1], *scheda, m_tabella, m_riga, colonna);
     }
     return true;
 }

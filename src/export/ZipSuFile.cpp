@@ -1,5 +1,7 @@
 #include "ZipSuFile.h"
 
+#include "IOFile.h"
+
 #include <cerrno>
 #include <unistd.h>
 
@@ -42,15 +44,8 @@ zip_int64_t ZipSuFile::richiesta(void *io, void *dati, zip_uint64_t quanti, zip_
         z->m_posizione = z->m_fine = 0;
         return ::ftruncate(z->m_fd, 0) == 0 ? 0 : z->fallisci(ZIP_ER_WRITE, errno);
     case ZIP_SOURCE_WRITE: {
-        const char *p = static_cast<const char *>(dati);
-        for (zip_uint64_t fatti = 0; fatti < quanti;) {
-            const ssize_t n = ::pwrite(z->m_fd, p + fatti, quanti - fatti, off_t(z->m_posizione + fatti));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return z->fallisci(ZIP_ER_WRITE, n == 0 ? EIO : errno);
-            fatti += zip_uint64_t(n);
-        }
+        if (!IOFile::scriviTutto(z->m_fd, dati, quanti, off_t(z->m_posizione)))
+            return z->fallisci(ZIP_ER_WRITE, errno);
         z->m_posizione += quanti;
         z->m_fine = std::max(z->m_fine, z->m_posizione);
         return zip_int64_t(quanti);

@@ -3,6 +3,9 @@
 #include "Scheda.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <cstddef>
 #include <sys/file.h>
 #include <sys/types.h>
@@ -45,6 +48,21 @@ inline bool scriviTutto(int fd, const void *dati, std::size_t quanti, off_t offs
         offset += n;
     }
     return true;
+}
+
+// A nameless file in a folder, for data on its way (a deflated stream), gone with its
+// descriptor; -1 with errno set when it cannot be made.
+inline int FileAnonimo(const char *cartella) {
+    int fd = ::open(cartella, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
+        char modello[4096];
+        if (std::snprintf(modello, sizeof modello, "%s/.varnelio-anonimo-XXXXXX", cartella) >= int(sizeof modello))
+            return -1;
+        fd = ::mkostemp(modello, O_CLOEXEC);
+        if (fd >= 0)
+            ::unlink(modello);
+    }
+    return fd;
 }
 
 // Another running copy may append at the same moment: from counting the cards to the
