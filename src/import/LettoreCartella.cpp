@@ -6,6 +6,72 @@
 
 namespace FileImportato {
 
+namespace {
+
+// The names of an .ods file's tables, found by their start tags in the bytes of
+// content.xml as they stream past: a fraction of what parsing the whole XML costs (the
+// chosen sheet's rows are parsed later anyway). A file whose tables carry another prefix
+// than "table" (none seen) is parsed as XML instead.
+class NomiTabelle {
+public:
+    void leggi(const QByteArray &blocco) {
+        m_resto += blocco;
+        qsizetype da = 0;
+        for (;;) {
+            const qsizetype tag = m_resto.indexOf(Tag, da);
+            if (tag < 0) {
+                da = std::max(da, m_resto.size() - Tag.size());
+                break;
+            }
+            const qsizetype chiusa = m_resto.indexOf('>', tag);
+            if (chiusa < 0) {
+                da = tag;
+                break;
+            }
+            const QByteArray attributi = m_resto.mid(tag, chiusa - tag);
+            const qsizetype nome = attributi.indexOf(" table:name=\"");
+            const qsizetype fine = nome < 0 ? -1 : attributi.indexOf('"', nome + 13);
+            nomi.append(fine < 0 ? QString() : testoXml(attributi.mid(nome + 13, fine - nome - 13)));
+            da = chiusa + 1;
+        }
+        m_resto.remove(0, da);
+        if (m_resto.size() > (1 << 20)) // a start tag this long is no table's
+            m_resto.clear();
+    }
+    QStringList nomi;
+
+private:
+    static QString testoXml(const QByteArray &valore) {
+        QString s = QString::fromUtf8(valore);
+        s.replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"));
+        s.replace(QLatin1String("&quot;"), QLatin1String("\"")).replace(QLatin1String("&apos;"), QLatin1String("'"));
+        return s.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    }
+
+    inline static const QByteArray Tag = QByteArrayLiteral("<table:table ");
+    QByteArray m_resto;
+};
+
+// Every block of content.xml to leggi (a function taking the block, false to stop on
+// malformed XML); the problem, if any.
+template <typename Leggi>
+Problema percorri(CartellaDiLavoro &cartella, const std::atomic<bool> *fermato, Leggi leggi) {
+    if (const Problema p = cartella.apriFlusso("content.xml"); p != Problema::Nessuno)
+        return p;
+    for (QByteArray blocco;;) {
+        if (fermato && *fermato)
+            return Problema::Illeggibile;
+        if (const Problema p = cartella.blocco(blocco); p != Problema::Nessuno)
+            return p;
+        if (!leggi(blocco))
+            return Problema::Danneggiato;
+        if (blocco.isEmpty())
+            return Problema::Nessuno;
+    }
+}
+
+} // namespace
+
 struct LettoreCartella::Xlsx {
     LibroXlsx libro;
     FoglioXlsx foglio{libro};
@@ -89,26 +155,23 @@ Libro LeggiLibro(const QString &percorso, const std::atomic<bool> *fermato) {
             l.fogli.append(f.nome);
         return l;
     }
-    if ((l.problema = cartella.apriFlusso("content.xml")) != Problema::Nessuno)
-        return l;
-    FoglioOds nomi(-1);
-    XmlFlusso<FoglioOds> xml(nomi);
-    for (QByteArray blocco;;) {
-        if (fermato && *fermato) {
-            l.problema = Problema::Illeggibile;
-            return l;
-        }
-        if ((l.problema = cartella.blocco(blocco)) != Problema::Nessuno)
-            return l;
-        if (!xml.leggi(blocco.constData(), std::size_t(blocco.size()), blocco.isEmpty())) {
-            l.problema = Problema::Danneggiato;
-            return l;
-        }
-        if (blocco.isEmpty())
-            break;
+    NomiTabelle scansione;
+    l.problema = percorri(cartella, fermato, [&](const QByteArray &b) {
+        scansione.leggi(b);
+        return true;
+    });
+    l.fogli = scansione.nomi;
+    if (l.problema == Problema::Nessuno && l.fogli.isEmpty()) {
+        FoglioOds nomi(-1);
+        XmlFlusso<FoglioOds> xml(nomi);
+        l.problema = percorri(cartella, fermato, [&](const QByteArray &b) {
+            return xml.leggi(b.constData(), std::size_t(b.size()), b.isEmpty());
+        });
+        l.fogli = nomi.nomi;
     }
-    l.fogli = nomi.nomi;
-    if (l.fogli.isEmpty())
+    if (l.problema != Problema::Nessuno)
+        l.fogli.clear();
+    else if (l.fogli.isEmpty())
         l.problema = Problema::NonCartellaDiLavoro;
     return l;
 }

@@ -8,11 +8,13 @@ namespace FileImportato {
 
 // An XML part of a workbook read as a stream through expat: the handler (a class with
 // inizio(nome, attributi), fine(nome) and testo(dati, n)) sees each element by its local
-// name, namespaces left out. A document type declaration stops the reading: a workbook
-// never has one, and it is where entity tricks live.
+// name, its prefix left out (expat's namespace processing would copy every name, and
+// costs a third of the reading; the names the readers look for are unambiguous without
+// it). A document type declaration stops the reading: a workbook never has one, and it
+// is where entity tricks live.
 template <typename Gestore> class XmlFlusso {
 public:
-    explicit XmlFlusso(Gestore &gestore) : m_parser(XML_ParserCreateNS(nullptr, '|')), m_gestore(gestore) {
+    explicit XmlFlusso(Gestore &gestore) : m_parser(XML_ParserCreate("UTF-8")), m_gestore(gestore) {
         XML_SetUserData(m_parser, this);
         XML_SetElementHandler(m_parser, &XmlFlusso::inizio, &XmlFlusso::fine);
         XML_SetCharacterDataHandler(m_parser, &XmlFlusso::testo);
@@ -28,10 +30,10 @@ public:
     }
     void ferma() { XML_StopParser(m_parser, XML_FALSE); }
 
-    // A name without its namespace.
+    // A name without its prefix.
     static const char *Locale(const char *nome) {
-        const char *barra = std::strrchr(nome, '|');
-        return barra ? barra + 1 : nome;
+        const char *dopo = std::strchr(nome, ':');
+        return dopo ? dopo + 1 : nome;
     }
     // The value of an attribute by local name, or null.
     static const char *Attributo(const char **attributi, const char *nome) {
