@@ -157,7 +157,14 @@ void TfrmExpDatabase::cmdAltroFormatoClick() {
                                   QDir::homePath() + QStringLiteral("/Database.xlsx"), filtri, tipo);
     if (percorso.isEmpty())
         return;
-    const AltriFormati::Formato formato = AltriFormati::Formati[std::clamp(tipo, 0, int(filtri.size()) - 1)];
+    // The type chosen, unless the name typed ends in another type's extension: that one.
+    AltriFormati::Formato formato = AltriFormati::Formati[std::clamp(tipo, 0, int(filtri.size()) - 1)];
+    if (!percorso.endsWith(AltriFormati::Estensione(formato), Qt::CaseInsensitive))
+        for (AltriFormati::Formato f : AltriFormati::Formati)
+            if (percorso.endsWith(AltriFormati::Estensione(f), Qt::CaseInsensitive)) {
+                formato = f;
+                break;
+            }
     QString errore;
     const EsitoEsportazione esito = conAvanzamento([&](const AvanzamentoEsportazione &avanzamento) {
         return AltriFormati::Scrivi(percorso, formato, *tabella, &errore, avanzamento);
