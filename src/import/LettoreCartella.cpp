@@ -84,10 +84,15 @@ struct LettoreCartella::Ods {
     XmlFlusso<FoglioOds> xml{foglio};
 };
 
-LettoreCartella::LettoreCartella(const QString &percorso, int foglio) {
+LettoreCartella::LettoreCartella(const QString &percorso, int foglio) : m_percorso(percorso), m_foglio(foglio) {
     m_problema = m_cartella.apri(percorso);
     if (m_problema != Problema::Nessuno)
         return;
+    if (auto salvate = RigheSalvate::Cerca(percorso, m_cartella.impronta(), foglio)) {
+        m_lettura = std::make_unique<RigheSalvate::Lettura>(std::move(salvate));
+        return;
+    }
+    m_salvate = RigheSalvate::Nuove(percorso);
     if (m_cartella.genere() == CartellaDiLavoro::Genere::Ods) {
         m_ods = std::make_unique<Ods>(foglio);
         m_problema = m_cartella.apriFlusso("content.xml");
@@ -130,15 +135,36 @@ template <typename Foglio> bool LettoreCartella::leggi(Foglio &f, RigaGrezza &ri
         m_finito = m_finito || blocco.isEmpty();
     }
     if (foglio.righe.empty())
-        return false;
+        return salva(false, riga);
     riga = std::move(foglio.righe.front());
     foglio.righe.pop_front();
-    return true;
+    return salva(true, riga);
+}
+
+bool LettoreCartella::salva(bool riga, const RigaGrezza &letta) {
+    if (!m_salvate)
+        return riga;
+    if (riga) {
+        if (!m_salvate->aggiungi(letta))
+            m_salvate.reset();
+    } else if (m_finito && m_problema == Problema::Nessuno) {
+        // The whole sheet: kept for the next reading.
+        RigheSalvate::Conserva(std::move(m_salvate), m_percorso, m_cartella.impronta(), m_foglio);
+    }
+    return riga;
 }
 
 bool LettoreCartella::prossima(RigaGrezza &riga) {
     if (m_problema != Problema::Nessuno)
         return false;
+    if (m_lettura) {
+        if (m_fermato && *m_fermato)
+            return false;
+        const bool letta = m_lettura->prossima(riga);
+        if (m_lettura->errore())
+            m_problema = Problema::Illeggibile;
+        return letta;
+    }
     return m_ods ? leggi(*m_ods, riga) : leggi(*m_xlsx, riga);
 }
 

@@ -2,6 +2,7 @@
 
 #include "CartellaDiLavoro.h"
 #include "RigaGrezza.h"
+#include "RigheSalvate.h"
 
 #include <QStringList>
 
@@ -11,7 +12,8 @@
 namespace FileImportato {
 
 // The rows of one sheet of a workbook (.xlsx or .ods), its XML inflated and parsed a block
-// at a time: never the whole sheet in memory. Values come out in UTF-8.
+// at a time: never the whole sheet in memory (a sheet read whole is kept on disk for the
+// next reading, RigheSalvate). Values come out in UTF-8.
 class LettoreCartella {
 public:
     LettoreCartella(const QString &percorso, int foglio);
@@ -21,17 +23,23 @@ public:
 
     bool prossima(RigaGrezza &riga);
     Problema problema() const { return m_problema; }
-    qint64 letti() const { return m_cartella.letti(); }
-    qint64 dimensione() const { return m_cartella.dimensione(); }
+    qint64 letti() const { return m_lettura ? m_lettura->letti() : m_cartella.letti(); }
+    qint64 dimensione() const { return m_lettura ? m_lettura->dimensione() : m_cartella.dimensione(); }
     Impronta impronta() const { return m_cartella.impronta(); }
     void fermaCon(const std::atomic<bool> *fermato) { m_fermato = fermato; }
 
 private:
     template <typename Foglio> bool leggi(Foglio &foglio, RigaGrezza &riga);
+    bool salva(bool riga, const RigaGrezza &letta);
     struct Xlsx;
     struct Ods;
 
+    QString m_percorso;
+    int m_foglio;
     CartellaDiLavoro m_cartella;
+    // The sheet's rows as the last whole reading kept them, or being kept by this one.
+    std::unique_ptr<RigheSalvate::Lettura> m_lettura;
+    std::unique_ptr<RigheSalvate> m_salvate;
     std::unique_ptr<Xlsx> m_xlsx;
     std::unique_ptr<Ods> m_ods;
     Problema m_problema = Problema::Nessuno;
