@@ -124,6 +124,7 @@ private Q_SLOTS:
     void contenitoriRifiutati_data();
     void contenitoriRifiutati();
     void scritturaFallitaLasciaIlVecchio();
+    void moltePagineEFileCambiato();
 
 private:
     QString file(const QString &nome) const { return m_dir->filePath(nome); }
@@ -445,6 +446,43 @@ void TestAltriFormati::scritturaFallitaLasciaIlVecchio() {
     }
     QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*varnelio-tmp*")}, QDir::Hidden | QDir::Files),
              QStringList());
+}
+
+void TestAltriFormati::moltePagineEFileCambiato() {
+    // Sheets of many megabytes are parsed in pieces: every card comes back, in order. A
+    // workbook read whole and then replaced is read anew, never from what was kept of it.
+    QList<Carta> molte;
+    for (int i = 0; i < 6000; ++i)
+        molte.append({{QStringLiteral("Riga %1").arg(i + 1), QString(i % 7 ? "" : "città"), QStringLiteral("x").repeated(i % 50)},
+                      QStringLiteral("C%1").arg(i),
+                      QStringLiteral("05/03/2024"),
+                      QString(),
+                      i % 2 == 0});
+    archivio(molte);
+    for (Formato formato : {Formato::Xlsx, Formato::Ods}) {
+        const QString nome = file(QStringLiteral("molte") + AltriFormati::Estensione(formato));
+        QCOMPARE(AltriFormati::Scrivi(nome, formato, m_tabella), EsitoEsportazione::Scritto);
+        const std::vector<TScheda> schede = importa(nome);
+        QCOMPARE(int(schede.size()), molte.size());
+        for (int i : {0, 1, 2999, 5999})
+            QVERIFY(StessoContenuto(schede[std::size_t(i)], scheda(molte[i])));
+    }
+    archivio(Carte);
+    QCOMPARE(AltriFormati::Scrivi(file("molte.xlsx"), Formato::Xlsx, m_tabella), EsitoEsportazione::Scritto);
+    QCOMPARE(int(importa(file("molte.xlsx")).size()), Carte.size());
+
+    // A sheet whose elements carry a prefix is read in one piece.
+    auto parti = libro({});
+    parti.last().second = "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                          "<x:sheetData><x:row r=\"1\"><x:c r=\"A1\" t=\"s\"><x:v>0</x:v></x:c></x:row>"
+                          "<x:row r=\"4\"><x:c r=\"B4\" t=\"inlineStr\"><x:is><x:t>Verdi</x:t></x:is></x:c></x:row>"
+                          "</x:sheetData></x:worksheet>";
+    scriviZip(file("prefisso.xlsx"), parti);
+    const FileImportato::Rilevato r = FileImportato::Rileva(file("prefisso.xlsx"));
+    const Importazione::Anteprima a = Importazione::LeggiAnteprima(file("prefisso.xlsx"), r.formato, 10);
+    QCOMPARE(a.problema, Problema::Nessuno);
+    QCOMPARE(int(a.righe.size()), 4);
+    QCOMPARE(a.righe[3], QStringList({QString(), QStringLiteral("Verdi")}));
 }
 
 QTEST_GUILESS_MAIN(TestAltriFormati)

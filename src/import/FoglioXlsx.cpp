@@ -242,14 +242,12 @@ void FoglioXlsx::inizio(const char *nome, const char **a) {
     if (problema != Problema::Nessuno)
         return;
     if (std::strcmp(nome, "row") == 0) {
+        // The row's number, or -1: the one after the row before (which may be in another
+        // piece of the sheet).
         const char *r = attributo(a, "r");
-        const qint64 numero = r ? std::atoll(r) : m_numeroRiga + 1;
-        if (numero < 1 || numero > RigheMassime || numero <= m_numeroRiga)
+        m_numeroRiga = r ? std::atoll(r) : -1;
+        if (r && (m_numeroRiga < 1 || m_numeroRiga > RigheMassime))
             return danno();
-        // The rows the file leaves out are empty rows.
-        for (; m_numeroRiga + 1 < numero; ++m_numeroRiga)
-            righe.emplace_back();
-        m_numeroRiga = numero;
         m_riga.svuota();
         m_inRiga = true;
         m_colonna = -1;
@@ -257,7 +255,7 @@ void FoglioXlsx::inizio(const char *nome, const char **a) {
         const char *r = attributo(a, "r");
         int colonna = m_colonna + 1;
         qint64 numero = m_numeroRiga;
-        if (r && (!LeggiRiferimento(r, colonna, numero) || numero != m_numeroRiga))
+        if (r && (!LeggiRiferimento(r, colonna, numero) || (m_numeroRiga > 0 && numero != m_numeroRiga)))
             return danno();
         if (colonna <= m_colonna || colonna >= ColonneMassime)
             return danno();
@@ -329,10 +327,10 @@ void FoglioXlsx::fine(const char *nome) {
     } else if (m_inRiga && std::strcmp(nome, "row") == 0) {
         m_inRiga = false;
         righe.push_back(std::move(m_riga));
+        numeri.push_back(m_numeroRiga);
         m_riga = RigaGrezza();
     }
 }
 
-void FoglioXlsx::chiudi() {}
 
 } // namespace FileImportato

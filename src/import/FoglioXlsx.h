@@ -47,7 +47,9 @@ private:
     QHash<qint64, qint64> m_oltre;    // of the cut ones: the characters beyond
 };
 
-// The rows of an .xlsx sheet's XML, as it streams past.
+// The rows of an .xlsx sheet's XML (or of a piece of it made of whole rows), as it
+// streams past, each with its number (-1 when the file leaves it to follow the row before);
+// the rows the file leaves out are for the reader to fill in.
 class FoglioXlsx {
 public:
     explicit FoglioXlsx(const LibroXlsx &libro) : m_libro(libro) {}
@@ -55,9 +57,9 @@ public:
     void inizio(const char *nome, const char **attributi);
     void fine(const char *nome);
     void testo(const char *dati, int n);
-    void chiudi(); // at the end of the XML
 
     std::deque<RigaGrezza> righe;
+    std::deque<qint64> numeri;
     Problema problema = Problema::Nessuno;
 
 private:
@@ -67,7 +69,7 @@ private:
 
     const LibroXlsx &m_libro;
     RigaGrezza m_riga;
-    qint64 m_righeFatte = 0, m_numeroRiga = 0;
+    qint64 m_numeroRiga = -1;
     bool m_inRiga = false, m_inCella = false, m_inValore = false, m_inTesto = false;
     int m_fonetica = 0; // inside <rPh>: readings, not text
     int m_colonna = -1;

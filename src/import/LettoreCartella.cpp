@@ -2,6 +2,7 @@
 
 #include "FoglioOds.h"
 #include "FoglioXlsx.h"
+#include "RigheXlsx.h"
 #include "XmlFlusso.h"
 
 namespace FileImportato {
@@ -74,8 +75,7 @@ Problema percorri(CartellaDiLavoro &cartella, const std::atomic<bool> *fermato, 
 
 struct LettoreCartella::Xlsx {
     LibroXlsx libro;
-    FoglioXlsx foglio{libro};
-    XmlFlusso<FoglioXlsx> xml{foglio};
+    std::unique_ptr<RigheXlsx> righe;
 };
 
 struct LettoreCartella::Ods {
@@ -106,11 +106,12 @@ LettoreCartella::LettoreCartella(const QString &percorso, int foglio) : m_percor
         m_problema = Problema::NonCartellaDiLavoro;
     else
         m_problema = m_cartella.apriFlusso(m_xlsx->libro.fogli()[std::size_t(foglio)].parte);
+    m_xlsx->righe = std::make_unique<RigheXlsx>(m_cartella, m_xlsx->libro);
 }
 
 LettoreCartella::~LettoreCartella() = default;
 
-template <typename Foglio> bool LettoreCartella::leggi(Foglio &f, RigaGrezza &riga) {
+bool LettoreCartella::leggi(Ods &f, RigaGrezza &riga) {
     auto &foglio = f.foglio;
     while (foglio.righe.empty() && !m_finito) {
         if (m_fermato && *m_fermato)
@@ -124,21 +125,21 @@ template <typename Foglio> bool LettoreCartella::leggi(Foglio &f, RigaGrezza &ri
             m_problema = Problema::Danneggiato;
             return false;
         }
-        if constexpr (std::is_same_v<Foglio, Xlsx>) {
-            if (foglio.problema != Problema::Nessuno) {
-                m_problema = foglio.problema;
-                return false;
-            }
-        } else {
-            m_finito = m_finito || foglio.finito; // the other tables need not be read
-        }
-        m_finito = m_finito || blocco.isEmpty();
+        // Once the chosen table has ended, the other tables need not be read.
+        m_finito = foglio.finito || blocco.isEmpty();
     }
     if (foglio.righe.empty())
         return salva(false, riga);
     riga = std::move(foglio.righe.front());
     foglio.righe.pop_front();
     return salva(true, riga);
+}
+
+bool LettoreCartella::leggi(Xlsx &x, RigaGrezza &riga) {
+    const bool letta = x.righe->prossima(riga, m_fermato);
+    m_problema = x.righe->problema();
+    m_finito = x.righe->finita();
+    return salva(letta, riga);
 }
 
 bool LettoreCartella::salva(bool riga, const RigaGrezza &letta) {

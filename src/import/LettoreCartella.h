@@ -29,10 +29,11 @@ public:
     void fermaCon(const std::atomic<bool> *fermato) { m_fermato = fermato; }
 
 private:
-    template <typename Foglio> bool leggi(Foglio &foglio, RigaGrezza &riga);
-    bool salva(bool riga, const RigaGrezza &letta);
     struct Xlsx;
     struct Ods;
+    bool leggi(Xlsx &foglio, RigaGrezza &riga);
+    bool leggi(Ods &foglio, RigaGrezza &riga);
+    bool salva(bool riga, const RigaGrezza &letta);
 
     QString m_percorso;
     int m_foglio;
