@@ -127,14 +127,19 @@ void BenchImportazione(const Contesto &c, Risultati &r) {
         double tempo = 1e100;
         for (int volta = 0; volta < 2; ++volta) {
             QFile::remove(nuovo);
+            // A file of its own each turn: the rows the turn before kept are not this file's.
+            const QString copia = c.cartella + QStringLiteral("/turno-%1-").arg(volta) + QFileInfo(libro).fileName();
+            QFile::remove(copia);
+            QFile::copy(libro, copia);
             ::sync();
             QElapsedTimer t;
             t.start();
-            const FileImportato::Formato f = FileImportato::Rileva(libro).formato;
+            const FileImportato::Formato f = FileImportato::Rileva(copia).formato;
             const Importazione::Esame esame =
-                Importazione::Esamina(libro, f, perColonna(1), [](const Importazione::Avviso &) {});
-            const Importazione::Scrittura s = Importazione::Scrivi(nuovo, libro, f, perColonna(1), esame.impronta);
+                Importazione::Esamina(copia, f, perColonna(1), [](const Importazione::Avviso &) {});
+            const Importazione::Scrittura s = Importazione::Scrivi(nuovo, copia, f, perColonna(1), esame.impronta);
             tempo = std::min(tempo, t.nsecsElapsed() / 1e6);
+            QFile::remove(copia);
             if (esame.schede != c.schede || s.esito != Importazione::EsitoScrittura::Scritte)
                 throw std::runtime_error("import of a workbook failed");
         }

@@ -29,7 +29,7 @@ void FoglioOds::inizio(const char *nome, const char **a) {
             ++m_annidate;
             return;
         }
-        if (m_foglio < 0) {
+        if (m_foglio == Nomi) {
             const char *n = attributo(a, "name");
             nomi.append(n ? QString::fromUtf8(n) : QString());
         }
@@ -107,15 +107,9 @@ void FoglioOds::cella() {
 }
 
 void FoglioOds::riga() {
-    if (m_riga.valori() == 0) {
-        m_righeVuote += m_ripetiRiga;
-        return;
-    }
-    for (; m_righeVuote > 0 && m_righe < RigheMassime; --m_righeVuote, ++m_righe)
-        righe.emplace_back();
-    m_righeVuote = 0;
-    for (qint64 i = 0; i < m_ripetiRiga && m_righe < RigheMassime; ++i, ++m_righe)
-        righe.push_back(m_riga);
+    righe.push_back(std::move(m_riga));
+    volte.push_back(m_ripetiRiga);
+    m_riga = RigaGrezza();
 }
 
 void FoglioOds::fine(const char *nome) {

@@ -2,6 +2,7 @@
 
 #include "FoglioOds.h"
 #include "FoglioXlsx.h"
+#include "RigheOds.h"
 #include "RigheXlsx.h"
 #include "XmlFlusso.h"
 
@@ -79,9 +80,7 @@ struct LettoreCartella::Xlsx {
 };
 
 struct LettoreCartella::Ods {
-    explicit Ods(int n) : foglio(n) {}
-    FoglioOds foglio;
-    XmlFlusso<FoglioOds> xml{foglio};
+    std::unique_ptr<RigheOds> righe;
 };
 
 LettoreCartella::LettoreCartella(const QString &percorso, int foglio) : m_percorso(percorso), m_foglio(foglio) {
@@ -94,8 +93,9 @@ LettoreCartella::LettoreCartella(const QString &percorso, int foglio) : m_percor
     }
     m_salvate = RigheSalvate::Nuove(percorso);
     if (m_cartella.genere() == CartellaDiLavoro::Genere::Ods) {
-        m_ods = std::make_unique<Ods>(foglio);
+        m_ods = std::make_unique<Ods>();
         m_problema = m_cartella.apriFlusso("content.xml");
+        m_ods->righe = std::make_unique<RigheOds>(m_cartella, foglio);
         return;
     }
     m_xlsx = std::make_unique<Xlsx>();
@@ -111,28 +111,11 @@ LettoreCartella::LettoreCartella(const QString &percorso, int foglio) : m_percor
 
 LettoreCartella::~LettoreCartella() = default;
 
-bool LettoreCartella::leggi(Ods &f, RigaGrezza &riga) {
-    auto &foglio = f.foglio;
-    while (foglio.righe.empty() && !m_finito) {
-        if (m_fermato && *m_fermato)
-            return false;
-        QByteArray blocco;
-        if (const Problema p = m_cartella.blocco(blocco); p != Problema::Nessuno) {
-            m_problema = p;
-            return false;
-        }
-        if (!f.xml.leggi(blocco.constData(), std::size_t(blocco.size()), blocco.isEmpty())) {
-            m_problema = Problema::Danneggiato;
-            return false;
-        }
-        // Once the chosen table has ended, the other tables need not be read.
-        m_finito = foglio.finito || blocco.isEmpty();
-    }
-    if (foglio.righe.empty())
-        return salva(false, riga);
-    riga = std::move(foglio.righe.front());
-    foglio.righe.pop_front();
-    return salva(true, riga);
+bool LettoreCartella::leggi(Ods &o, RigaGrezza &riga) {
+    const bool letta = o.righe->prossima(riga, m_fermato);
+    m_problema = o.righe->problema();
+    m_finito = o.righe->finita();
+    return salva(letta, riga);
 }
 
 bool LettoreCartella::leggi(Xlsx &x, RigaGrezza &riga) {
@@ -189,7 +172,7 @@ Libro LeggiLibro(const QString &percorso, const std::atomic<bool> *fermato) {
     });
     l.fogli = scansione.nomi;
     if (l.problema == Problema::Nessuno && l.fogli.isEmpty()) {
-        FoglioOds nomi(-1);
+        FoglioOds nomi(FoglioOds::Nomi);
         XmlFlusso<FoglioOds> xml(nomi);
         l.problema = percorri(cartella, fermato, [&](const QByteArray &b) {
             return xml.leggi(b.constData(), std::size_t(b.size()), b.isEmpty());

@@ -1,0 +1,218 @@
+#include "RigheOds.h"
+
+namespace FileImportato {
+
+namespace {
+
+const QByteArray InizioTabella("<table:table "), FineTabella("</table:table>"), Nome("table:table-");
+constexpr qsizetype DimensionePezzo = 1 << 20;
+constexpr std::size_t InVolo = 4;
+constexpr qsizetype TestaMassima = 4 << 20;
+
+// What follows "table:table-" in a tag: a group of rows opened or closed, a row closed.
+enum class Segno { Altro, ApreGruppo, ChiudeGruppo, ChiudeRiga };
+Segno segno(const QByteArray &testo, qsizetype dopo, bool chiusura) {
+    auto segue = [&](const char *parola) {
+        const qsizetype n = qsizetype(std::strlen(parola));
+        return testo.size() >= dopo + n && std::memcmp(testo.constData() + dopo, parola, std::size_t(n)) == 0;
+    };
+    const bool gruppo = segue("header-rows") || segue("row-group") || segue("rows>") || segue("rows ");
+    if (gruppo)
+        return chiusura ? Segno::ChiudeGruppo : Segno::ApreGruppo;
+    return chiusura && segue("row>") ? Segno::ChiudeRiga : Segno::Altro;
+}
+
+} // namespace
+
+void RigheOds::metti(std::deque<RigaGrezza> &righe, std::deque<qint64> &volte) {
+    for (std::size_t i = 0; i < righe.size(); ++i) {
+        if (righe[i].valori() == 0) {
+            m_vuote += volte[i];
+            continue;
+        }
+        if (m_vuote) {
+            m_pronte.emplace_back(RigaGrezza(), m_vuote);
+            m_vuote = 0;
+        }
+        m_pronte.emplace_back(std::move(righe[i]), volte[i]);
+    }
+    righe.clear();
+    volte.clear();
+}
+
+void RigheOds::mandaPezzo(qsizetype fine) {
+    QByteArray testo = "<x>" + m_accumulo.left(fine) + "</x>";
+    m_accumulo.remove(0, fine);
+    m_scandito -= fine;
+    m_inVolo.push_back(std::async(std::launch::async, [testo = std::move(testo)] {
+        FoglioOds foglio(FoglioOds::Pezzo);
+        XmlFlusso<FoglioOds> xml(foglio);
+        Pezzo p;
+        if (!xml.leggi(testo.constData(), std::size_t(testo.size()), true))
+            p.problema = Problema::Danneggiato;
+        p.righe = std::move(foglio.righe);
+        p.volte = std::move(foglio.volte);
+        return p;
+    }));
+}
+
+void RigheOds::sequenziale(bool ultimo) {
+    // From the file's start: the bytes looked at so far are all still here.
+    m_fase = Fase::Sequenziale;
+    m_uno = std::make_unique<FoglioOds>(m_foglio);
+    m_xml = std::make_unique<XmlFlusso<FoglioOds>>(*m_uno);
+    const QByteArray tutto = std::move(m_accumulo);
+    m_accumulo.clear();
+    if (!m_xml->leggi(tutto.constData(), std::size_t(tutto.size()), ultimo))
+        m_problema = Problema::Danneggiato;
+    if (ultimo)
+        m_fase = Fase::Finita;
+}
+
+void RigheOds::cerca(bool ultimo) {
+    // The chosen table's start tag; the bytes before it need no parsing.
+    for (;;) {
+        const qsizetype inizio = m_accumulo.indexOf(InizioTabella, m_scandito);
+        if (inizio < 0)
+            break;
+        m_prefissoVisto = true;
+        const qsizetype chiusa = m_accumulo.indexOf('>', inizio);
+        if (chiusa < 0) {
+            m_scandito = inizio;
+            return;
+        }
+        if (m_tabelle++ == m_foglio) {
+            m_accumulo.remove(0, chiusa + 1);
+            m_scandito = 0;
+            m_fase = Fase::Righe;
+            return taglia(ultimo);
+        }
+        m_scandito = chiusa + 1;
+    }
+    if (!m_prefissoVisto && (ultimo || m_scartati + m_accumulo.size() > TestaMassima)) {
+        if (m_scartati == 0)
+            return sequenziale(ultimo);
+        m_problema = Problema::Danneggiato; // cannot happen: bytes are let go only once a table is seen
+        return;
+    }
+    if (ultimo) { // fewer tables than the chosen one
+        m_fase = Fase::Finita;
+        return;
+    }
+    if (m_prefissoVisto) { // the prefix is known: what was looked at can go
+        const qsizetype via = std::max<qsizetype>(0, m_accumulo.size() - InizioTabella.size());
+        m_accumulo.remove(0, via);
+        m_scartati += via;
+        m_scandito = 0;
+    }
+}
+
+void RigheOds::taglia(bool ultimo) {
+    // Places to cut: a row's end tag outside any group of rows; the table's end tag ends it.
+    const qsizetype fineTabella = m_accumulo.indexOf(FineTabella, m_scandito);
+    for (;;) {
+        const qsizetype dove = m_accumulo.indexOf(Nome, m_scandito);
+        if (fineTabella >= 0 && (dove < 0 || fineTabella < dove)) {
+            mandaPezzo(fineTabella);
+            m_accumulo.clear();
+            m_fase = Fase::Finita;
+            return;
+        }
+        if (dove < 1) {
+            m_scandito = std::max<qsizetype>(m_scandito, m_accumulo.size() - 32);
+            break;
+        }
+        const bool chiusura = dove >= 2 && m_accumulo[dove - 2] == '<' && m_accumulo[dove - 1] == '/';
+        const bool apertura = m_accumulo[dove - 1] == '<';
+        if (m_accumulo.size() < dove + Nome.size() + 12 && !ultimo) {
+            m_scandito = dove - 2;
+            break;
+        }
+        switch (chiusura || apertura ? segno(m_accumulo, dove + Nome.size(), chiusura) : Segno::Altro) {
+        case Segno::ApreGruppo:
+            ++m_gruppi;
+            break;
+        case Segno::ChiudeGruppo:
+            --m_gruppi;
+            break;
+        case Segno::ChiudeRiga:
+            if (m_gruppi == 0)
+                m_taglio = dove + Nome.size() + 4;
+            break;
+        case Segno::Altro:
+            break;
+        }
+        m_scandito = dove + Nome.size();
+    }
+    if (ultimo) { // the file ends inside the table
+        m_problema = Problema::Danneggiato;
+        return;
+    }
+    if (m_accumulo.size() >= DimensionePezzo && m_taglio > 0) {
+        mandaPezzo(m_taglio);
+        m_taglio = -1;
+    }
+}
+
+void RigheOds::leggiBlocco() {
+    QByteArray blocco;
+    if (const Problema p = m_cartella.blocco(blocco); p != Problema::Nessuno) {
+        m_problema = p;
+        return;
+    }
+    const bool ultimo = blocco.isEmpty();
+    switch (m_fase) {
+    case Fase::Cerca:
+        m_accumulo += blocco;
+        return cerca(ultimo);
+    case Fase::Righe:
+        m_accumulo += blocco;
+        return taglia(ultimo);
+    case Fase::Sequenziale:
+        if (!m_xml->leggi(blocco.constData(), std::size_t(blocco.size()), ultimo))
+            m_problema = Problema::Danneggiato;
+        if (ultimo || m_uno->finito)
+            m_fase = Fase::Finita;
+        return;
+    case Fase::Finita:
+        return;
+    }
+}
+
+bool RigheOds::prossima(RigaGrezza &riga, const std::atomic<bool> *fermato) {
+    while (m_pronte.empty() && m_problema == Problema::Nessuno) {
+        if (fermato && *fermato)
+            return false;
+        if (m_uno) {
+            metti(m_uno->righe, m_uno->volte);
+            if (!m_pronte.empty())
+                break;
+        }
+        if (!m_inVolo.empty() && (m_inVolo.size() >= InVolo || m_fase == Fase::Finita)) {
+            Pezzo p = m_inVolo.front().get();
+            m_inVolo.pop_front();
+            if (p.problema != Problema::Nessuno)
+                m_problema = p.problema;
+            else
+                metti(p.righe, p.volte);
+            continue;
+        }
+        if (m_fase == Fase::Finita)
+            break;
+        leggiBlocco();
+    }
+    // A repeated row is given once for each time, up to the sheet's last row.
+    if (m_pronte.empty() || m_date >= RigheMassime)
+        return false;
+    auto &[prima, volte] = m_pronte.front();
+    ++m_date;
+    if (--volte > 0) {
+        riga = prima;
+        return true;
+    }
+    riga = std::move(prima);
+    m_pronte.pop_front();
+    return true;
+}
+
+} // namespace FileImportato
