@@ -14,6 +14,9 @@ class QWidget;
 // text, since some show what the user typed or stored.
 namespace Controlli {
 
+// The colour of the instruction lines and titles of the windows beyond the described ones.
+inline const QColor Istruzioni(0x1F3F66);
+
 // A label at a point that grows with its text, or in a fixed area when area has a size.
 QLabel *Etichetta(QWidget *genitore, const char *nome, const QString &testo, const QRect &area, const QFont &font,
                   const QColor &colore = Qt::black, Qt::Alignment allineamento = Qt::AlignLeft | Qt::AlignVCenter);

@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 
 namespace {
-struct Registro {
+struct RegistroDialoghi {
     bool attivo = false;
     QStringList risposte;
     QList<int> tipi;
@@ -16,8 +16,8 @@ QString estensione(const QString &filtro) {
     const qsizetype inizio = filtro.indexOf(QLatin1String("(*."));
     return inizio < 0 ? QString() : filtro.mid(inizio + 3).section(QRegularExpression(QStringLiteral("[ )]")), 0, 0);
 }
-Registro &registro() {
-    static Registro r;
+RegistroDialoghi &registroDialoghi() {
+    static RegistroDialoghi r;
     return r;
 }
 } // namespace
@@ -26,8 +26,8 @@ namespace DialogoFile {
 
 QString Apri(QWidget *proprietario, const QString &titolo, const QStringList &filtri, bool nascondiModelli,
             const QString &inizio) {
-    if (registro().attivo)
-        return registro().risposte.isEmpty() ? QString() : registro().risposte.takeFirst();
+    if (registroDialoghi().attivo)
+        return registroDialoghi().risposte.isEmpty() ? QString() : registroDialoghi().risposte.takeFirst();
     QFileDialog dialogo(proprietario, titolo, inizio.isEmpty() ? QDir::homePath() : inizio);
     dialogo.setFileMode(QFileDialog::ExistingFile);
     dialogo.setAcceptMode(QFileDialog::AcceptOpen);
@@ -40,8 +40,8 @@ QString Apri(QWidget *proprietario, const QString &titolo, const QStringList &fi
 }
 
 QString Salva(QWidget *proprietario, const QString &titolo, const QString &nome, const QStringList &filtri) {
-    if (registro().attivo)
-        return registro().risposte.isEmpty() ? QString() : registro().risposte.takeFirst();
+    if (registroDialoghi().attivo)
+        return registroDialoghi().risposte.isEmpty() ? QString() : registroDialoghi().risposte.takeFirst();
     QFileDialog dialogo(proprietario, titolo, nome);
     dialogo.setFileMode(QFileDialog::AnyFile);
     dialogo.setAcceptMode(QFileDialog::AcceptSave);
@@ -54,9 +54,9 @@ QString Salva(QWidget *proprietario, const QString &titolo, const QString &nome,
 
 QString SalvaConTipo(QWidget *proprietario, const QString &titolo, const QString &nome, const QStringList &filtri,
                      int &tipo) {
-    if (registro().attivo) {
-        const QString scelto = registro().risposte.isEmpty() ? QString() : registro().risposte.takeFirst();
-        tipo = registro().tipi.isEmpty() ? -1 : registro().tipi.takeFirst();
+    if (registroDialoghi().attivo) {
+        const QString scelto = registroDialoghi().risposte.isEmpty() ? QString() : registroDialoghi().risposte.takeFirst();
+        tipo = registroDialoghi().tipi.isEmpty() ? -1 : registroDialoghi().tipi.takeFirst();
         for (int i = 0; tipo < 0 && i < filtri.size(); ++i)
             if (scelto.endsWith(u'.' + estensione(filtri[i])))
                 tipo = i;
@@ -79,8 +79,8 @@ QString SalvaConTipo(QWidget *proprietario, const QString &titolo, const QString
 }
 
 QString Cartella(QWidget *proprietario, const QString &titolo, const QString &inizio) {
-    if (registro().attivo)
-        return registro().risposte.isEmpty() ? QString() : registro().risposte.takeFirst();
+    if (registroDialoghi().attivo)
+        return registroDialoghi().risposte.isEmpty() ? QString() : registroDialoghi().risposte.takeFirst();
     QFileDialog dialogo(proprietario, titolo, inizio);
     dialogo.setFileMode(QFileDialog::Directory);
     dialogo.setOption(QFileDialog::ShowDirsOnly);
@@ -90,14 +90,14 @@ QString Cartella(QWidget *proprietario, const QString &titolo, const QString &in
     return dialogo.selectedFiles().front();
 }
 
-void AccodaRisposta(const QString &percorso) { registro().risposte.append(percorso); }
+void AccodaRisposta(const QString &percorso) { registroDialoghi().risposte.append(percorso); }
 
-void AccodaTipo(int indice) { registro().tipi.append(indice); }
+void AccodaTipo(int indice) { registroDialoghi().tipi.append(indice); }
 
 void Registra(bool attivo) {
-    registro().attivo = attivo;
-    registro().risposte.clear();
-    registro().tipi.clear();
+    registroDialoghi().attivo = attivo;
+    registroDialoghi().risposte.clear();
+    registroDialoghi().tipi.clear();
 }
 
 } // namespace DialogoFile

@@ -6,14 +6,14 @@
 
 namespace {
 
-struct Registro {
+struct RegistroMessaggi {
     bool attivo = false;
     QList<QMessageBox::StandardButton> risposte;
     QList<Messaggi::Mostrato> mostrati;
 };
 
-Registro &registro() {
-    static Registro r;
+RegistroMessaggi &registroMessaggi() {
+    static RegistroMessaggi r;
     return r;
 }
 
@@ -85,7 +85,7 @@ QMessageBox::StandardButtons Messaggi::Pulsanti(Tipo tipo) {
 QMessageBox::StandardButton Messaggi::Mostra(Tipo tipo, const QString &testo) {
     const QMessageBox::StandardButtons pulsanti = Pulsanti(tipo);
     const QMessageBox::StandardButton primo = tipo == Tipo::Conferma ? QMessageBox::Yes : QMessageBox::Ok;
-    Registro &r = registro();
+    RegistroMessaggi &r = registroMessaggi();
     if (r.attivo) {
         r.mostrati.append({tipo, testo, pulsanti});
         return r.risposte.isEmpty() ? primo : r.risposte.takeFirst();
@@ -97,15 +97,15 @@ QMessageBox::StandardButton Messaggi::Mostra(Tipo tipo, const QString &testo) {
 }
 
 void Messaggi::Registra(bool attivo) {
-    registro().attivo = attivo;
+    registroMessaggi().attivo = attivo;
     Azzera();
 }
 
-void Messaggi::AccodaRisposta(QMessageBox::StandardButton risposta) { registro().risposte.append(risposta); }
+void Messaggi::AccodaRisposta(QMessageBox::StandardButton risposta) { registroMessaggi().risposte.append(risposta); }
 
-QList<Messaggi::Mostrato> Messaggi::Mostrati() { return registro().mostrati; }
+QList<Messaggi::Mostrato> Messaggi::Mostrati() { return registroMessaggi().mostrati; }
 
 void Messaggi::Azzera() {
-    registro().mostrati.clear();
-    registro().risposte.clear();
+    registroMessaggi().mostrati.clear();
+    registroMessaggi().risposte.clear();
 }

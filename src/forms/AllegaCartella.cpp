@@ -25,7 +25,7 @@
 
 namespace {
 
-const QColor Istruzioni(0x1F3F66);
+using Controlli::Istruzioni;
 const char *const Ordinali[] = {"1°", "2°", "3°"};
 
 } // namespace

@@ -27,8 +27,8 @@
 
 namespace {
 
-const QColor Istruzioni(0x1F3F66);
-const QString Titolo = QStringLiteral("Varnelio - Copie di sicurezza");
+using Controlli::Istruzioni;
+const QString TitoloCopie = QStringLiteral("Varnelio - Copie di sicurezza");
 
 QString quando(const QDateTime &d) { return d.toString(QStringLiteral("dd/MM/yyyy hh:mm")); }
 
@@ -60,7 +60,7 @@ QPushButton *comando(QWidget *p, const char *nome, const QString &testo, int y) 
 
 } // namespace
 
-TfrmCopieSicurezza::TfrmCopieSicurezza(QWidget *proprietario) : FinestraLavoro(QStringLiteral(" ") + Titolo, proprietario) {
+TfrmCopieSicurezza::TfrmCopieSicurezza(QWidget *proprietario) : FinestraLavoro(QStringLiteral(" ") + TitoloCopie, proprietario) {
     setObjectName(QStringLiteral("frmCopieSicurezza"));
     Convenzioni::ImpostaFormatiDiProcesso();
     impostaSfondo(QColor(0xB8CADC), Qt::white);
@@ -232,7 +232,7 @@ void TfrmCopieSicurezza::btnRipristinaClick() {
     attuale.motivo = Copie::Motivo::PrimaDelRipristino;
     attuale.adesso = QDateTime::currentDateTime();
     Copie::Esito esito;
-    LavoroInCorso::Esegui(this, Titolo, QStringLiteral("Ripristino della copia in corso..."),
+    LavoroInCorso::Esegui(this, TitoloCopie, QStringLiteral("Ripristino della copia in corso..."),
                           [&](LavoroInCorso::Stato &s) {
                               esito = Copie::Ripristina(copia, attuale.archivio, s.avanzamento(),
                                                         [&] { return Copie::Crea(attuale); });
@@ -260,7 +260,7 @@ void TfrmCopieSicurezza::btnRipristinaAltroveClick() {
     if (cartella.isEmpty())
         return;
     Copie::Esito esito;
-    LavoroInCorso::Esegui(this, Titolo, QStringLiteral("Ripristino della copia in corso..."),
+    LavoroInCorso::Esegui(this, TitoloCopie, QStringLiteral("Ripristino della copia in corso..."),
                           [&](LavoroInCorso::Stato &s) {
                               esito = Copie::RipristinaAltrove(copia, cartella, s.avanzamento());
                           });

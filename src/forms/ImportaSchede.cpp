@@ -21,7 +21,7 @@
 #include <QTimer>
 
 namespace {
-const QColor Istruzioni(0x1F3F66);
+using Controlli::Istruzioni;
 } // namespace
 
 TfrmImportaSchede::TfrmImportaSchede(QWidget *proprietario)

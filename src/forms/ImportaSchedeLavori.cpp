@@ -23,7 +23,7 @@ namespace {
 constexpr int RigheAnteprima = 100;
 // The notices a check shows; the list saved to a file holds them all.
 constexpr int AvvisiMostrati = 10000;
-const QString Titolo = QStringLiteral(" Varnelio - Importa schede");
+const QString TitoloImporta = QStringLiteral(" Varnelio - Importa schede");
 
 QString numero(qint64 n) { return QLocale(QLocale::Italian).toString(n); }
 
@@ -101,7 +101,7 @@ bool TfrmImportaSchede::problema(FileImportato::Problema problema, qint64 riga) 
 void TfrmImportaSchede::apri(const QString &percorso) {
     m_file = percorso;
     FileImportato::Rilevato r;
-    if (!LavoroInCorso::Esegui(this, Titolo, QStringLiteral("Lettura del file in corso..."),
+    if (!LavoroInCorso::Esegui(this, TitoloImporta, QStringLiteral("Lettura del file in corso..."),
                                [&](LavoroInCorso::Stato &s) { r = FileImportato::Rileva(percorso, &s.fermato); })
         || problema(r.problema)) {
         m_file.clear();
@@ -130,7 +130,7 @@ void TfrmImportaSchede::caricaAnteprima() {
         return;
     Importazione::Anteprima a;
     const FileImportato::Formato f = formato();
-    if (!LavoroInCorso::Esegui(this, Titolo, QStringLiteral("Lettura del file in corso..."),
+    if (!LavoroInCorso::Esegui(this, TitoloImporta, QStringLiteral("Lettura del file in corso..."),
                                [&](LavoroInCorso::Stato &s) {
                                    a = Importazione::LeggiAnteprima(m_file, f, RigheAnteprima + 1, &s.fermato);
                                }))
@@ -188,7 +188,7 @@ void TfrmImportaSchede::btnVerificaClick() {
     const FileImportato::Formato f = formato();
     std::vector<Importazione::Avviso> avvisi;
     Importazione::Esame esame;
-    if (!LavoroInCorso::Esegui(this, Titolo, QStringLiteral("Verifica del file in corso..."),
+    if (!LavoroInCorso::Esegui(this, TitoloImporta, QStringLiteral("Verifica del file in corso..."),
                                [&](LavoroInCorso::Stato &s) {
                                    esame = Importazione::Esamina(
                                        m_file, f, m,
@@ -225,7 +225,7 @@ void TfrmImportaSchede::btnVerificaClick() {
     ApriModale<TfrmVerificaImportazione>(this, [&](TfrmVerificaImportazione &v) {
         v.mostra(esame, prossima, avvisi, intestazioni, [&](const QString &destinazione) {
             bool salvato = false;
-            LavoroInCorso::Esegui(&v, Titolo, QStringLiteral("Salvataggio dell'elenco in corso..."),
+            LavoroInCorso::Esegui(&v, TitoloImporta, QStringLiteral("Salvataggio dell'elenco in corso..."),
                                   [&](LavoroInCorso::Stato &) {
                                       salvato = Importazione::SalvaElenco(destinazione, m_file, f, m, intestazioni);
                                   });
@@ -240,7 +240,7 @@ void TfrmImportaSchede::btnVerificaClick() {
 void TfrmImportaSchede::scrivi(const FileImportato::Formato &f, const Importazione::Mappatura &m,
                                const FileImportato::Impronta &verificato) {
     Importazione::Scrittura s;
-    LavoroInCorso::Esegui(this, Titolo, QStringLiteral("Importazione delle schede in corso..."),
+    LavoroInCorso::Esegui(this, TitoloImporta, QStringLiteral("Importazione delle schede in corso..."),
                           [&](LavoroInCorso::Stato &stato) {
                               s = Importazione::Scrivi(Programma::Cartella().file(NomiFile::Database), m_file, f, m,
                                                        verificato, stato.avanzamento());

@@ -28,7 +28,7 @@
 
 namespace {
 
-const QColor Istruzioni(0x1F3F66);
+using Controlli::Istruzioni;
 const QString DataValidaRichiesta =
     QStringLiteral("\n\r\n\rPer poter visualizzare il riepilogo è necessario indicare una data valida.");
 

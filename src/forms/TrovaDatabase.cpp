@@ -27,7 +27,7 @@
 namespace {
 
 constexpr int CampiDiRicerca = 10;
-const QColor Istruzioni(0x1F3F66);
+using Controlli::Istruzioni;
 const QColor CianoScuro(0x008B8B);
 
 const QRect AreaFoglio(8, 8, 817, 462);

@@ -17,7 +17,7 @@
 #include <QTableView>
 
 namespace {
-const QColor Istruzioni(0x1F3F66);
+using Controlli::Istruzioni;
 const QColor CianoScuro(0x008B8B);
 QString numero(qint64 n) { return QLocale(QLocale::Italian).toString(n); }
 } // namespace

@@ -23,7 +23,7 @@
 
 namespace {
 
-const QColor Istruzioni(0x1F3F66);
+using Controlli::Istruzioni;
 
 // The parts of a card as the window lists them, in the card's order.
 constexpr Campo Ordine[] = {

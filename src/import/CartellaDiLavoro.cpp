@@ -13,7 +13,7 @@ constexpr qint64 ParteMassima = qint64(16) << 30;
 // Deflate cannot shrink honest XML much beyond a few hundred to one; a bomb's part is a
 // thousand to one.
 constexpr qint64 RapportoMassimo = 400;
-constexpr qint64 Blocco = 1 << 18;
+constexpr qint64 BloccoZip = 1 << 18;
 
 const QByteArray TipoOds("application/vnd.oasis.opendocument.spreadsheet");
 
@@ -131,7 +131,7 @@ Problema CartellaDiLavoro::blocco(QByteArray &dati) {
         dati.clear();
         return Problema::Nessuno;
     }
-    dati.resize(Blocco);
+    dati.resize(BloccoZip);
     const zip_int64_t n = zip_fread(m_flusso, dati.data(), zip_uint64_t(dati.size()));
     if (n < 0) {
         dati.clear();

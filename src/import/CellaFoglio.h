@@ -40,6 +40,12 @@ private:
     qint64 m_oltre = 0;
 };
 
+// A sheet's XML is parsed in pieces of about this size, a few at a time; a head this long
+// before the rows is not one the pieces can be cut from.
+inline constexpr qsizetype DimensionePezzo = 1 << 20;
+inline constexpr std::size_t PezziInVolo = 4;
+inline constexpr qsizetype TestaMassima = 4 << 20;
+
 // A sheet's limits: no cell lies beyond them.
 inline constexpr int ColonneMassime = 16384;
 inline constexpr qint64 RigheMassime = 1048576;

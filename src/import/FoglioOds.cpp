@@ -9,10 +9,8 @@ namespace FileImportato {
 
 namespace {
 
-const char *attributo(const char **a, const char *nome) { return XmlFlusso<int>::Attributo(a, nome); }
-
 qint64 ripetizioni(const char **a, const char *nome) {
-    const char *r = attributo(a, nome);
+    const char *r = AttributoXml(a, nome);
     const qint64 n = r ? std::atoll(r) : 1;
     return std::clamp<qint64>(n, 1, RigheMassime);
 }
@@ -30,7 +28,7 @@ void FoglioOds::inizio(const char *nome, const char **a) {
             return;
         }
         if (m_foglio == Nomi) {
-            const char *n = attributo(a, "name");
+            const char *n = AttributoXml(a, "name");
             nomi.append(n ? QString::fromUtf8(n) : QString());
         }
         m_inTabella = m_tabelle++ == m_foglio;
@@ -47,11 +45,11 @@ void FoglioOds::inizio(const char *nome, const char **a) {
         m_inCella = true;
         m_coperta = uguale(nome, "covered-table-cell");
         m_ripetiCella = int(std::min<qint64>(ripetizioni(a, "number-columns-repeated"), ColonneMassime));
-        const char *tipo = attributo(a, "value-type");
+        const char *tipo = AttributoXml(a, "value-type");
         m_tipo = tipo ? tipo : "";
-        const char *valore = m_tipo == "float"     ? attributo(a, "value")
-                             : m_tipo == "date"    ? attributo(a, "date-value")
-                             : m_tipo == "boolean" ? attributo(a, "boolean-value")
+        const char *valore = m_tipo == "float"     ? AttributoXml(a, "value")
+                             : m_tipo == "date"    ? AttributoXml(a, "date-value")
+                             : m_tipo == "boolean" ? AttributoXml(a, "boolean-value")
                                                    : nullptr;
         m_valore = valore ? valore : "";
         m_cella.svuota();
@@ -65,7 +63,7 @@ void FoglioOds::inizio(const char *nome, const char **a) {
             if (m_paragrafi++)
                 m_cella.aggiungi("\n", 1);
         } else if (uguale(nome, "s")) {
-            const char *c = attributo(a, "c");
+            const char *c = AttributoXml(a, "c");
             const int n = std::clamp(c ? std::atoi(c) : 1, 1, ValoreMassimo);
             m_cella.aggiungi(QByteArray(n, ' '));
         } else if (uguale(nome, "tab")) {

@@ -26,15 +26,13 @@ template <typename Gestore> Problema leggiXml(CartellaDiLavoro &cartella, const 
     }
 }
 
-const char *attributo(const char **a, const char *nome) { return XmlFlusso<int>::Attributo(a, nome); }
-
 // The relationships of a part: id to target, and the target of a type.
 struct Relazioni {
     QHash<QByteArray, QByteArray> destinazioni, perTipo;
     void inizio(const char *nome, const char **a) {
         if (std::strcmp(nome, "Relationship") != 0)
             return;
-        const char *id = attributo(a, "Id"), *tipo = attributo(a, "Type"), *dove = attributo(a, "Target");
+        const char *id = AttributoXml(a, "Id"), *tipo = AttributoXml(a, "Type"), *dove = AttributoXml(a, "Target");
         if (!id || !tipo || !dove)
             return;
         destinazioni.insert(id, dove);
@@ -62,16 +60,16 @@ QByteArray risolvi(const QByteArray &parte, const QByteArray &destinazione) {
     return pezzi.join('/');
 }
 
-struct Libro {
+struct PartiLibro {
     LibroXlsx &libro;
     std::vector<std::pair<QString, QByteArray>> fogli; // name, relationship id
     void inizio(const char *nome, const char **a) {
         if (std::strcmp(nome, "sheet") == 0) {
-            const char *n = attributo(a, "name"), *id = attributo(a, "id");
+            const char *n = AttributoXml(a, "name"), *id = AttributoXml(a, "id");
             if (n && id)
                 fogli.emplace_back(QString::fromUtf8(n), id);
         } else if (std::strcmp(nome, "workbookPr") == 0) {
-            const char *d = attributo(a, "date1904");
+            const char *d = AttributoXml(a, "date1904");
             libro.impostaSistema1904(d && (std::strcmp(d, "1") == 0 || std::strcmp(d, "true") == 0));
         }
     }
@@ -118,13 +116,13 @@ struct Stili {
     bool inXf = false;
     void inizio(const char *nome, const char **a) {
         if (std::strcmp(nome, "numFmt") == 0) {
-            const char *id = attributo(a, "numFmtId"), *codice = attributo(a, "formatCode");
+            const char *id = AttributoXml(a, "numFmtId"), *codice = AttributoXml(a, "formatCode");
             if (id && codice)
                 propri.insert(std::atoi(id), formato(codice));
         } else if (std::strcmp(nome, "cellXfs") == 0) {
             inXf = true;
         } else if (inXf && std::strcmp(nome, "xf") == 0) {
-            const char *id = attributo(a, "numFmtId");
+            const char *id = AttributoXml(a, "numFmtId");
             const int n = id ? std::atoi(id) : 0;
             libro.aggiungiStile(propri.value(n, formatoIncorporato(n)));
         }
@@ -192,7 +190,7 @@ Problema LibroXlsx::carica(CartellaDiLavoro &cartella, bool testi) {
     }
     if (!cartella.esiste(libro))
         return Problema::NonCartellaDiLavoro;
-    Libro l{*this, {}};
+    PartiLibro l{*this, {}};
     if (const Problema p = leggiXml(cartella, libro, l); p != Problema::Nessuno)
         return p;
     const QByteArray nomeRelazioni = risolvi(libro, "_rels/" + libro.mid(libro.lastIndexOf('/') + 1) + ".rels");
@@ -244,7 +242,7 @@ void FoglioXlsx::inizio(const char *nome, const char **a) {
     if (std::strcmp(nome, "row") == 0) {
         // The row's number, or -1: the one after the row before (which may be in another
         // piece of the sheet).
-        const char *r = attributo(a, "r");
+        const char *r = AttributoXml(a, "r");
         m_numeroRiga = r ? std::atoll(r) : -1;
         if (r && (m_numeroRiga < 1 || m_numeroRiga > RigheMassime))
             return danno();
@@ -252,7 +250,7 @@ void FoglioXlsx::inizio(const char *nome, const char **a) {
         m_inRiga = true;
         m_colonna = -1;
     } else if (m_inRiga && std::strcmp(nome, "c") == 0) {
-        const char *r = attributo(a, "r");
+        const char *r = AttributoXml(a, "r");
         int colonna = m_colonna + 1;
         qint64 numero = m_numeroRiga;
         if (r && (!LeggiRiferimento(r, colonna, numero) || (m_numeroRiga > 0 && numero != m_numeroRiga)))
@@ -260,7 +258,7 @@ void FoglioXlsx::inizio(const char *nome, const char **a) {
         if (colonna <= m_colonna || colonna >= ColonneMassime)
             return danno();
         m_colonna = colonna;
-        const char *t = attributo(a, "t"), *s = attributo(a, "s");
+        const char *t = AttributoXml(a, "t"), *s = AttributoXml(a, "s");
         m_tipo = t ? t : "n";
         m_stile = s ? std::atoi(s) : -1;
         m_valore.resize(0);

@@ -5,9 +5,6 @@ namespace FileImportato {
 namespace {
 
 const QByteArray InizioTabella("<table:table "), FineTabella("</table:table>"), Nome("table:table-");
-constexpr qsizetype DimensionePezzo = 1 << 20;
-constexpr std::size_t InVolo = 4;
-constexpr qsizetype TestaMassima = 4 << 20;
 
 // What follows "table:table-" in a tag: a group of rows opened or closed, a row closed.
 enum class Segno { Altro, ApreGruppo, ChiudeGruppo, ChiudeRiga };
@@ -188,7 +185,7 @@ bool RigheOds::prossima(RigaGrezza &riga, const std::atomic<bool> *fermato) {
             if (!m_pronte.empty())
                 break;
         }
-        if (!m_inVolo.empty() && (m_inVolo.size() >= InVolo || m_fase == Fase::Finita)) {
+        if (!m_inVolo.empty() && (m_inVolo.size() >= PezziInVolo || m_fase == Fase::Finita)) {
             Pezzo p = m_inVolo.front().get();
             m_inVolo.pop_front();
             if (p.problema != Problema::Nessuno)

@@ -5,10 +5,6 @@ namespace FileImportato {
 namespace {
 
 const QByteArray Inizio("<sheetData>"), Fine("</sheetData>"), FineRiga("</row>");
-constexpr qsizetype DimensionePezzo = 1 << 20;
-constexpr std::size_t InVolo = 4;
-// A head this long without <sheetData> is not one the pieces can be cut from.
-constexpr qsizetype TestaMassima = 4 << 20;
 
 } // namespace
 
@@ -126,7 +122,7 @@ bool RigheXlsx::prossima(RigaGrezza &riga, const std::atomic<bool> *fermato) {
             if (!m_pronte.empty() || m_problema != Problema::Nessuno)
                 break;
         }
-        if (!m_inVolo.empty() && (m_inVolo.size() >= InVolo || m_fase == Fase::Finita)) {
+        if (!m_inVolo.empty() && (m_inVolo.size() >= PezziInVolo || m_fase == Fase::Finita)) {
             Pezzo p = m_inVolo.front().get();
             m_inVolo.pop_front();
             metti(std::move(p));

@@ -6,6 +6,20 @@
 
 namespace FileImportato {
 
+// A name without its prefix.
+inline const char *NomeLocale(const char *nome) {
+    const char *dopo = std::strchr(nome, ':');
+    return dopo ? dopo + 1 : nome;
+}
+
+// The value of an attribute by its local name, or null.
+inline const char *AttributoXml(const char **attributi, const char *nome) {
+    for (; *attributi; attributi += 2)
+        if (std::strcmp(NomeLocale(attributi[0]), nome) == 0)
+            return attributi[1];
+    return nullptr;
+}
+
 // An XML part of a workbook read as a stream through expat: the handler (a class with
 // inizio(nome, attributi), fine(nome) and testo(dati, n)) sees each element by its local
 // name, its prefix left out (expat's namespace processing would copy every name, and
@@ -30,24 +44,11 @@ public:
     }
     void ferma() { XML_StopParser(m_parser, XML_FALSE); }
 
-    // A name without its prefix.
-    static const char *Locale(const char *nome) {
-        const char *dopo = std::strchr(nome, ':');
-        return dopo ? dopo + 1 : nome;
-    }
-    // The value of an attribute by local name, or null.
-    static const char *Attributo(const char **attributi, const char *nome) {
-        for (; *attributi; attributi += 2)
-            if (std::strcmp(Locale(attributi[0]), nome) == 0)
-                return attributi[1];
-        return nullptr;
-    }
-
 private:
     static void inizio(void *io, const char *nome, const char **attributi) {
-        static_cast<XmlFlusso *>(io)->m_gestore.inizio(Locale(nome), attributi);
+        static_cast<XmlFlusso *>(io)->m_gestore.inizio(NomeLocale(nome), attributi);
     }
-    static void fine(void *io, const char *nome) { static_cast<XmlFlusso *>(io)->m_gestore.fine(Locale(nome)); }
+    static void fine(void *io, const char *nome) { static_cast<XmlFlusso *>(io)->m_gestore.fine(NomeLocale(nome)); }
     static void testo(void *io, const char *dati, int n) {
         static_cast<XmlFlusso *>(io)->m_gestore.testo(dati, n);
     }
