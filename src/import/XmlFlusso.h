@@ -38,11 +38,10 @@ public:
     XmlFlusso(const XmlFlusso &) = delete;
     XmlFlusso &operator=(const XmlFlusso &) = delete;
 
-    // False when the XML is not well formed, has a document type, or the handler stopped it.
+    // False when the XML is not well formed or has a document type.
     bool leggi(const char *dati, std::size_t n, bool ultimo) {
         return !m_rifiutato && XML_Parse(m_parser, dati, int(n), ultimo) == XML_STATUS_OK;
     }
-    void ferma() { XML_StopParser(m_parser, XML_FALSE); }
 
 private:
     static void inizio(void *io, const char *nome, const char **attributi) {
