@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -111,14 +112,25 @@ const QByteArray FineContenuto("</office:spreadsheet></office:body></office:docu
 // as ODF writes them (a paragraph otherwise folds blanks into one); other control
 // characters, which XML cannot hold, as blanks.
 void testo(QByteArray &s, const QByteArray &v) {
+    // Plain characters, by far the most, are copied a run at a time.
+    auto semplice = [](unsigned char c) { return c > ' ' && c != '&' && c != '<' && c != '>'; };
+    const char *p = v.constData();
+    const qsizetype n = v.size();
     int spazi = 0;
-    auto chiudiSpazi = [&] {
-        if (spazi > 1)
-            s += spazi == 2 ? QByteArrayLiteral("<text:s/>") : "<text:s text:c=\"" + QByteArray::number(spazi - 1) + "\"/>";
-        spazi = 0;
-    };
-    for (qsizetype i = 0; i < v.size(); ++i) {
-        char c = v[i];
+    for (qsizetype i = 0; i < n;) {
+        qsizetype j = i;
+        while (j < n && semplice(static_cast<unsigned char>(p[j])))
+            ++j;
+        if (j > i) {
+            if (spazi > 1)
+                s += spazi == 2 ? QByteArrayLiteral("<text:s/>")
+                                : "<text:s text:c=\"" + QByteArray::number(spazi - 1) + "\"/>";
+            spazi = 0;
+            s.append(p + i, j - i);
+            i = j;
+            continue;
+        }
+        char c = p[i++];
         if (static_cast<unsigned char>(c) < 32 && c != '\t' && c != '\n' && c != '\r')
             c = ' ';
         if (c == ' ') {
@@ -126,31 +138,34 @@ void testo(QByteArray &s, const QByteArray &v) {
                 s += ' ';
             continue;
         }
-        chiudiSpazi();
+        if (spazi > 1)
+            s += spazi == 2 ? QByteArrayLiteral("<text:s/>") : "<text:s text:c=\"" + QByteArray::number(spazi - 1) + "\"/>";
+        spazi = 0;
         switch (c) {
         case '&': s += "&amp;"; break;
         case '<': s += "&lt;"; break;
         case '>': s += "&gt;"; break;
         case '\t': s += "<text:tab/>"; break;
         case '\r':
-            if (i + 1 < v.size() && v[i + 1] == '\n')
+            if (i < n && p[i] == '\n')
                 break;
             Q_FALLTHROUGH();
         case '\n': s += "<text:line-break/>"; break;
-        default: s += c;
         }
     }
-    chiudiSpazi();
+    if (spazi > 1) // values are trimmed: only a control character at the end gets here
+        s += spazi == 2 ? QByteArrayLiteral("<text:s/>") : "<text:s text:c=\"" + QByteArray::number(spazi - 1) + "\"/>";
 }
 
 void riga(QByteArray &s, const TScheda &scheda, const TabellaSchede &tabella, int numero) {
     if (numero > 0 && numero % RighePerFoglio == 0) // the sheet is full: the next one
         s += FineFoglio + testaFoglio(numero / RighePerFoglio + 1);
-    const QByteArray n = QByteArray::number(numero + 1);
-    s += "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"" + n + "\"><text:p>" + n
-         + "</text:p></table:table-cell>";
+    char cifre[16];
+    const int lunghezza = std::snprintf(cifre, sizeof cifre, "%d", numero + 1);
+    s += "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"";
+    s.append(cifre, lunghezza).append("\"><text:p>").append(cifre, lunghezza).append("</text:p></table:table-cell>");
     int vuote = 0;
-    QByteArray v;
+    thread_local QByteArray v;
     for (int c = 1; c < TabellaSchede::Colonne; ++c) {
         v.resize(0);
         AggiungiValoreUtf8(v, scheda, tabella, numero, c);
@@ -158,15 +173,17 @@ void riga(QByteArray &s, const TScheda &scheda, const TabellaSchede &tabella, in
             ++vuote;
             continue;
         }
-        if (vuote)
-            s += vuote == 1 ? QByteArrayLiteral("<table:table-cell/>")
-                            : "<table:table-cell table:number-columns-repeated=\"" + QByteArray::number(vuote) + "\"/>";
+        if (vuote == 1)
+            s += "<table:table-cell/>";
+        else if (vuote > 1)
+            s.append("<table:table-cell table:number-columns-repeated=\"").append(QByteArray::number(vuote)).append("\"/>");
         vuote = 0;
         const Giorno g = c == ColonnaData ? DataDiCella(v) : Giorno{};
         if (g.valido()) {
-            s += "<table:table-cell office:value-type=\"date\" office:date-value=\""
-                 + QByteArray::number(g.anno).rightJustified(4, '0') + '-' + v.mid(3, 2) + '-' + v.left(2)
-                 + "\"><text:p>" + v + "</text:p></table:table-cell>";
+            char iso[16];
+            std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", g.anno, g.mese, g.giorno);
+            s.append("<table:table-cell office:value-type=\"date\" office:date-value=\"").append(iso);
+            s.append("\"><text:p>").append(v).append("</text:p></table:table-cell>");
             continue;
         }
         s += "<table:table-cell office:value-type=\"string\"><text:p>";

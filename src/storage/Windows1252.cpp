@@ -44,19 +44,24 @@ QString decodifica(const char *dati, int lunghezza) {
 }
 
 void AggiungiUtf8(QByteArray &destinazione, const char *dati, int lunghezza) {
-    // Plain ASCII, by far the most, is copied as it is.
+    // At most three bytes a character, written in place.
+    const qsizetype prima = destinazione.size();
+    destinazione.resize(prima + 3 * qsizetype(lunghezza));
+    char *p = destinazione.data() + prima;
     for (int i = 0; i < lunghezza; ++i) {
         const char16_t c = kTabella[static_cast<unsigned char>(dati[i])];
         if (c < 0x80) {
-            destinazione += char(c);
+            *p++ = char(c);
         } else if (c < 0x800) {
-            const char due[] = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
-            destinazione.append(due, 2);
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
         } else {
-            const char tre[] = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
-            destinazione.append(tre, 3);
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
         }
     }
+    destinazione.resize(p - destinazione.constData());
 }
 
 bool rappresentabile(char32_t carattere) { return byteDi(carattere) >= 0; }
