@@ -291,6 +291,9 @@ void TestEsportazione::altroFormato() {
     // The type chosen in the dialog, the grid's edits, the question naming the file, the
     // opening; a folder that cannot be written is said with its reason.
     const QString csv = m_ambiente->file("altro.csv"), nessuna = m_ambiente->file("manca/altro.xlsx");
+    const QByteArray schede = m_ambiente->leggiFile(NomiFile::Database);
+    DialogoFile::AccodaRisposta(m_ambiente->file(NomiFile::Database)); // never over the archive's own files
+    DialogoFile::AccodaTipo(2);
     DialogoFile::AccodaRisposta(csv);
     DialogoFile::AccodaTipo(3); // comma-separated
     DialogoFile::AccodaRisposta(nessuna);
@@ -301,15 +304,19 @@ void TestEsportazione::altroFormato() {
         QVERIFY(f->tabella->setData(f->tabella->index(1, 2), QStringLiteral("Anna, detta \"Annina\""), Qt::EditRole));
         f->cmdAltroFormato->click();
         f->cmdAltroFormato->click();
+        f->cmdAltroFormato->click();
     });
+    QCOMPARE(m_ambiente->leggiFile(NomiFile::Database), schede);
     QFile f(csv);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> righe = f.readAll().split('\n');
     QCOMPARE(righe.size(), 5);
     QVERIFY(righe[0].startsWith("\xEF\xBB\xBFN.,Campo 1,Campo 2,"));
     QVERIFY(righe[2].startsWith("2,Bianchi,\"Anna, detta \"\"Annina\"\"\",,"));
-    const QList<Messaggi::Mostrato> mostrati = Messaggi::Mostrati();
-    QCOMPARE(mostrati.size(), 2);
+    QList<Messaggi::Mostrato> mostrati = Messaggi::Mostrati();
+    QCOMPARE(mostrati.size(), 3);
+    QCOMPARE(mostrati.takeFirst().testo, QStringLiteral("Attenzione: «Database.pro» è un file dell'archivio e non può "
+                                                        "essere sostituito da un'esportazione. Scegliere un altro nome."));
     QCOMPARE(mostrati[0].testo, QStringLiteral("Le schede in archivio sono state esportate con successo nel file "
                                                "«%1».\r\n\r\nSi vuole aprire il file?")
                                     .arg(csv));

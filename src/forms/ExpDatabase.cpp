@@ -143,6 +143,24 @@ EsitoEsportazione TfrmExpDatabase::conAvanzamento(
     return esito;
 }
 
+namespace {
+
+// Whether a chosen name is one of the archive's own files, which an export must never
+// replace (the card file saved over as CSV would lose every card).
+bool fileDellArchivio(const QString &percorso) {
+    const QFileInfo scelto(percorso);
+    for (const char *nome : {NomiFile::Database, NomiFile::Archivio, NomiFile::Logo, NomiFile::Password,
+                             NomiFile::Guida, NomiFile::Storico}) {
+        const QFileInfo suo(Programma::Cartella().file(nome));
+        if (scelto.absoluteFilePath() == suo.absoluteFilePath()
+            || (scelto.exists() && scelto.canonicalFilePath() == suo.canonicalFilePath()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void TfrmExpDatabase::cmdAltroFormatoClick() {
     if (!m_caricata) {
         Messaggi::Errore(Messaggi::AccessoArchivio);
@@ -157,6 +175,12 @@ void TfrmExpDatabase::cmdAltroFormatoClick() {
                                   QDir::homePath() + QStringLiteral("/Database.xlsx"), filtri, tipo);
     if (percorso.isEmpty())
         return;
+    if (fileDellArchivio(percorso)) {
+        Messaggi::Avviso(QStringLiteral("Attenzione: «%1» è un file dell'archivio e non può essere sostituito da "
+                                        "un'esportazione. Scegliere un altro nome.")
+                             .arg(QFileInfo(percorso).fileName()));
+        return;
+    }
     // The type chosen, unless the name typed ends in another type's extension: that one.
     AltriFormati::Formato formato = AltriFormati::Formati[std::clamp(tipo, 0, int(filtri.size()) - 1)];
     if (!percorso.endsWith(AltriFormati::Estensione(formato), Qt::CaseInsensitive))
