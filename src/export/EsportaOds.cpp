@@ -117,15 +117,18 @@ void testo(QByteArray &s, const QByteArray &v) {
     const char *p = v.constData();
     const qsizetype n = v.size();
     int spazi = 0;
+    // A run of blanks: the first as it is, the others counted (a paragraph folds them).
+    auto chiudiSpazi = [&] {
+        if (spazi > 1)
+            s += spazi == 2 ? QByteArrayLiteral("<text:s/>") : "<text:s text:c=\"" + QByteArray::number(spazi - 1) + "\"/>";
+        spazi = 0;
+    };
     for (qsizetype i = 0; i < n;) {
         qsizetype j = i;
         while (j < n && semplice(static_cast<unsigned char>(p[j])))
             ++j;
         if (j > i) {
-            if (spazi > 1)
-                s += spazi == 2 ? QByteArrayLiteral("<text:s/>")
-                                : "<text:s text:c=\"" + QByteArray::number(spazi - 1) + "\"/>";
-            spazi = 0;
+            chiudiSpazi();
             s.append(p + i, j - i);
             i = j;
             continue;
@@ -138,9 +141,7 @@ void testo(QByteArray &s, const QByteArray &v) {
                 s += ' ';
             continue;
         }
-        if (spazi > 1)
-            s += spazi == 2 ? QByteArrayLiteral("<text:s/>") : "<text:s text:c=\"" + QByteArray::number(spazi - 1) + "\"/>";
-        spazi = 0;
+        chiudiSpazi();
         switch (c) {
         case '&': s += "&amp;"; break;
         case '<': s += "&lt;"; break;
@@ -153,8 +154,7 @@ void testo(QByteArray &s, const QByteArray &v) {
         case '\n': s += "<text:line-break/>"; break;
         }
     }
-    if (spazi > 1) // values are trimmed: only a control character at the end gets here
-        s += spazi == 2 ? QByteArrayLiteral("<text:s/>") : "<text:s text:c=\"" + QByteArray::number(spazi - 1) + "\"/>";
+    chiudiSpazi(); // values are trimmed: only control characters at the end get here
 }
 
 void riga(QByteArray &s, const TScheda &scheda, const TabellaSchede &tabella, int numero) {
