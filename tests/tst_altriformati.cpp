@@ -3,6 +3,7 @@
 // the CSV formula guard; damaged and hostile workbooks refused.
 #include "AltriFormati.h"
 #include "Archivio.h"
+#include "DiscoPieno.h"
 #include "FileImportato.h"
 #include "Importazione.h"
 #include "ProtezioneCsv.h"
@@ -425,8 +426,8 @@ void TestAltriFormati::contenitoriRifiutati() {
 }
 
 void TestAltriFormati::scritturaFallitaLasciaIlVecchio() {
-    // The user's stop, and a folder that cannot be written: the old file stays, nothing
-    // else is left.
+    // The user's stop, a folder that cannot be written and a full disk: the old file stays,
+    // nothing else is left.
     for (Formato formato : AltriFormati::Formati) {
         const QString nome = file(QStringLiteral("vecchio") + AltriFormati::Estensione(formato));
         QFile vecchio(nome);
@@ -443,6 +444,13 @@ void TestAltriFormati::scritturaFallitaLasciaIlVecchio() {
         QCOMPARE(AltriFormati::Scrivi(file("manca/x") + AltriFormati::Estensione(formato), formato, m_tabella, &errore),
                  EsitoEsportazione::NonScritto);
         QVERIFY(!errore.isEmpty());
+        {
+            DiscoPieno disco(4096); // the disk fills up after 4 KB
+            QCOMPARE(AltriFormati::Scrivi(nome, formato, m_tabella, &errore), EsitoEsportazione::NonScritto);
+        }
+        QVERIFY(vecchio.open(QIODevice::ReadOnly));
+        QCOMPARE(vecchio.readAll(), QByteArray("il file di prima"));
+        vecchio.close();
     }
     QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*varnelio-tmp*")}, QDir::Hidden | QDir::Files),
              QStringList());

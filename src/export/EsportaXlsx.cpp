@@ -11,7 +11,11 @@
 
 #include <xlsxwriter.h>
 
+#include <zip.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <unistd.h>
 
 namespace AltriFormati {
 
@@ -47,6 +51,46 @@ lxw_error testo(lxw_worksheet *foglio, lxw_row_t riga, int colonna, const QByteA
         return worksheet_write_string(foglio, riga, lxw_col_t(colonna),
                                       QString::fromUtf8(valore).left(Massimo).toUtf8().constData(), formato);
     return worksheet_write_string(foglio, riga, lxw_col_t(colonna), valore.constData(), formato);
+}
+
+// Whether the workbook holds every sheet whole. libxlsxwriter does not notice a failed write
+// of its temporary files (a full disk) and gives a sheet cut short as written: each sheet is
+// read back to its end (libzip checks its CRC), its rows counted and its end tag found.
+bool intero(int fd, int schede) {
+    const int copia = ::dup(fd);
+    if (copia < 0 || ::lseek(copia, 0, SEEK_SET) != 0) {
+        if (copia >= 0)
+            ::close(copia);
+        return false;
+    }
+    int errore = 0;
+    zip_t *libro = zip_fdopen(copia, 0, &errore);
+    if (!libro) {
+        ::close(copia);
+        return false;
+    }
+    const int fogli = std::max(1, (schede + RighePerFoglio - 1) / RighePerFoglio);
+    bool tutto = true;
+    QByteArray blocco(1 << 18, Qt::Uninitialized);
+    for (int f = 1; f <= fogli && tutto; ++f) {
+        const qint64 attese = 1 + std::clamp<qint64>(schede - qint64(f - 1) * RighePerFoglio, 0, RighePerFoglio);
+        zip_file_t *parte = zip_fopen(libro, "xl/worksheets/sheet" + QByteArray::number(f) + ".xml", 0);
+        if (!parte) {
+            tutto = false;
+            break;
+        }
+        qint64 righe = 0;
+        QByteArray coda; // the last bytes read: a tag cut between two blocks, the end tag
+        zip_int64_t n;
+        while ((n = zip_fread(parte, blocco.data(), zip_uint64_t(blocco.size()))) > 0) {
+            const QByteArray testo = coda.right(4) + QByteArray::fromRawData(blocco.constData(), qsizetype(n));
+            righe += testo.count("<row ");
+            coda = testo.right(32);
+        }
+        tutto = zip_fclose(parte) == 0 && n == 0 && righe == attese && coda.trimmed().endsWith("</worksheet>");
+    }
+    zip_discard(libro);
+    return tutto;
 }
 
 } // namespace
@@ -127,6 +171,8 @@ EsitoEsportazione Interno::ScriviXlsx(FileAtomico &file, const TabellaSchede &ta
     errno = 0;
     if (workbook_close(libro) != LXW_NO_ERROR) // frees the workbook in every case
         return nonScritto(errno);
+    if (!intero(file.descrittore(), righe.righe()))
+        return nonScritto(EIO);
     return EsitoEsportazione::Scritto;
 }
 
