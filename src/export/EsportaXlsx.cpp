@@ -71,7 +71,7 @@ bool intero(int fd, int schede) {
     }
     const int fogli = std::max(1, (schede + RighePerFoglio - 1) / RighePerFoglio);
     bool tutto = true;
-    QByteArray blocco(1 << 18, Qt::Uninitialized);
+    QByteArray blocco(1 << 20, Qt::Uninitialized);
     for (int f = 1; f <= fogli && tutto; ++f) {
         const qint64 attese = 1 + std::clamp<qint64>(schede - qint64(f - 1) * RighePerFoglio, 0, RighePerFoglio);
         zip_file_t *parte = zip_fopen(libro, "xl/worksheets/sheet" + QByteArray::number(f) + ".xml", 0);
@@ -83,9 +83,12 @@ bool intero(int fd, int schede) {
         QByteArray coda; // the last bytes read: a tag cut between two blocks, the end tag
         zip_int64_t n;
         while ((n = zip_fread(parte, blocco.data(), zip_uint64_t(blocco.size()))) > 0) {
-            const QByteArray testo = coda.right(4) + QByteArray::fromRawData(blocco.constData(), qsizetype(n));
-            righe += testo.count("<row ");
-            coda = testo.right(32);
+            const char *letti = blocco.constData();
+            QByteArray giunto = coda.right(4); // a tag cut between two blocks
+            giunto.append(letti, std::min<qsizetype>(4, qsizetype(n)));
+            righe += QByteArrayView(letti, qsizetype(n)).count("<row ") + giunto.count("<row ");
+            coda.append(letti + std::max<qsizetype>(0, qsizetype(n) - 32), std::min<qsizetype>(32, qsizetype(n)));
+            coda = coda.right(32);
         }
         tutto = zip_fclose(parte) == 0 && n == 0 && righe == attese && coda.trimmed().endsWith("</worksheet>");
     }
