@@ -491,6 +491,25 @@ void TestAltriFormati::moltePagineEFileCambiato() {
     QCOMPARE(a.problema, Problema::Nessuno);
     QCOMPARE(int(a.righe.size()), 4);
     QCOMPARE(a.righe[3], QStringList({QString(), QStringLiteral("Verdi")}));
+
+    // So is an .ods whose tables carry another prefix; its second table, repeated rows and all.
+    scriviZip(file("prefisso.ods"),
+              {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+               {"content.xml",
+                "<o:document-content xmlns:o=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                "xmlns:t=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                "xmlns:x=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><o:body><o:spreadsheet>"
+                "<t:table t:name=\"Uno\"><t:table-row><t:table-cell><x:p>no</x:p></t:table-cell></t:table-row>"
+                "</t:table><t:table t:name=\"Due\"><t:table-row t:number-rows-repeated=\"2\"><t:table-cell>"
+                "<x:p>Rossi</x:p></t:table-cell></t:table-row><t:table-row t:number-rows-repeated=\"1000\">"
+                "<t:table-cell/></t:table-row></t:table></o:spreadsheet></o:body></o:document-content>"}});
+    FileImportato::Rilevato o = FileImportato::Rileva(file("prefisso.ods"));
+    QCOMPARE(o.fogli, QStringList({QStringLiteral("Uno"), QStringLiteral("Due")}));
+    o.formato.foglio = 1;
+    const Importazione::Anteprima b = Importazione::LeggiAnteprima(file("prefisso.ods"), o.formato, 10);
+    QCOMPARE(b.problema, Problema::Nessuno);
+    QCOMPARE(int(b.righe.size()), 2);
+    QCOMPARE(b.righe[1], QStringList({QStringLiteral("Rossi")}));
 }
 
 QTEST_GUILESS_MAIN(TestAltriFormati)

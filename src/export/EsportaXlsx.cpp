@@ -47,7 +47,8 @@ lxw_error testo(lxw_worksheet *foglio, lxw_row_t riga, int colonna, const QByteA
     if (valore.isEmpty())
         return LXW_NO_ERROR;
     constexpr int Massimo = 32767; // Excel's limit of a cell
-    if (QString::fromUtf8(valore).size() > Massimo)
+    // Only a text of more bytes than the limit can have more characters.
+    if (valore.size() > Massimo && QString::fromUtf8(valore).size() > Massimo)
         return worksheet_write_string(foglio, riga, lxw_col_t(colonna),
                                       QString::fromUtf8(valore).left(Massimo).toUtf8().constData(), formato);
     return worksheet_write_string(foglio, riga, lxw_col_t(colonna), valore.constData(), formato);

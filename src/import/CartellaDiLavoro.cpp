@@ -31,16 +31,16 @@ void CartellaDiLavoro::chiudiFlusso() {
     m_flusso = nullptr;
 }
 
-Problema CartellaDiLavoro::apri(const QString &percorso) {
+Problema CartellaDiLavoro::apri(const QString &percorso, bool conImpronta) {
     // The identity of the whole file, read once, from the descriptor libzip then reads.
     FileLetto file;
     if (const Problema p = file.apri(percorso); p != Problema::Nessuno)
         return p;
-    QByteArray blocco;
-    do {
+    for (QByteArray blocco; conImpronta;) {
         if (!file.leggi(blocco, 1 << 20))
             return Problema::Illeggibile;
-    } while (!blocco.isEmpty());
+        conImpronta = !blocco.isEmpty();
+    }
     m_impronta = file.impronta();
     const int fd = ::dup(file.descrittore());
     if (fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {

@@ -25,8 +25,9 @@ public:
     CartellaDiLavoro &operator=(const CartellaDiLavoro &) = delete;
 
     // Opens the file and tells which workbook it is: NonCartellaDiLavoro for a ZIP that
-    // is neither, Cifrato for one protected by a password.
-    Problema apri(const QString &percorso);
+    // is neither, Cifrato for one protected by a password. conImpronta false: only its
+    // sheets are wanted, the whole file's identity is not taken (not read to its end).
+    Problema apri(const QString &percorso, bool conImpronta = true);
     Genere genere() const { return m_genere; }
     // The whole file as it was read (its CRC-32 too).
     Impronta impronta() const { return m_impronta; }

@@ -74,15 +74,6 @@ Problema percorri(CartellaDiLavoro &cartella, const std::atomic<bool> *fermato, 
 
 } // namespace
 
-struct LettoreCartella::Xlsx {
-    LibroXlsx libro;
-    std::unique_ptr<RigheXlsx> righe;
-};
-
-struct LettoreCartella::Ods {
-    std::unique_ptr<RigheOds> righe;
-};
-
 LettoreCartella::LettoreCartella(const QString &percorso, int foglio) : m_percorso(percorso), m_foglio(foglio) {
     m_problema = m_cartella.apri(percorso);
     if (m_problema != Problema::Nessuno)
@@ -93,37 +84,22 @@ LettoreCartella::LettoreCartella(const QString &percorso, int foglio) : m_percor
     }
     m_salvate = RigheSalvate::Nuove(percorso);
     if (m_cartella.genere() == CartellaDiLavoro::Genere::Ods) {
-        m_ods = std::make_unique<Ods>();
         m_problema = m_cartella.apriFlusso("content.xml");
-        m_ods->righe = std::make_unique<RigheOds>(m_cartella, foglio);
+        m_righe = std::make_unique<RigheOds>(m_cartella, foglio);
         return;
     }
-    m_xlsx = std::make_unique<Xlsx>();
-    m_problema = m_xlsx->libro.carica(m_cartella, true);
+    m_libro = std::make_unique<LibroXlsx>();
+    m_problema = m_libro->carica(m_cartella, true);
     if (m_problema != Problema::Nessuno)
         return;
-    if (foglio < 0 || std::size_t(foglio) >= m_xlsx->libro.fogli().size())
+    if (foglio < 0 || std::size_t(foglio) >= m_libro->fogli().size())
         m_problema = Problema::NonCartellaDiLavoro;
     else
-        m_problema = m_cartella.apriFlusso(m_xlsx->libro.fogli()[std::size_t(foglio)].parte);
-    m_xlsx->righe = std::make_unique<RigheXlsx>(m_cartella, m_xlsx->libro);
+        m_problema = m_cartella.apriFlusso(m_libro->fogli()[std::size_t(foglio)].parte);
+    m_righe = std::make_unique<RigheXlsx>(m_cartella, *m_libro);
 }
 
 LettoreCartella::~LettoreCartella() = default;
-
-bool LettoreCartella::leggi(Ods &o, RigaGrezza &riga) {
-    const bool letta = o.righe->prossima(riga, m_fermato);
-    m_problema = o.righe->problema();
-    m_finito = o.righe->finita();
-    return salva(letta, riga);
-}
-
-bool LettoreCartella::leggi(Xlsx &x, RigaGrezza &riga) {
-    const bool letta = x.righe->prossima(riga, m_fermato);
-    m_problema = x.righe->problema();
-    m_finito = x.righe->finita();
-    return salva(letta, riga);
-}
 
 bool LettoreCartella::salva(bool riga, const RigaGrezza &letta) {
     if (!m_salvate)
@@ -149,13 +125,16 @@ bool LettoreCartella::prossima(RigaGrezza &riga) {
             m_problema = Problema::Illeggibile;
         return letta;
     }
-    return m_ods ? leggi(*m_ods, riga) : leggi(*m_xlsx, riga);
+    const bool letta = m_righe->prossima(riga, m_fermato);
+    m_problema = m_righe->problema();
+    m_finito = m_righe->finita();
+    return salva(letta, riga);
 }
 
 Libro LeggiLibro(const QString &percorso, const std::atomic<bool> *fermato) {
     Libro l;
     CartellaDiLavoro cartella;
-    if ((l.problema = cartella.apri(percorso)) != Problema::Nessuno)
+    if ((l.problema = cartella.apri(percorso, false)) != Problema::Nessuno)
         return l;
     l.genere = cartella.genere();
     if (l.genere == CartellaDiLavoro::Genere::Xlsx) {

@@ -2,6 +2,7 @@
 
 #include "CartellaDiLavoro.h"
 #include "RigaGrezza.h"
+#include "RigheAPezzi.h"
 #include "RigheSalvate.h"
 
 #include <QStringList>
@@ -14,6 +15,8 @@ namespace FileImportato {
 // The rows of one sheet of a workbook (.xlsx or .ods), its XML inflated and parsed a block
 // at a time: never the whole sheet in memory (a sheet read whole is kept on disk for the
 // next reading, RigheSalvate). Values come out in UTF-8.
+class LibroXlsx;
+
 class LettoreCartella {
 public:
     LettoreCartella(const QString &percorso, int foglio);
@@ -29,10 +32,6 @@ public:
     void fermaCon(const std::atomic<bool> *fermato) { m_fermato = fermato; }
 
 private:
-    struct Xlsx;
-    struct Ods;
-    bool leggi(Xlsx &foglio, RigaGrezza &riga);
-    bool leggi(Ods &foglio, RigaGrezza &riga);
     bool salva(bool riga, const RigaGrezza &letta);
 
     QString m_percorso;
@@ -41,8 +40,8 @@ private:
     // The sheet's rows as the last whole reading kept them, or being kept by this one.
     std::unique_ptr<RigheSalvate::Lettura> m_lettura;
     std::unique_ptr<RigheSalvate> m_salvate;
-    std::unique_ptr<Xlsx> m_xlsx;
-    std::unique_ptr<Ods> m_ods;
+    std::unique_ptr<LibroXlsx> m_libro;  // of an .xlsx: it outlives the rows' reader
+    std::unique_ptr<RigheAPezzi> m_righe;
     Problema m_problema = Problema::Nessuno;
     bool m_finito = false;
     const std::atomic<bool> *m_fermato = nullptr;

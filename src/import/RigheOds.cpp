@@ -21,36 +21,45 @@ Segno segno(const QByteArray &testo, qsizetype dopo, bool chiusura) {
 
 } // namespace
 
-void RigheOds::metti(std::deque<RigaGrezza> &righe, std::deque<qint64> &volte) {
-    for (std::size_t i = 0; i < righe.size(); ++i) {
-        if (righe[i].valori() == 0) {
-            m_vuote += volte[i];
+RigheOds::RigheOds(CartellaDiLavoro &cartella, int foglio)
+    : RigheAPezzi(cartella,
+                  [](const QByteArray &testo) {
+                      FoglioOds foglio(FoglioOds::Pezzo);
+                      XmlFlusso<FoglioOds> xml(foglio);
+                      Pezzo p;
+                      if (!xml.leggi(testo.constData(), std::size_t(testo.size()), true))
+                          p.problema = Problema::Danneggiato;
+                      p.righe = std::move(foglio.righe);
+                      p.numeri = std::move(foglio.volte);
+                      return p;
+                  }),
+      m_foglio(foglio) {}
+
+void RigheOds::metti(Pezzo &p) {
+    // Empty rows count until a row follows them: the ones at the end never come out.
+    for (std::size_t i = 0; i < p.righe.size(); ++i) {
+        if (p.righe[i].valori() == 0) {
+            m_vuote += p.numeri[i];
             continue;
         }
-        if (m_vuote) {
-            m_pronte.emplace_back(RigaGrezza(), m_vuote);
-            m_vuote = 0;
-        }
-        m_pronte.emplace_back(std::move(righe[i]), volte[i]);
+        if (m_vuote)
+            pronta(RigaGrezza(), m_vuote);
+        m_vuote = 0;
+        pronta(std::move(p.righe[i]), p.numeri[i]);
     }
-    righe.clear();
-    volte.clear();
 }
 
-void RigheOds::mandaPezzo(qsizetype fine) {
-    QByteArray testo = "<x>" + m_accumulo.left(fine) + "</x>";
-    m_accumulo.remove(0, fine);
+bool RigheOds::righeDelSequenziale(Pezzo &p) {
+    if (!m_uno)
+        return false;
+    p.righe.swap(m_uno->righe);
+    p.numeri.swap(m_uno->volte);
+    return true;
+}
+
+void RigheOds::manda(qsizetype fine) {
+    mandaPezzo(fine);
     m_scandito -= fine;
-    m_inVolo.push_back(std::async(std::launch::async, [testo = std::move(testo)] {
-        FoglioOds foglio(FoglioOds::Pezzo);
-        XmlFlusso<FoglioOds> xml(foglio);
-        Pezzo p;
-        if (!xml.leggi(testo.constData(), std::size_t(testo.size()), true))
-            p.problema = Problema::Danneggiato;
-        p.righe = std::move(foglio.righe);
-        p.volte = std::move(foglio.volte);
-        return p;
-    }));
 }
 
 void RigheOds::sequenziale(bool ultimo) {
@@ -110,7 +119,7 @@ void RigheOds::taglia(bool ultimo) {
     for (;;) {
         const qsizetype dove = m_accumulo.indexOf(Nome, m_scandito);
         if (fineTabella >= 0 && (dove < 0 || fineTabella < dove)) {
-            mandaPezzo(fineTabella);
+            manda(fineTabella);
             m_accumulo.clear();
             m_fase = Fase::Finita;
             return;
@@ -146,20 +155,14 @@ void RigheOds::taglia(bool ultimo) {
         return;
     }
     if (m_accumulo.size() >= DimensionePezzo && m_taglio > 0) {
-        mandaPezzo(m_taglio);
+        manda(m_taglio);
         m_taglio = -1;
     }
 }
 
-void RigheOds::leggiBlocco() {
-    QByteArray blocco;
-    if (const Problema p = m_cartella.blocco(blocco); p != Problema::Nessuno) {
-        m_problema = p;
-        return;
-    }
-    const bool ultimo = blocco.isEmpty();
+void RigheOds::leggiBlocco(const QByteArray &blocco, bool ultimo) {
     switch (m_fase) {
-    case Fase::Cerca:
+    case Fase::Inizio:
         m_accumulo += blocco;
         return cerca(ultimo);
     case Fase::Righe:
@@ -174,42 +177,6 @@ void RigheOds::leggiBlocco() {
     case Fase::Finita:
         return;
     }
-}
-
-bool RigheOds::prossima(RigaGrezza &riga, const std::atomic<bool> *fermato) {
-    while (m_pronte.empty() && m_problema == Problema::Nessuno) {
-        if (fermato && *fermato)
-            return false;
-        if (m_uno) {
-            metti(m_uno->righe, m_uno->volte);
-            if (!m_pronte.empty())
-                break;
-        }
-        if (!m_inVolo.empty() && (m_inVolo.size() >= PezziInVolo || m_fase == Fase::Finita)) {
-            Pezzo p = m_inVolo.front().get();
-            m_inVolo.pop_front();
-            if (p.problema != Problema::Nessuno)
-                m_problema = p.problema;
-            else
-                metti(p.righe, p.volte);
-            continue;
-        }
-        if (m_fase == Fase::Finita)
-            break;
-        leggiBlocco();
-    }
-    // A repeated row is given once for each time, up to the sheet's last row.
-    if (m_pronte.empty() || m_date >= RigheMassime)
-        return false;
-    auto &[prima, volte] = m_pronte.front();
-    ++m_date;
-    if (--volte > 0) {
-        riga = prima;
-        return true;
-    }
-    riga = std::move(prima);
-    m_pronte.pop_front();
-    return true;
 }
 
 } // namespace FileImportato

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "CartellaDiLavoro.h"
+#include "RigaGrezza.h"
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <future>
+
+namespace FileImportato {
+
+// The rows of a workbook's sheet in order, its XML parsed on every core. The reader of
+// each format looks at the inflated XML as it comes (leggiBlocco), cuts it into pieces of
+// whole rows, each parsed on its own on another core (mandaPezzo), or, when it cannot cut
+// it, parses it in one piece itself (righeDelSequenziale); the rows of the pieces come back
+// here in the file's order, each with the times it stands.
+class RigheAPezzi {
+public:
+    // Waits for the pieces still being parsed.
+    virtual ~RigheAPezzi() = default;
+    RigheAPezzi(const RigheAPezzi &) = delete;
+    RigheAPezzi &operator=(const RigheAPezzi &) = delete;
+
+    // The next row (a repeated row once for each time, up to the sheet's last row); false
+    // at the end, on a problem, or once *fermato is set.
+    bool prossima(RigaGrezza &riga, const std::atomic<bool> *fermato);
+    Problema problema() const { return m_problema; }
+    // The sheet was read to its end.
+    bool finita() const { return m_fase == Fase::Finita && m_problema == Problema::Nessuno; }
+
+protected:
+    // The rows of a piece, each with a number whose meaning is the reader's (the row's
+    // number in the sheet, or the times it stands).
+    struct Pezzo {
+        std::deque<RigaGrezza> righe;
+        std::deque<qint64> numeri;
+        Problema problema = Problema::Nessuno;
+    };
+    enum class Fase { Inizio, Righe, Sequenziale, Finita };
+
+    // The part's stream is open in cartella; parsa makes a piece's rows of its XML (wrapped
+    // in one element), on another core: it may use nothing of the reader.
+    RigheAPezzi(CartellaDiLavoro &cartella, std::function<Pezzo(const QByteArray &xml)> parsa)
+        : m_cartella(cartella), m_parsa(std::move(parsa)) {}
+
+    // The next block of the part (empty at its end: ultimo).
+    virtual void leggiBlocco(const QByteArray &blocco, bool ultimo) = 0;
+    // The rows the one-piece parser has made so far, moved into p; false without one.
+    virtual bool righeDelSequenziale(Pezzo &p) = 0;
+    // A piece's rows among the rows ready (pronta), in order.
+    virtual void metti(Pezzo &p) = 0;
+
+    // The first fine bytes of m_accumulo, parsed on another core.
+    void mandaPezzo(qsizetype fine);
+    void pronta(RigaGrezza &&riga, qint64 volte) { m_pronte.emplace_back(std::move(riga), volte); }
+
+    CartellaDiLavoro &m_cartella;
+    Fase m_fase = Fase::Inizio;
+    Problema m_problema = Problema::Nessuno;
+    QByteArray m_accumulo; // the XML not yet sent in a piece
+
+private:
+    void prendi(Pezzo &&p);
+
+    std::function<Pezzo(const QByteArray &)> m_parsa;
+    std::deque<std::pair<RigaGrezza, qint64>> m_pronte;
+    qint64 m_date = 0;
+    std::deque<std::future<Pezzo>> m_inVolo; // last: waited for first
+};
+
+} // namespace FileImportato
