@@ -106,7 +106,7 @@ void FoglioOds::cella() {
 
 void FoglioOds::riga() {
     righe.push_back(std::move(m_riga));
-    volte.push_back(m_ripetiRiga);
+    numeri.push_back(m_ripetiRiga);
     m_riga = RigaGrezza();
 }
 

@@ -25,7 +25,7 @@ public:
     void testo(const char *dati, int n);
 
     std::deque<RigaGrezza> righe;
-    std::deque<qint64> volte;
+    std::deque<qint64> numeri; // of each row: the times it stands
     QStringList nomi;
     bool finito = false; // the chosen table has ended: the rest need not be read
 

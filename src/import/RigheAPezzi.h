@@ -51,6 +51,14 @@ protected:
     // A piece's rows among the rows ready (pronta), in order.
     virtual void metti(Pezzo &p) = 0;
 
+    // The rows a parser of the reader's format has made so far, with their numbers.
+    template <typename Foglio> static Pezzo RigheDi(Foglio &foglio) {
+        Pezzo p;
+        p.righe.swap(foglio.righe);
+        p.numeri.swap(foglio.numeri);
+        return p;
+    }
+
     // The first fine bytes of m_accumulo, parsed on another core.
     void mandaPezzo(qsizetype fine);
     void pronta(RigaGrezza &&riga, qint64 volte) { m_pronte.emplace_back(std::move(riga), volte); }

@@ -26,11 +26,10 @@ RigheOds::RigheOds(CartellaDiLavoro &cartella, int foglio)
                   [](const QByteArray &testo) {
                       FoglioOds foglio(FoglioOds::Pezzo);
                       XmlFlusso<FoglioOds> xml(foglio);
-                      Pezzo p;
-                      if (!xml.leggi(testo.constData(), std::size_t(testo.size()), true))
+                      const bool ok = xml.leggi(testo.constData(), std::size_t(testo.size()), true);
+                      Pezzo p = RigheDi(foglio);
+                      if (!ok)
                           p.problema = Problema::Danneggiato;
-                      p.righe = std::move(foglio.righe);
-                      p.numeri = std::move(foglio.volte);
                       return p;
                   }),
       m_foglio(foglio) {}
@@ -52,8 +51,7 @@ void RigheOds::metti(Pezzo &p) {
 bool RigheOds::righeDelSequenziale(Pezzo &p) {
     if (!m_uno)
         return false;
-    p.righe.swap(m_uno->righe);
-    p.numeri.swap(m_uno->volte);
+    p = RigheDi(*m_uno);
     return true;
 }
 

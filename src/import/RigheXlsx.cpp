@@ -13,11 +13,9 @@ RigheXlsx::RigheXlsx(CartellaDiLavoro &cartella, const LibroXlsx &libro)
                   [&libro](const QByteArray &testo) {
                       FoglioXlsx foglio(libro);
                       XmlFlusso<FoglioXlsx> xml(foglio);
-                      Pezzo p;
                       const bool ok = xml.leggi(testo.constData(), std::size_t(testo.size()), true);
+                      Pezzo p = RigheDi(foglio);
                       p.problema = !ok ? Problema::Danneggiato : foglio.problema;
-                      p.righe = std::move(foglio.righe);
-                      p.numeri = std::move(foglio.numeri);
                       return p;
                   }),
       m_libro(libro) {}
@@ -40,8 +38,7 @@ void RigheXlsx::metti(Pezzo &p) {
 bool RigheXlsx::righeDelSequenziale(Pezzo &p) {
     if (!m_foglio)
         return false;
-    p.righe.swap(m_foglio->righe);
-    p.numeri.swap(m_foglio->numeri);
+    p = RigheDi(*m_foglio);
     p.problema = m_foglio->problema;
     return true;
 }
