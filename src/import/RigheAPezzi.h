@@ -2,11 +2,13 @@
 
 #include "CartellaDiLavoro.h"
 #include "RigaGrezza.h"
+#include "XmlFlusso.h"
 
 #include <atomic>
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
 
 namespace FileImportato {
 
@@ -57,6 +59,27 @@ protected:
         p.righe.swap(foglio.righe);
         p.numeri.swap(foglio.numeri);
         return p;
+    }
+
+    // A parser of the reader's format taking the rest of the part in one piece.
+    template <typename Foglio> struct UnPezzo {
+        std::unique_ptr<Foglio> foglio;
+        std::unique_ptr<XmlFlusso<Foglio>> xml;
+    };
+    // Starts it on the bytes kept so far (all of the part's start), then gives it each block.
+    template <typename Foglio> void sequenziale(UnPezzo<Foglio> &uno, std::unique_ptr<Foglio> foglio, bool ultimo) {
+        m_fase = Fase::Sequenziale;
+        uno.foglio = std::move(foglio);
+        uno.xml = std::make_unique<XmlFlusso<Foglio>>(*uno.foglio);
+        const QByteArray tutto = std::move(m_accumulo);
+        m_accumulo.clear();
+        avanti(uno, tutto, ultimo);
+    }
+    template <typename Foglio> void avanti(UnPezzo<Foglio> &uno, const QByteArray &blocco, bool ultimo) {
+        if (!uno.xml->leggi(blocco.constData(), std::size_t(blocco.size()), ultimo))
+            m_problema = Problema::Danneggiato;
+        if (ultimo)
+            m_fase = Fase::Finita;
     }
 
     // The first fine bytes of m_accumulo, parsed on another core.

@@ -49,28 +49,15 @@ void RigheOds::metti(Pezzo &p) {
 }
 
 bool RigheOds::righeDelSequenziale(Pezzo &p) {
-    if (!m_uno)
+    if (!m_uno.foglio)
         return false;
-    p = RigheDi(*m_uno);
+    p = RigheDi(*m_uno.foglio);
     return true;
 }
 
 void RigheOds::manda(qsizetype fine) {
     mandaPezzo(fine);
     m_scandito -= fine;
-}
-
-void RigheOds::sequenziale(bool ultimo) {
-    // From the file's start: the bytes looked at so far are all still here.
-    m_fase = Fase::Sequenziale;
-    m_uno = std::make_unique<FoglioOds>(m_foglio);
-    m_xml = std::make_unique<XmlFlusso<FoglioOds>>(*m_uno);
-    const QByteArray tutto = std::move(m_accumulo);
-    m_accumulo.clear();
-    if (!m_xml->leggi(tutto.constData(), std::size_t(tutto.size()), ultimo))
-        m_problema = Problema::Danneggiato;
-    if (ultimo)
-        m_fase = Fase::Finita;
 }
 
 void RigheOds::cerca(bool ultimo) {
@@ -95,7 +82,7 @@ void RigheOds::cerca(bool ultimo) {
     }
     if (!m_prefissoVisto && (ultimo || m_scartati + m_accumulo.size() > TestaMassima)) {
         if (m_scartati == 0)
-            return sequenziale(ultimo);
+            return sequenziale(m_uno, std::make_unique<FoglioOds>(m_foglio), ultimo);
         m_problema = Problema::Danneggiato; // cannot happen: bytes are let go only once a table is seen
         return;
     }
@@ -167,9 +154,8 @@ void RigheOds::leggiBlocco(const QByteArray &blocco, bool ultimo) {
         m_accumulo += blocco;
         return taglia(ultimo);
     case Fase::Sequenziale:
-        if (!m_xml->leggi(blocco.constData(), std::size_t(blocco.size()), ultimo))
-            m_problema = Problema::Danneggiato;
-        if (ultimo || m_uno->finito)
+        avanti(m_uno, blocco, ultimo);
+        if (m_uno.foglio->finito) // the chosen table has ended: the rest need not be read
             m_fase = Fase::Finita;
         return;
     case Fase::Finita:

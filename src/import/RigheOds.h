@@ -25,7 +25,6 @@ private:
     void cerca(bool ultimo);
     void taglia(bool ultimo);
     void manda(qsizetype fine);
-    void sequenziale(bool ultimo);
 
     const int m_foglio;
     qsizetype m_scandito = 0;  // of m_accumulo, looked at for places to cut
@@ -35,8 +34,7 @@ private:
     bool m_prefissoVisto = false;
     qint64 m_scartati = 0;     // bytes before m_accumulo, let go while looking for the table
     qint64 m_vuote = 0;        // empty rows waiting for a row after them
-    std::unique_ptr<FoglioOds> m_uno; // one piece
-    std::unique_ptr<XmlFlusso<FoglioOds>> m_xml;
+    UnPezzo<FoglioOds> m_uno;
 };
 
 } // namespace FileImportato

@@ -36,22 +36,11 @@ void RigheXlsx::metti(Pezzo &p) {
 }
 
 bool RigheXlsx::righeDelSequenziale(Pezzo &p) {
-    if (!m_foglio)
+    if (!m_uno.foglio)
         return false;
-    p = RigheDi(*m_foglio);
-    p.problema = m_foglio->problema;
+    p = RigheDi(*m_uno.foglio);
+    p.problema = m_uno.foglio->problema;
     return true;
-}
-
-void RigheXlsx::sequenziale() {
-    // From the file's start: the bytes looked at so far are all still here.
-    m_fase = Fase::Sequenziale;
-    m_foglio = std::make_unique<FoglioXlsx>(m_libro);
-    m_xml = std::make_unique<XmlFlusso<FoglioXlsx>>(*m_foglio);
-    const QByteArray tutto = std::move(m_accumulo);
-    m_accumulo.clear();
-    if (!m_xml->leggi(tutto.constData(), std::size_t(tutto.size()), false))
-        m_problema = Problema::Danneggiato;
 }
 
 void RigheXlsx::leggiBlocco(const QByteArray &blocco, bool ultimo) {
@@ -64,24 +53,15 @@ void RigheXlsx::leggiBlocco(const QByteArray &blocco, bool ultimo) {
             m_fase = Fase::Righe;
             return taglia(ultimo);
         }
-        if (ultimo || m_accumulo.size() > TestaMassima) {
-            sequenziale();
-            if (ultimo && m_problema == Problema::Nessuno && !m_xml->leggi(nullptr, 0, true))
-                m_problema = Problema::Danneggiato;
-            if (ultimo)
-                m_fase = Fase::Finita;
-        }
+        if (ultimo || m_accumulo.size() > TestaMassima)
+            sequenziale(m_uno, std::make_unique<FoglioXlsx>(m_libro), ultimo);
         return;
     }
     case Fase::Righe:
         m_accumulo += blocco;
         return taglia(ultimo);
     case Fase::Sequenziale:
-        if (!m_xml->leggi(blocco.constData(), std::size_t(blocco.size()), ultimo))
-            m_problema = Problema::Danneggiato;
-        if (ultimo)
-            m_fase = Fase::Finita;
-        return;
+        return avanti(m_uno, blocco, ultimo);
     case Fase::Finita:
         return;
     }

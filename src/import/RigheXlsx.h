@@ -22,12 +22,10 @@ private:
     bool righeDelSequenziale(Pezzo &p) override;
     void metti(Pezzo &p) override;
     void taglia(bool ultimo);
-    void sequenziale();
 
     const LibroXlsx &m_libro;
     qint64 m_ultima = 0; // the number of the last row given
-    std::unique_ptr<FoglioXlsx> m_foglio; // one piece
-    std::unique_ptr<XmlFlusso<FoglioXlsx>> m_xml;
+    UnPezzo<FoglioXlsx> m_uno;
 };
 
 } // namespace FileImportato
