@@ -8,6 +8,7 @@
 #include "CopieSicurezza.h"
 #include "Database.h"
 #include "Guida.h"
+#include "ExpDatabase.h"
 #include "ImportaSchede.h"
 #include "ImpostaAvvio.h"
 #include "ImpostaCampi.h"
@@ -94,7 +95,7 @@ void TestTastiera::tabGiraSenzaTrappole_data() {
     QTest::addColumn<QString>("finestra");
     for (const char *nome : {"frmAvvio", "frmMenuImpostazioni", "frmImpostaCampi", "frmImpostaAvvio", "frmDatabase",
                              "frmMenuRiepilogo", "frmPassword", "frmCambiaPassword", "TfrmImportaSchede",
-                             "TfrmCopieSicurezza", "TfrmTrovaDatabase", "TfrmGuida", "TfrmInfo"})
+                             "TfrmCopieSicurezza", "TfrmTrovaDatabase", "TfrmGuida", "TfrmInfo", "TfrmExpDatabase"})
         QTest::newRow(nome) << QString::fromLatin1(nome);
 }
 
@@ -113,6 +114,8 @@ void TestTastiera::tabGiraSenzaTrappole() {
         propria = std::make_unique<TfrmGuida>(frmAvvio());
     else if (finestra == u"TfrmInfo")
         propria = std::make_unique<TfrmInfo>(frmAvvio());
+    else if (finestra == u"TfrmExpDatabase")
+        propria = std::make_unique<TfrmExpDatabase>(frmDatabase());
     f = propria ? propria.get() : nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (!f && w->objectName() == finestra)

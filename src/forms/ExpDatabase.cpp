@@ -63,6 +63,7 @@ TfrmExpDatabase::TfrmExpDatabase(QWidget *proprietario)
     for (int c = 0; c < TabellaSchede::Colonne; ++c)
         grdRecords->setColumnWidth(c, TabellaSchede::Larghezza(c));
     grdRecords->setAccessibleName(QStringLiteral("Schede dell'archivio"));
+    grdRecords->setTabKeyNavigation(false); // the arrows move between cells; Tab leaves the grid
 
     auto *suggerimenti = RigaSuggerimenti::Barra(p, QRect(8, 493, 821, 32), QColor(0x6A5ACD),
                                                  QStringLiteral("Esportazione archivio in Microsoft Excel."));
