@@ -53,7 +53,7 @@ void suINuclei(int quanti, const std::function<void(int)> &lavoro) {
 
 // The six pieces' values over the list's cards: each core goes through the cards once
 // for its share of the pieces.
-std::vector<ValoriColonna> valoriDi(const IndiceSchede &indice, const std::vector<int> &posti) {
+std::vector<ValoriColonna> valoriDi(const IndiceSchede &indice, const Elenco::Posti &posti) {
     std::array<std::optional<ValoriColonna>, std::size(Pezzi)> fatti;
     const int fili = std::clamp(int(std::thread::hardware_concurrency()), 1, int(std::size(Pezzi)));
     suINuclei(fili, [&](int f) {
@@ -101,7 +101,7 @@ void perRango(std::vector<int> &ordine, std::vector<int> &appoggio, const RangoC
 
 Elenco::Elenco() : m_indice(std::make_shared<IndiceSchede>()) {}
 
-Elenco::Elenco(std::shared_ptr<const IndiceSchede> indice, std::vector<int> posti)
+Elenco::Elenco(std::shared_ptr<const IndiceSchede> indice, Posti posti)
     : m_indice(std::move(indice)), m_posti(std::move(posti)) {}
 
 CampiRiga Elenco::campi(int riga) const {
@@ -146,7 +146,7 @@ void Elenco::ordina() {
                              });
         inizio = fine;
     }
-    std::vector<int> posti(ordine.size());
+    Posti posti(ordine.size());
     for (std::size_t i = 0; i < ordine.size(); ++i)
         posti[i] = m_posti[std::size_t(ordine[i])];
     m_posti.swap(posti);

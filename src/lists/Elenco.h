@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AreaGrande.h"
 #include "Criteri.h"
 #include "IndiceSchede.h"
 #include "RigaScheda.h"
@@ -19,8 +20,11 @@ class ValoriColonna;
 // shown, read or printed, so a list of a million cards holds a few bytes a row.
 class Elenco {
 public:
+    // Large-page memory: a list of a million cards is made in a few page faults.
+    using Posti = std::vector<int, AreaGrande::Allocatore<int>>;
+
     Elenco();
-    Elenco(std::shared_ptr<const IndiceSchede> indice, std::vector<int> posti);
+    Elenco(std::shared_ptr<const IndiceSchede> indice, Posti posti);
 
     int righe() const { return int(m_posti.size()); }
     int numero(int riga) const { return m_posti[std::size_t(riga)] + 1; }
@@ -47,7 +51,7 @@ private:
     const Colonne &colonne() const;
 
     std::shared_ptr<const IndiceSchede> m_indice;
-    std::vector<int> m_posti;
+    Posti m_posti;
     mutable std::shared_ptr<const Colonne> m_colonne; // made by the sort, or by the first search
 };
 
@@ -57,9 +61,12 @@ private:
 template <typename Qualifica> Elenco Seleziona(std::shared_ptr<const IndiceSchede> indice, Qualifica &&qualifica) {
     const int schede = indice->schede();
     const int parti = schede >= 65536 ? int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) : 1;
-    std::vector<std::vector<int>> trovate(static_cast<std::size_t>(parti));
+    // Each part has room for all its cards, the first for all the cards: room not touched
+    // costs nothing, and nothing grows by copying.
+    std::vector<Elenco::Posti> trovate(static_cast<std::size_t>(parti));
     auto parte = [&](int k) {
         const int inizio = int(qint64(schede) * k / parti), fine = int(qint64(schede) * (k + 1) / parti);
+        trovate[std::size_t(k)].reserve(std::size_t(k == 0 ? schede : fine - inizio));
         for (int posto = inizio; posto < fine; ++posto)
             if (qualifica(*indice, posto))
                 trovate[std::size_t(k)].push_back(posto);
@@ -70,7 +77,7 @@ template <typename Qualifica> Elenco Seleziona(std::shared_ptr<const IndiceSched
     parte(0);
     for (std::thread &t : altre)
         t.join();
-    std::vector<int> posti = std::move(trovate.front());
+    Elenco::Posti posti = std::move(trovate.front());
     for (int k = 1; k < parti; ++k)
         posti.insert(posti.end(), trovate[std::size_t(k)].begin(), trovate[std::size_t(k)].end());
     return Elenco(std::move(indice), std::move(posti));

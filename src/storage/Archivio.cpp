@@ -1,5 +1,6 @@
 #include "Archivio.h"
 
+#include "AreaGrande.h"
 #include "FileAtomico.h"
 #include "IOFile.h"
 #include "ImportazioneInterrotta.h"
@@ -212,7 +213,8 @@ TArchivio::Parti TArchivio::ScansioneInParti(const std::function<void(int, const
     auto parte = [&](int k) {
         const int inizio = primo + int(qint64(resto) * k / quante),
                   fine = primo + int(qint64(resto) * (k + 1) / quante);
-        std::vector<TScheda> blocco(std::size_t(std::min(SchedePerBlocco, fine - inizio)));
+        std::vector<TScheda, AreaGrande::Allocatore<TScheda>> blocco(
+            std::size_t(std::min(SchedePerBlocco, fine - inizio)));
         for (int n = inizio; n < fine; n += SchedePerBlocco) {
             const int lette = std::min(SchedePerBlocco, fine - n);
             if (ferma && *ferma) {

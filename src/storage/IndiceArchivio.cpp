@@ -72,8 +72,12 @@ TArchivio::Indicizzato TArchivio::indiceNuovo(bool senzaBlocco) {
     }
     m_posizione = 0;
     m_lettiNelBlocco = 0;
+    // Each part has room for every card from the start (room not yet touched costs
+    // nothing), so that its places never grow by copying and the first one takes the
+    // others' without growing either.
     std::vector<IndiceSchede> parti(PartiMassime);
-    indice = std::make_shared<IndiceSchede>();
+    for (IndiceSchede &parte : parti)
+        parte.riserva(m_schede);
     const Parti esito = ScansioneInParti(
         [&](int parte, const TScheda &scheda, int) {
             parti[std::size_t(parte)].aggiungi(scheda);
@@ -81,7 +85,8 @@ TArchivio::Indicizzato TArchivio::indiceNuovo(bool senzaBlocco) {
         },
         &progresso.ferma);
     const int tenute = esito.fallita < 0 ? esito.quante : esito.fallita + 1;
-    for (int p = 0; p < tenute; ++p)
+    indice = std::make_shared<IndiceSchede>(std::move(parti[0]));
+    for (int p = 1; p < tenute; ++p)
         indice->accoda(std::move(parti[std::size_t(p)]));
     if (esito.fallita >= 0) {
         RegistroIndice::Dimentica();

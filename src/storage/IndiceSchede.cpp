@@ -2,28 +2,7 @@
 
 #include <cstring>
 #include <ctime>
-#include <new>
-#include <sys/mman.h>
 #include <sys/stat.h>
-
-IndiceSchede::Blocco::Blocco() {
-    // Aligned to large pages where the system gives them on request: a million cards then
-    // cost a few hundred page faults, not tens of thousands.
-    constexpr std::size_t Dimensione = std::size_t(1) << BitBlocco, Allineamento = std::size_t(2) << 20;
-    void *area = ::mmap(nullptr, Dimensione + Allineamento, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (area == MAP_FAILED)
-        throw std::bad_alloc();
-    char *inizio = static_cast<char *>(area);
-    char *allineato = reinterpret_cast<char *>((reinterpret_cast<std::uintptr_t>(inizio) + Allineamento - 1)
-                                               & ~(std::uintptr_t(Allineamento) - 1));
-    if (allineato > inizio)
-        ::munmap(inizio, std::size_t(allineato - inizio));
-    ::munmap(allineato + Dimensione, std::size_t(inizio + Dimensione + Allineamento - (allineato + Dimensione)));
-    ::madvise(allineato, Dimensione, MADV_HUGEPAGE);
-    dati = allineato;
-}
-
-IndiceSchede::Blocco::~Blocco() { ::munmap(dati, std::size_t(1) << BitBlocco); }
 
 std::size_t IndiceSchede::memoria() const {
     std::size_t byte = m_inizi.capacity() * sizeof(std::uint64_t);
@@ -50,7 +29,7 @@ void IndiceSchede::aggiungi(const TScheda &scheda) {
         m_blocchi.push_back(std::make_shared<Blocco>());
     Blocco &blocco = *m_blocchi.back();
     m_inizi.push_back(std::uint64_t(m_blocchi.size() - 1) << BitBlocco | blocco.usati);
-    char *p = blocco.dati + blocco.usati;
+    char *p = blocco.area.dati() + blocco.usati;
     blocco.usati += lunghezza;
     const ByteCampo flag = ByteDiCampo(scheda, Campo::Segnalato);
     *p++ = char(flag.lunghezza == 2 && flag.dati[0] == 'S' && flag.dati[1] == '\xEC'); // "Sì"
@@ -70,14 +49,17 @@ void IndiceSchede::sostituisci(int numero, const TScheda &scheda) {
     m_inizi.pop_back();
 }
 
+void IndiceSchede::riserva(std::size_t schede) {
+    // Room for the cards appended later too, so that adding one never copies every place.
+    if (m_inizi.capacity() < schede)
+        m_inizi.reserve(schede + schede / 8 + 1024);
+}
+
 void IndiceSchede::accoda(IndiceSchede &&altro) {
     const std::uint64_t spostamento = std::uint64_t(m_blocchi.size()) << BitBlocco;
     for (auto &b : altro.m_blocchi)
         m_blocchi.push_back(std::move(b));
-    // Room for the cards appended later, so that adding one never copies every place.
-    const std::size_t servono = m_inizi.size() + altro.m_inizi.size();
-    if (m_inizi.capacity() < servono)
-        m_inizi.reserve(servono + servono / 8 + 1024);
+    riserva(m_inizi.size() + altro.m_inizi.size());
     for (std::uint64_t inizio : altro.m_inizi)
         m_inizi.push_back(spostamento + inizio);
     altro = IndiceSchede();

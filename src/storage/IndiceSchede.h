@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AreaGrande.h"
 #include "Scheda.h"
 
 #include <QString>
@@ -65,6 +66,8 @@ public:
     // Adds a card at the end, or puts it in the place of card number numero.
     void aggiungi(const TScheda &scheda);
     void sostituisci(int numero, const TScheda &scheda);
+    // Room for this many cards in all.
+    void riserva(std::size_t schede);
     // The cards of another index after these (the parts of a scan join so); their bytes
     // move over, nothing is copied.
     void accoda(IndiceSchede &&altro);
@@ -79,21 +82,17 @@ private:
     // shifted, plus its offset in the block.
     static constexpr int BitBlocco = 23;
     struct Blocco {
-        char *dati = nullptr;
+        AreaGrande::Area area{std::size_t(1) << BitBlocco};
         std::size_t usati = 0;
-        Blocco();
-        ~Blocco();
-        Blocco(const Blocco &) = delete;
-        Blocco &operator=(const Blocco &) = delete;
     };
     const unsigned char *voce(int indice) const {
         const std::uint64_t inizio = m_inizi[std::size_t(indice)];
-        return reinterpret_cast<const unsigned char *>(m_blocchi[std::size_t(inizio >> BitBlocco)]->dati)
+        return reinterpret_cast<const unsigned char *>(m_blocchi[std::size_t(inizio >> BitBlocco)]->area.dati())
                + (inizio & ((std::uint64_t(1) << BitBlocco) - 1));
     }
 
     std::vector<std::shared_ptr<Blocco>> m_blocchi;
-    std::vector<std::uint64_t> m_inizi; // per card: the flag, 13 lengths, then the fields' bytes
+    std::vector<std::uint64_t, AreaGrande::Allocatore<std::uint64_t>> m_inizi; // per card: the flag, 13 lengths, then the fields' bytes
 };
 
 // The index the running program keeps, one card file at a time, and the identity of the
