@@ -210,13 +210,16 @@ TArchivio::Parti TArchivio::ScansioneInParti(const std::function<void(int, const
     const int nuclei = int(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(PartiMassime)));
     const int quante = resto >= 8 * SchedePerBlocco ? nuclei : 1;
     std::vector<int> errori(std::size_t(quante), 0);
+    // Reads of about 280 KB: the copy the system makes stays in the core's cache, where
+    // the cards are taken from right after.
+    constexpr int PerLettura = 64;
     auto parte = [&](int k) {
         const int inizio = primo + int(qint64(resto) * k / quante),
                   fine = primo + int(qint64(resto) * (k + 1) / quante);
         std::vector<TScheda, AreaGrande::Allocatore<TScheda>> blocco(
-            std::size_t(std::min(SchedePerBlocco, fine - inizio)));
-        for (int n = inizio; n < fine; n += SchedePerBlocco) {
-            const int lette = std::min(SchedePerBlocco, fine - n);
+            std::size_t(std::min(PerLettura, fine - inizio)));
+        for (int n = inizio; n < fine; n += PerLettura) {
+            const int lette = std::min(PerLettura, fine - n);
             if (ferma && *ferma) {
                 errori[std::size_t(k)] = ECANCELED;
                 return;
