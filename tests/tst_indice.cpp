@@ -1,6 +1,7 @@
 // The card index the running program keeps: made ahead in the background, grown by the
 // cards another copy appends, made anew when a card was overwritten.
 #include "Archivio.h"
+#include "AreaGrande.h"
 #include "Storico.h"
 
 #include <QtTest>
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void ricercaDuranteLaPreparazione();
     void accodateDaUnAltraCopia();
     void fermataSubito();
+    void memoriaGrandeOltreLaSoglia();
 
 private:
     QString archivio() const { return m_cartella->filePath(QStringLiteral("Database.pro")); }
@@ -131,6 +133,21 @@ void TestIndice::fermataSubito() {
     const auto kept = RegistroIndice::Attuale(st);
     QVERIFY(!kept || kept->schede() == 20000);
     QCOMPARE(cognomi(*TArchivio::LeggiIndice(archivio()).indice), m_attese);
+}
+
+void TestIndice::memoriaGrandeOltreLaSoglia() {
+    // The places of a large index or list grow from the usual allocator into large pages,
+    // are copied and shrink back; every step keeps every value.
+    std::vector<int, AreaGrande::Allocatore<int>> posti;
+    for (int i = 0; i < 300000; ++i)
+        posti.push_back(i);
+    const auto copia = posti;
+    posti.insert(posti.end(), copia.begin(), copia.end());
+    QCOMPARE(posti.size(), std::size_t(600000));
+    QVERIFY(posti[299999] == 299999 && posti[300000] == 0 && posti.back() == 299999);
+    posti.resize(10);
+    posti.shrink_to_fit();
+    QCOMPARE(posti.back(), 9);
 }
 
 QTEST_MAIN(TestIndice)
