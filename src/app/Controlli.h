@@ -16,6 +16,8 @@ namespace Controlli {
 
 // The colour of the instruction lines and titles of the windows beyond the described ones.
 inline const QColor Istruzioni(0x1F3F66);
+// The colour of a result or a count the user looks for (the lists' counts, the card's number).
+inline const QColor CianoScuro(0x008B8B);
 
 // A label at a point that grows with its text, or in a fixed area when area has a size.
 QLabel *Etichetta(QWidget *genitore, const char *nome, const QString &testo, const QRect &area, const QFont &font,

@@ -89,7 +89,7 @@ TfrmCopieSicurezza::TfrmCopieSicurezza(QWidget *proprietario) : FinestraLavoro(Q
     Controlli::Etichetta(p, "titCartella", QStringLiteral("Cartella delle copie:"), QRect(24, 362, 700, 20),
                          Caratteri::Verdana(12), Istruzioni);
     lblCartella = Controlli::Etichetta(p, "lblCartella", QString(), QRect(24, 384, 700, 24),
-                                       Caratteri::Verdana(11, true), QColor(0x008B8B));
+                                       Caratteri::Verdana(11, true), Controlli::CianoScuro);
     Controlli::MostraValore(lblCartella, QStringLiteral("Cartella delle copie"));
     btnCambiaCartella = comando(p, "btnCambiaCartella", QStringLiteral("Cambia cartella..."), 380);
     Controlli::Etichetta(p, "lblDisco",
@@ -116,7 +116,7 @@ TfrmCopieSicurezza::TfrmCopieSicurezza(QWidget *proprietario) : FinestraLavoro(Q
     Controlli::Etichetta(p, "titStorico", QStringLiteral("Versioni precedenti delle schede (file Storico.pro):"),
                          QRect(24, 530, 700, 20), Caratteri::Verdana(12), Istruzioni);
     lblStorico = Controlli::Etichetta(p, "lblStorico", QString(), QRect(24, 552, 700, 24),
-                                      Caratteri::Verdana(11, true), QColor(0x008B8B));
+                                      Caratteri::Verdana(11, true), Controlli::CianoScuro);
     Controlli::MostraValore(lblStorico, QStringLiteral("Versioni precedenti conservate"));
     btnSvuotaStorico = comando(p, "btnSvuotaStorico", QStringLiteral("Svuota storico..."), 548);
 

@@ -104,7 +104,7 @@ TfrmMenuRiepilogo::TfrmMenuRiepilogo(QWidget *proprietario)
 
     lblAttendere =
         Controlli::Etichetta(p, "lblAttendere", QStringLiteral("Caricamento riepilogo in corso. Attendere..."),
-                             QRect(60, 560, 870, 26), Caratteri::Verdana(14, true), QColor(0x008B8B), Qt::AlignCenter);
+                             QRect(60, 560, 870, 26), Caratteri::Verdana(14, true), Controlli::CianoScuro, Qt::AlignCenter);
     lblAttendere->hide();
     btnEsci =
         Controlli::Pulsante(p, "btnEsci", QStringLiteral("Esci"), QRect(24, 624, 190, 40), Caratteri::Verdana(12));

@@ -28,7 +28,6 @@ namespace {
 
 constexpr int CampiDiRicerca = 10;
 using Controlli::Istruzioni;
-const QColor CianoScuro(0x008B8B);
 
 const QRect AreaFoglio(8, 8, 817, 462);
 
@@ -89,7 +88,7 @@ void TfrmTrovaDatabase::creaCriteri() {
     CatenaInvio::collega(QList<QWidget *>(txtCampo.begin(), txtCampo.end()), true);
     lblAttendere =
         Controlli::Etichetta(p, "lblAttendere", QStringLiteral("Ricerca schede in corso. Attendere..."),
-                             QRect(24, 432, 785, 24), Caratteri::Verdana(13, true), CianoScuro, Qt::AlignCenter);
+                             QRect(24, 432, 785, 24), Caratteri::Verdana(13, true), Controlli::CianoScuro, Qt::AlignCenter);
     lblAttendere->hide();
     lblConta = Controlli::Etichetta(p, "lblConta", QStringLiteral("0"), QRect(), Caratteri::Verdana(12));
     lblConta->hide();
@@ -109,7 +108,7 @@ void TfrmTrovaDatabase::creaRisultati() {
     CatenaInvio::collega(txtTrova, btnTrova);
     lblRigo03 = RicercaInElenco::aiutoDoppioClic(p, QPoint(24, 388));
     lblTrovate = Controlli::Etichetta(p, "lblTrovate", QStringLiteral("Il presente elenco contiene 0 schede."),
-                                      QRect(24, 418, 785, 22), Caratteri::Verdana(13, true), CianoScuro);
+                                      QRect(24, 418, 785, 22), Caratteri::Verdana(13, true), Controlli::CianoScuro);
     Controlli::MostraValore(lblTrovate, QStringLiteral("Numero delle schede trovate"));
     btnChiudi =
         Controlli::Pulsante(p, "btnChiudi", QStringLiteral("Chiudi"), QRect(16, 482, 150, 34), Caratteri::Verdana(12));

@@ -18,7 +18,6 @@
 
 namespace {
 using Controlli::Istruzioni;
-const QColor CianoScuro(0x008B8B);
 QString numero(qint64 n) { return QLocale(QLocale::Italian).toString(n); }
 } // namespace
 
@@ -34,7 +33,7 @@ TfrmVerificaImportazione::TfrmVerificaImportazione(QWidget *proprietario)
     auto *foglio = new Rettangolo(p, "shpFoglio", QRect(8, 68, 821, 414), Qt::white, Qt::white, 6);
     foglio->impostaBordo(QColor(0x9DB7D1));
     lblSchede = Controlli::Etichetta(p, "lblSchede", QString(), QRect(20, 78, 797, 22), Caratteri::Verdana(13, true),
-                                     CianoScuro);
+                                     Controlli::CianoScuro);
     lblVuote =
         Controlli::Etichetta(p, "lblVuote", QString(), QRect(20, 102, 797, 20), Caratteri::Verdana(12), Istruzioni);
     lblAvvisi = Controlli::Etichetta(p, "lblAvvisi", QString(), QRect(20, 126, 797, 20), Caratteri::Verdana(12, true),
