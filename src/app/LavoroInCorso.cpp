@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QTimer>
+#include <QWindow>
 
 #include <thread>
 
@@ -33,7 +34,14 @@ protected:
         default:
             return false;
         }
-        auto *w = qobject_cast<QWidget *>(oggetto);
+        // Input reaches a widget through its top-level window first: the progress window's
+        // own must let it through, or its "Interrompi" never hears a click or a key.
+        if (auto *finestra = qobject_cast<QWindow *>(oggetto))
+            return finestra != m_dialogo->windowHandle();
+        // A shortcut is the progress window's when its owner is (Escape is one of them).
+        while (oggetto && !oggetto->isWidgetType())
+            oggetto = oggetto->parent();
+        auto *w = static_cast<QWidget *>(oggetto);
         return !(w && (w == m_dialogo || m_dialogo->isAncestorOf(w)));
     }
 
@@ -65,14 +73,22 @@ bool Esegui(QWidget *proprietario, const QString &titolo, const QString &testo,
     dialogo.setMinimumDuration(400);
     dialogo.setValue(0);
     const SoloIlDialogo filtro(&dialogo);
-    QObject::connect(&dialogo, &QProgressDialog::canceled, &dialogo, [&] {
-        stato.fermato = true;
+    auto ferma = [&] {
+        if (stato.fermato.exchange(true))
+            return;
         dialogo.setLabelText(QStringLiteral("Interruzione in corso..."));
-    });
+        dialogo.show(); // Escape hides a dialog: this one stays until the work has stopped
+    };
+    QObject::connect(&dialogo, &QProgressDialog::canceled, &dialogo, ferma);
+    QObject::connect(&dialogo, &QDialog::rejected, &dialogo, ferma);
     QTimer passo;
     QObject::connect(&passo, &QTimer::timeout, &dialogo, [&] {
         const qint64 totale = stato.totale, fatto = stato.fatto;
-        if (!stato.fermato)
+        if (stato.fermato)
+            return;
+        if (totale < 0 && dialogo.maximum() != 0) // a wait of unknown length
+            dialogo.setRange(0, 0);
+        else if (totale >= 0)
             dialogo.setValue(totale > 0 ? int(std::min<qint64>(fatto, totale) * 999 / totale) : 0);
     });
     passo.start(50);

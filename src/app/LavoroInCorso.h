@@ -14,7 +14,7 @@ namespace LavoroInCorso {
 
 // What the work and the window share.
 struct Stato {
-    std::atomic<qint64> fatto{0}, totale{0}; // for the progress bar, in any unit
+    std::atomic<qint64> fatto{0}, totale{0}; // for the progress bar, in any unit; totale < 0: unknown
     std::atomic<bool> fermato{false};        // the user pressed "Interrompi"
 
     // For the work's progress callbacks: records the progress, answers whether to go on.

@@ -14,6 +14,7 @@
 #include <QProgressDialog>
 #include <QAccessible>
 #include <QTimer>
+#include <QtTest>
 
 Ambiente::Ambiente() : m_cartella(std::make_unique<QTemporaryDir>()) {
     qApp->setQuitOnLastWindowClosed(false);
@@ -77,6 +78,24 @@ QString LettoDaUnoScreenReader(QWidget *controllo) {
     QAccessibleInterface *a = QAccessible::queryAccessibleInterface(controllo);
     return a ? a->text(QAccessible::Name) + u'|' + a->text(QAccessible::Description) : QString();
 }
+
+QWidget *FinestraDiAvanzamento() {
+    for (int volta = 0; volta < 500; ++volta) {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QProgressDialog *>(w) && w->isVisible())
+                return w;
+        QTest::qWait(10);
+    }
+    return nullptr;
+}
+
+void ClicVero(QWidget *controllo) {
+    QWidget *finestra = controllo->window();
+    QTest::mouseClick(finestra->windowHandle(), Qt::LeftButton, {},
+                      controllo->mapTo(finestra, controllo->rect().center()));
+}
+
+void TastoVero(QWidget *finestra, Qt::Key tasto) { QTest::keyClick(finestra->windowHandle(), tasto); }
 
 bool IlProgrammaTermina(std::function<void()> azione) {
     bool scaduto = false;

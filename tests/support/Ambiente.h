@@ -37,5 +37,13 @@ void QuandoModale(std::function<void(QWidget *)> azione);
 // What a screen reader reads of a control: its accessible name, and its description.
 QString LettoDaUnoScreenReader(QWidget *controllo);
 
+// The progress window of a work done beside the windows, once it shows (within a few
+// seconds), else nullptr.
+QWidget *FinestraDiAvanzamento();
+// A click on a control, and a key, through the window system as a user's would come: to
+// the control's top-level window first, then on to the control.
+void ClicVero(QWidget *controllo);
+void TastoVero(QWidget *finestra, Qt::Key tasto);
+
 // Runs the event loop until the program ends (true) or a few seconds pass (false).
 bool IlProgrammaTermina(std::function<void()> azione);
