@@ -9,6 +9,7 @@
 #include "Forme.h"
 #include "Messaggi.h"
 #include "ModelloTesti.h"
+#include "ModelloVersioni.h"
 #include "Profilo.h"
 #include "Programma.h"
 #include "Registro.h"
@@ -24,14 +25,6 @@
 namespace {
 
 using Controlli::Istruzioni;
-
-// The parts of a card as the window lists them, in the card's order.
-constexpr Campo Ordine[] = {
-    Campo::Campo01, Campo::Campo02, Campo::Campo03, Campo::Campo04, Campo::Campo05, Campo::Campo06,
-    Campo::Campo07, Campo::Campo08, Campo::Campo09, Campo::Campo10, Campo::Campo11, Campo::Campo12,
-    Campo::Campo13, Campo::Campo14, Campo::Campo15, Campo::Campo16, Campo::Campo17, Campo::Campo18,
-    Campo::Campo19, Campo::Campo20, Campo::Codice,  Campo::Data,    Campo::Note,    Campo::Segnalato,
-    Campo::File01,  Campo::Desc01,  Campo::File02,  Campo::Desc02,  Campo::File03,  Campo::Desc03};
 
 QString quando(const QDateTime &d) { return d.toLocalTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")); }
 
@@ -50,14 +43,14 @@ TfrmVersioniScheda::TfrmVersioniScheda(QWidget *proprietario)
     RigaSuggerimenti *suggerimenti = telaio.suggerimenti;
     panInfo = suggerimenti->panInfo();
     lblScheda = Controlli::Etichetta(p, "lblScheda", QString(), QRect(24, 76, 947, 24), Caratteri::Verdana(13, true),
-                                     QColor(0x008B8B));
+                                     Controlli::CianoScuro);
     Controlli::MostraValore(lblScheda, QStringLiteral("Scheda di cui si vedono le versioni"));
     auto *titVersioni = Controlli::Etichetta(p, "titVersioni", QStringLiteral("Versioni, dalla più recente:"),
                                              QRect(24, 104, 380, 20), Caratteri::Verdana(12), Istruzioni);
     auto *titConfronto =
         Controlli::Etichetta(p, "titConfronto", QStringLiteral("La versione scelta e la scheda in archivio:"),
                              QRect(418, 104, 553, 20), Caratteri::Verdana(12), Istruzioni);
-    m_elenco = new ModelloTesti(this);
+    m_elenco = new ModelloVersioni(this);
     m_confronto = new ModelloTesti(this);
     grdVersioni = GrigliaElenco(p, "grdVersioni", QRect(24, 126, 380, 460), m_elenco,
                           QStringLiteral("Versioni precedenti della scheda, dalla più recente"));
@@ -105,51 +98,44 @@ QStringList TfrmVersioniScheda::nomiDeiCampi() const {
 }
 
 void TfrmVersioniScheda::FormShow() {
-    m_versioni.clear();
     m_numero = Testo::Rifila(frmDatabase()->lblPosizione->text()).toInt();
     m_nomi = nomiDeiCampi(); // read once: a choice in the list reads no file
-    const QStringList &nomi = m_nomi;
-    std::vector<QStringList> righe;
+    const QString carte = Programma::Cartella().file(NomiFile::Database);
+    Storico::Versioni versioni;
     if (m_numero > 0) {
         try {
-            TArchivio archivio(Programma::Cartella().file(NomiFile::Database));
+            TArchivio archivio(carte);
             archivio.Apri();
             m_attuale = archivio.LeggiScheda(m_numero);
             archivio.Chiudi();
-            m_versioni = Storico::DellaScheda(Programma::Cartella().file(NomiFile::Database), m_numero);
+            versioni = Storico::DellaScheda(carte, m_numero, m_attuale);
         } catch (const ErroreArchivio &) {
             Messaggi::Errore(Messaggi::AccessoArchivio);
             m_numero = 0;
         }
     }
-    // Each version with what the save after it changed: against the next newer version,
-    // the newest against the card as it is.
-    for (std::size_t i = 0; i < m_versioni.size(); ++i) {
-        const TScheda &dopo = i == 0 ? m_attuale : m_versioni[i - 1].scheda;
-        QStringList cambiati;
-        for (std::size_t k = 0; k < std::size(Ordine); ++k)
-            if (!StessoValore(m_versioni[i].scheda, dopo, Ordine[k]))
-                cambiati << nomi[int(k)];
-        righe.push_back({quando(m_versioni[i].quando),
-                         cambiati.isEmpty() ? QStringLiteral("nessuna differenza") : cambiati.join(QStringLiteral(", "))});
-    }
-    m_elenco->imposta({QStringLiteral("Data e ora"), QStringLiteral("Campi cambiati dopo")}, std::move(righe));
+    const bool altroArchivio = versioni.altroArchivio;
+    const std::size_t quante = versioni.voci.size();
+    m_elenco->imposta(carte, std::move(versioni), m_attuale, m_nomi);
     grdVersioni->setColumnWidth(0, 150);
+    const QLocale italiano(QLocale::Italian);
     if (m_numero <= 0)
         lblScheda->setText(QStringLiteral("La scheda non è ancora stata salvata in archivio: non ha versioni "
                                           "precedenti."));
-    else if (m_versioni.empty())
+    else if (altroArchivio)
+        lblScheda->setText(QStringLiteral("Il file delle versioni (Storico.pro) è di un altro archivio: le sue "
+                                          "versioni non sono mostrate."));
+    else if (quante == 0)
         lblScheda->setText(QStringLiteral("Scheda numero %1: non è mai stata modificata dopo il primo salvataggio.")
-                               .arg(QLocale(QLocale::Italian).toString(m_numero)));
+                               .arg(italiano.toString(m_numero)));
     else
         lblScheda->setText(QStringLiteral("Scheda numero %1: %2 versioni precedenti.")
-                               .arg(QLocale(QLocale::Italian).toString(m_numero),
-                                    QLocale(QLocale::Italian).toString(qint64(m_versioni.size()))));
-    btnRiporta->setEnabled(!m_versioni.empty());
-    btnRiporta->setDefault(!m_versioni.empty());
-    mostraVersione(m_versioni.empty() ? -1 : 0);
+                               .arg(italiano.toString(m_numero), italiano.toString(qint64(quante))));
+    btnRiporta->setEnabled(quante > 0);
+    btnRiporta->setDefault(quante > 0);
+    mostraVersione(quante == 0 ? -1 : 0);
     activateWindow();
-    if (m_versioni.empty()) {
+    if (quante == 0) {
         btnChiudi->setFocus();
     } else {
         grdVersioni->selectRow(0);
@@ -161,17 +147,18 @@ void TfrmVersioniScheda::mostraVersione(int indice) {
     const QStringList &nomi = m_nomi;
     std::vector<QStringList> righe;
     std::vector<bool> diversi;
-    const bool scelta = indice >= 0 && std::size_t(indice) < m_versioni.size();
-    for (std::size_t k = 0; k < std::size(Ordine) && m_numero > 0; ++k) {
-        const QString prima = scelta ? TestoDaCampo(m_versioni[std::size_t(indice)].scheda, Ordine[k]) : QString();
-        const QString ora = TestoDaCampo(m_attuale, Ordine[k]);
-        const bool diverso = scelta && prima != ora;
+    const TScheda *versione = m_elenco->scheda(indice);
+    for (std::size_t k = 0; k < std::size(ModelloVersioni::Ordine) && m_numero > 0; ++k) {
+        const Campo campo = ModelloVersioni::Ordine[k];
+        const QString prima = versione ? TestoDaCampo(*versione, campo) : QString();
+        const QString ora = TestoDaCampo(m_attuale, campo);
+        const bool diverso = versione && prima != ora;
         righe.push_back({diverso ? nomi[int(k)] + QStringLiteral("  ≠") : nomi[int(k)], prima, ora});
         diversi.push_back(diverso);
     }
     m_confronto->imposta({QStringLiteral("Campo"),
-                          scelta ? QStringLiteral("Versione del %1").arg(quando(m_versioni[std::size_t(indice)].quando))
-                                 : QStringLiteral("Versione scelta"),
+                          versione ? QStringLiteral("Versione del %1").arg(quando(m_elenco->voce(indice).quando))
+                                   : QStringLiteral("Versione scelta"),
                           QStringLiteral("Scheda in archivio")},
                          std::move(righe));
     m_confronto->evidenzia(std::move(diversi), QStringLiteral("diverso dalla scheda in archivio"));
@@ -181,14 +168,15 @@ void TfrmVersioniScheda::mostraVersione(int indice) {
 
 void TfrmVersioniScheda::btnRiportaClick() {
     const int indice = grdVersioni->currentIndex().row();
-    if (indice < 0 || std::size_t(indice) >= m_versioni.size())
+    const TScheda *versione = m_elenco->scheda(indice);
+    if (!versione)
         return;
-    const Storico::Versione &v = m_versioni[std::size_t(indice)];
+    const QDateTime quandoVersione = m_elenco->voce(indice).quando;
     TfrmDatabase *scheda = frmDatabase();
-    scheda->mostraScheda(v.scheda, m_numero);
+    scheda->mostraScheda(*versione, m_numero);
     scheda->panInfo->setText(QStringLiteral("Nella scheda ci sono ora i valori della versione del %1: premere Salva "
                                             "per conservarli.")
-                                 .arg(quando(v.quando)));
+                                 .arg(quando(quandoVersione)));
     close();
 }
 

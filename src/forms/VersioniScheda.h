@@ -1,11 +1,10 @@
 #pragma once
 
 #include "Finestre.h"
-#include "Storico.h"
-
-#include <vector>
+#include "Scheda.h"
 
 class ModelloTesti;
+class ModelloVersioni;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -40,6 +39,6 @@ private:
     QStringList m_nomi;
     int m_numero = 0;
     TScheda m_attuale{};
-    std::vector<Storico::Versione> m_versioni;
-    ModelloTesti *m_elenco, *m_confronto;
+    ModelloVersioni *m_elenco;
+    ModelloTesti *m_confronto;
 };

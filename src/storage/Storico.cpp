@@ -3,6 +3,8 @@
 #include "CartellaProgramma.h"
 #include "FileAtomico.h"
 #include "IOFile.h"
+#include "IdentitaArchivio.h"
+#include "StoricoFormato.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,98 +15,233 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace Storico {
 
+namespace Formato {
+
+quint32 Crc(const unsigned char *dati, std::size_t quanti) { return quint32(::crc32(0, dati, uInt(quanti))); }
+
+bool Riconosci(int fd, off_t dimensione, Disposizione &d) {
+    d = Disposizione{};
+    d.identita = QByteArray(IdentitaArchivio::Byte, '\0');
+    if (dimensione == 0)
+        return true;
+    unsigned char testa[DimensioneTesta]{};
+    const std::size_t letti = std::size_t(std::min<off_t>(dimensione, DimensioneTesta));
+    if (!IOFile::leggiTutto(fd, testa, letti, 0))
+        return false;
+    if (std::memcmp(testa, FirmaPrima, std::min<std::size_t>(letti, 4)) == 0 && std::memcmp(testa, Firma, 4) != 0) {
+        d.prima = true;
+        d.testa = 0;
+        d.voce = DimensionePrima;
+        return true;
+    }
+    if (std::memcmp(testa, Firma, std::min<std::size_t>(letti, sizeof Firma)) != 0)
+        return false;
+    if (letti < std::size_t(DimensioneTesta))
+        return true; // a header cut by a crash: nothing was ever kept after it
+    if (Leggi32(testa + TestaSomma) != Crc(testa, TestaSomma) || Leggi32(testa + TestaVersione) != VersioneFormato
+        || Leggi32(testa + TestaScheda) != quint32(DimensioneScheda))
+        return false;
+    d.identita = QByteArray(reinterpret_cast<const char *>(testa + TestaIdentita), IdentitaArchivio::Byte);
+    return true;
+}
+
+bool LeggiTesta(const Disposizione &d, const unsigned char *voce, Lettura &l) {
+    if (d.prima) {
+        if (std::memcmp(voce, FirmaPrima, 4) != 0 || Leggi32(voce + 16 + DimensioneScheda) != Crc(voce, 16 + DimensioneScheda))
+            return false;
+        l = Lettura{};
+        l.numero = int(Leggi32(voce + 4) & 0x7FFFFFFF);
+        l.ms = qint64(Leggi64(voce + 8));
+        l.somma = Crc(voce + 16, DimensioneScheda);
+        return true;
+    }
+    if (std::memcmp(voce, FirmaVoce, 4) != 0 || Leggi32(voce + VoceSommaTesta) != Crc(voce, VoceSommaTesta))
+        return false;
+    l.tipo = Tipo(voce[VoceTipo]);
+    if (l.tipo != Tipo::Versione && l.tipo != Tipo::Bozza)
+        return false;
+    l.numero = int(Leggi32(voce + VoceNumero) & 0x7FFFFFFF);
+    l.ms = qint64(Leggi64(voce + VoceQuando));
+    l.sommaNuova = Leggi32(voce + VoceSommaNuova);
+    l.somma = Leggi32(voce + VoceSomma);
+    l.dispositivo = Leggi64(voce + VoceDispositivo);
+    l.inode = Leggi64(voce + VoceInode);
+    return true;
+}
+
+bool LeggiScheda(const Disposizione &d, const unsigned char *voce, const Lettura &l, TScheda &scheda) {
+    const unsigned char *dati = voce + (d.prima ? 16 : VoceScheda);
+    if (!d.prima && Crc(dati, DimensioneScheda) != l.somma)
+        return false;
+    std::memcpy(&scheda, dati, DimensioneScheda);
+    return true;
+}
+
+int ApriPerLeggere(const QString &archivio) {
+    const int fd = ::open(QFile::encodeName(Percorso(archivio)).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace Formato
+
 namespace {
 
-constexpr char Firma[4] = {'V', 'S', 'T', 'O'};
-constexpr int InizioScheda = 16, InizioSomma = InizioScheda + DimensioneScheda;
+using namespace Formato;
 
-void metti32(unsigned char *p, quint32 v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-quint32 leggi32(const unsigned char *p) {
-    quint32 v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= quint32(p[i]) << (8 * i);
-    return v;
-}
-quint32 somma(const unsigned char *voce) { return quint32(::crc32(0, voce, InizioSomma)); }
-
-// The card an entry belongs to, from its first bytes; 0 for what is not an entry.
-int numeroDi(const unsigned char *voce) {
-    return std::memcmp(voce, Firma, 4) == 0 ? int(leggi32(voce + 4) & 0x7FFFFFFF) : 0;
-}
-
-// Which entry belongs to which card, for the history file last read by this program.
-struct Indice {
-    dev_t dispositivo = 0;
-    ino_t inode = 0;
-    off_t letto = 0;        // whole entries indexed, in bytes
-    unsigned char coda[4]{}; // the last indexed entry's CRC, as it was read
-    std::vector<quint32> numeri;
-};
-
-std::mutex &guardia() {
-    static std::mutex m;
-    return m;
-}
-Indice &indice() {
-    static Indice i;
-    return i;
-}
-
-class Descrittore {
+class DescrittoreStorico {
 public:
-    explicit Descrittore(int fd) : m_fd(fd) {}
-    ~Descrittore() {
+    explicit DescrittoreStorico(int fd = -1) : m_fd(fd) {}
+    ~DescrittoreStorico() { chiudi(); }
+    DescrittoreStorico(const DescrittoreStorico &) = delete;
+    DescrittoreStorico &operator=(const DescrittoreStorico &) = delete;
+    void chiudi() {
         if (m_fd >= 0)
             ::close(m_fd);
+        m_fd = -1;
     }
-    Descrittore(const Descrittore &) = delete;
-    Descrittore &operator=(const Descrittore &) = delete;
+    void prendi(int fd) {
+        chiudi();
+        m_fd = fd;
+    }
     int fd() const { return m_fd; }
+    int lascia() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
 
 private:
     int m_fd;
 };
 
-// Brings the index up to the file as it is: the new entries of a file that only grew, all
-// of them for another file.
-bool aggiorna(Indice &i, int fd) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return false;
-    // Only a file that grew keeps its index: the same file (a deleted file's number may be
-    // given to a new one, so its last indexed entry must still be the one read) and no
-    // shorter than what was read.
-    unsigned char coda[4]{};
-    const bool stesso = st.st_dev == i.dispositivo && st.st_ino == i.inode && st.st_size >= i.letto
-                        && (i.letto == 0
-                            || (IOFile::leggiTutto(fd, coda, sizeof coda, i.letto - 4)
-                                && std::memcmp(coda, i.coda, sizeof coda) == 0));
-    if (!stesso)
-        i = Indice{st.st_dev, st.st_ino, 0, {}, {}};
-    const off_t fine = st.st_size / DimensioneVoce * DimensioneVoce;
-    constexpr int VociPerBlocco = 256;
-    std::vector<unsigned char> blocco(std::size_t(VociPerBlocco) * DimensioneVoce);
-    for (off_t da = i.letto; da < fine;) {
-        const int voci = int(std::min<off_t>(VociPerBlocco, (fine - da) / DimensioneVoce));
-        if (!IOFile::leggiTutto(fd, blocco.data(), std::size_t(voci) * DimensioneVoce, da))
+QByteArray testaDelFile(const QByteArray &identita) {
+    QByteArray testa(DimensioneTesta, '\0');
+    auto *p = reinterpret_cast<unsigned char *>(testa.data());
+    std::memcpy(p, Firma, sizeof Firma);
+    Metti32(p + TestaVersione, VersioneFormato);
+    Metti32(p + TestaScheda, DimensioneScheda);
+    if (identita.size() == IdentitaArchivio::Byte)
+        std::memcpy(p + TestaIdentita, identita.constData(), IdentitaArchivio::Byte);
+    Metti32(p + TestaSomma, Crc(p, TestaSomma));
+    return testa;
+}
+
+void componiVoce(unsigned char *voce, Tipo tipo, int numero, qint64 ms, quint32 sommaNuova, quint64 dispositivo,
+                 quint64 inode, const TScheda &scheda) {
+    std::memcpy(voce, FirmaVoce, 4);
+    voce[VoceTipo] = static_cast<unsigned char>(tipo);
+    voce[VoceTipo + 1] = voce[VoceTipo + 2] = voce[VoceTipo + 3] = 0;
+    Metti32(voce + VoceNumero, quint32(numero));
+    Metti64(voce + VoceQuando, quint64(ms));
+    Metti32(voce + VoceSommaNuova, sommaNuova);
+    std::memcpy(voce + VoceScheda, &scheda, DimensioneScheda);
+    Metti32(voce + VoceSomma, Crc(voce + VoceScheda, DimensioneScheda));
+    Metti64(voce + VoceDispositivo, dispositivo);
+    Metti64(voce + VoceInode, inode);
+    Metti32(voce + VoceSommaTesta, Crc(voce, VoceSommaTesta));
+}
+
+// What is in the history's place and is no history of this archive goes aside under a
+// name of its own, so that nothing of it is lost and the versions start anew.
+bool mettiDaParte(const QString &archivio) {
+    const QString percorso = Percorso(archivio);
+    const QString base = QFileInfo(percorso).dir().filePath(
+        QStringLiteral("Storico messo da parte %1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"))));
+    for (int n = 1; n < 100; ++n) {
+        const QString altro = n == 1 ? base + QStringLiteral(".pro") : base + QStringLiteral(" (%1).pro").arg(n);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(altro).constData(), &st) == 0)
+            continue;
+        if (::rename(QFile::encodeName(percorso).constData(), QFile::encodeName(altro).constData()) != 0)
             return false;
-        for (int v = 0; v < voci; ++v)
-            i.numeri.push_back(quint32(numeroDi(blocco.data() + std::size_t(v) * DimensioneVoce)));
-        da += off_t(voci) * DimensioneVoce;
-        i.letto = da;
-        std::memcpy(i.coda, blocco.data() + std::size_t(voci) * DimensioneVoce - 4, sizeof i.coda);
+        SincronizzaCartella(percorso);
+        return true;
     }
-    return true;
+    errno = EEXIST;
+    return false;
+}
+
+// The first format's entries, whole, in the current format (a damaged one was never a
+// version and is left out); the file is replaced whole or not at all.
+bool convertiPrima(const QString &archivio, int fd, off_t dimensione, const QByteArray &identita) {
+    FileAtomico nuovo(Percorso(archivio));
+    if (!nuovo.apri() || !nuovo.scrivi(testaDelFile(identita)))
+        return false;
+    Disposizione prima;
+    prima.prima = true;
+    prima.testa = 0;
+    prima.voce = DimensionePrima;
+    std::vector<unsigned char> blocco(std::size_t(256) * DimensionePrima);
+    std::vector<unsigned char> uscita(std::size_t(256) * (VoceScheda + DimensioneScheda));
+    const qint64 voci = prima.voci(dimensione);
+    for (qint64 da = 0; da < voci; da += 256) {
+        const int quante = int(std::min<qint64>(256, voci - da));
+        if (!IOFile::leggiTutto(fd, blocco.data(), std::size_t(quante) * DimensionePrima, prima.inizio(da)))
+            return false;
+        std::size_t scritti = 0;
+        for (int v = 0; v < quante; ++v) {
+            const unsigned char *voce = blocco.data() + std::size_t(v) * DimensionePrima;
+            Lettura l;
+            TScheda scheda;
+            if (!LeggiTesta(prima, voce, l) || !LeggiScheda(prima, voce, l, scheda))
+                continue;
+            componiVoce(uscita.data() + scritti, Tipo::Versione, l.numero, l.ms, 0, 0, 0, scheda);
+            scritti += VoceScheda + DimensioneScheda;
+        }
+        if (!nuovo.scrivi(reinterpret_cast<const char *>(uscita.data()), qint64(scritti)))
+            return false;
+    }
+    return nuovo.conferma();
+}
+
+// Opens the history for an append: a regular file of the current format that belongs to
+// this archive (identita, when it has one), made, converted or put aside first as needed.
+// The file's layout and size come back in d and dimensione.
+int apriPerAccodare(const QString &archivio, const QByteArray &identita, Disposizione &d, off_t &dimensione,
+                    bool &nuovo) {
+    const QByteArray nome = QFile::encodeName(Percorso(archivio));
+    for (int tentativo = 0; tentativo < 4; ++tentativo) {
+        nuovo = false;
+        DescrittoreStorico file(::open(nome.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (file.fd() < 0 && errno == ENOENT) {
+            file.prendi(::open(nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+            nuovo = file.fd() >= 0;
+        }
+        if (file.fd() < 0 && errno != ELOOP && errno != ENXIO && errno != EISDIR)
+            return -1;
+        struct stat st {};
+        if (file.fd() >= 0 && ::fstat(file.fd(), &st) != 0)
+            return -1;
+        const bool nostro = file.fd() >= 0 && S_ISREG(st.st_mode) && Riconosci(file.fd(), st.st_size, d);
+        const QByteArray zero(IdentitaArchivio::Byte, '\0');
+        const bool altroArchivio = nostro && !d.prima && d.identita != zero && !identita.isEmpty() && d.identita != identita;
+        if (!nostro || altroArchivio) {
+            file.chiudi();
+            if (!mettiDaParte(archivio))
+                return -1;
+            continue;
+        }
+        if (d.prima) {
+            if (!convertiPrima(archivio, file.fd(), st.st_size, identita))
+                return -1;
+            continue;
+        }
+        dimensione = st.st_size;
+        return file.lascia();
+    }
+    errno = EIO;
+    return -1;
 }
 
 } // namespace
@@ -113,35 +250,32 @@ QString Percorso(const QString &archivio) {
     return QFileInfo(archivio).dir().filePath(QString::fromLatin1(NomiFile::Storico));
 }
 
-bool Accoda(const QString &archivio, int numero, const TScheda &scheda, qint64 msDal1970) {
-    const QByteArray nome = QFile::encodeName(Percorso(archivio));
+quint32 Somma(const TScheda &scheda) { return Crc(reinterpret_cast<const unsigned char *>(&scheda), DimensioneScheda); }
+
+bool Accoda(const QString &archivio, int numero, const TScheda &vecchia, quint32 sommaNuova, const struct stat &carte,
+            qint64 msDal1970) {
+    const QByteArray identita = IdentitaArchivio::Assicura(QFileInfo(archivio).absolutePath());
+    Disposizione d;
+    off_t dimensione = 0;
     bool nuovo = false;
-    int fd = ::open(nome.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-        fd = ::open(nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        nuovo = fd >= 0;
-    }
-    if (fd < 0)
+    DescrittoreStorico file(apriPerAccodare(archivio, identita, d, dimensione, nuovo));
+    if (file.fd() < 0)
         return false;
-    const Descrittore chiudi(fd);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
+    // A header never finished, or a tail cut by a crash or a full disk, goes first:
+    // entries stay whole and in place.
+    const bool senzaTesta = dimensione < DimensioneTesta;
+    const off_t interi = senzaTesta ? 0 : d.inizio(d.voci(dimensione));
+    if (dimensione != interi && ::ftruncate(file.fd(), interi) != 0)
         return false;
-    // A tail cut by a crash or a full disk goes first: entries stay whole and in place.
-    const off_t interi = st.st_size / DimensioneVoce * DimensioneVoce;
-    if (st.st_size != interi && ::ftruncate(fd, interi) != 0)
-        return false;
-    unsigned char voce[DimensioneVoce];
-    std::memcpy(voce, Firma, 4);
-    metti32(voce + 4, quint32(numero));
-    metti32(voce + 8, quint32(quint64(msDal1970)));
-    metti32(voce + 12, quint32(quint64(msDal1970) >> 32));
-    std::memcpy(voce + InizioScheda, &scheda, DimensioneScheda);
-    metti32(voce + InizioSomma, somma(voce));
-    if (!IOFile::scriviTutto(fd, voce, sizeof voce, interi) || ::fdatasync(fd) != 0) {
+    QByteArray dati = senzaTesta ? testaDelFile(identita) : QByteArray();
+    const qsizetype inizioVoce = dati.size();
+    dati.resize(inizioVoce + VoceScheda + DimensioneScheda);
+    componiVoce(reinterpret_cast<unsigned char *>(dati.data() + inizioVoce), Tipo::Versione, numero, msDal1970,
+                sommaNuova, quint64(carte.st_dev), quint64(carte.st_ino), vecchia);
+    if (!IOFile::scriviTutto(file.fd(), dati.constData(), std::size_t(dati.size()), interi) || ::fdatasync(file.fd()) != 0) {
         const int motivo = errno;
-        if (::ftruncate(fd, interi) == 0)
-            ::fdatasync(fd);
+        if (::ftruncate(file.fd(), interi) == 0)
+            ::fdatasync(file.fd());
         errno = motivo;
         return false;
     }
@@ -150,41 +284,18 @@ bool Accoda(const QString &archivio, int numero, const TScheda &scheda, qint64 m
     return true;
 }
 
-std::vector<Versione> DellaScheda(const QString &archivio, int numero) {
-    std::vector<Versione> versioni;
-    const Descrittore file(::open(QFile::encodeName(Percorso(archivio)).constData(), O_RDONLY | O_CLOEXEC));
-    std::lock_guard<std::mutex> g(guardia());
-    Indice &i = indice();
-    if (file.fd() < 0 || !aggiorna(i, file.fd())) {
-        i = Indice{};
-        return versioni;
-    }
-    unsigned char voce[DimensioneVoce];
-    for (std::size_t k = i.numeri.size(); k-- > 0;) {
-        if (i.numeri[k] != quint32(numero))
-            continue;
-        if (!IOFile::leggiTutto(file.fd(), voce, sizeof voce, off_t(k) * DimensioneVoce)
-            || numeroDi(voce) != numero || leggi32(voce + InizioSomma) != somma(voce))
-            continue; // a damaged entry is no version
-        Versione v;
-        const qint64 ms = qint64(quint64(leggi32(voce + 8)) | (quint64(leggi32(voce + 12)) << 32));
-        v.quando = QDateTime::fromMSecsSinceEpoch(ms);
-        std::memcpy(&v.scheda, voce + InizioScheda, DimensioneScheda);
-        versioni.push_back(v);
-    }
-    return versioni;
-}
-
 Misura Dimensione(const QString &archivio) {
+    const DescrittoreStorico file(ApriPerLeggere(archivio));
     struct stat st {};
-    if (::stat(QFile::encodeName(Percorso(archivio)).constData(), &st) != 0)
+    Disposizione d;
+    if (file.fd() < 0 || ::fstat(file.fd(), &st) != 0 || !Riconosci(file.fd(), st.st_size, d))
         return {};
-    return {st.st_size / DimensioneVoce, st.st_size};
+    return {d.voci(st.st_size), st.st_size};
 }
 
 bool Svuota(const QString &archivio) {
     // Under the card file's exclusive lock, as every append is made.
-    const Descrittore carte(::open(QFile::encodeName(archivio).constData(), O_RDONLY | O_CLOEXEC));
+    const DescrittoreStorico carte(::open(QFile::encodeName(archivio).constData(), O_RDONLY | O_CLOEXEC));
     if (carte.fd() >= 0)
         while (::flock(carte.fd(), LOCK_EX) != 0 && errno == EINTR) {
         }

@@ -7,34 +7,71 @@
 
 #include <sys/stat.h>
 
+#include <optional>
 #include <vector>
 
-// The earlier versions of overwritten cards: "Storico.pro" beside the card file, only
-// ever appended to. Before a save overwrites a card, the card as it was is appended and
-// flushed, under the card file's exclusive lock (every writer holds it), so two running
-// copies keep both versions in order. Each entry is 4,466 bytes: "VSTO", the card's
-// number and the time of the change (little endian, 4 and 8 bytes), the card as it was,
-// and a CRC-32 of all that. A damaged tail (a crash, a full disk) is cut back by the next
-// append; a damaged entry is left out on reading.
+// The earlier versions of overwritten cards, and the drafts of typed cards the user left
+// unsaved: "Storico.pro" beside the card file, only ever appended to. Before a save
+// overwrites a card, the card as it was is appended and flushed, with the checksum of the
+// card about to take its place, under the card file's exclusive lock (every writer holds
+// it), so two running copies keep both versions in order and a save cut short by a crash
+// can be put right (SalvataggioInterrotto).
+//
+// The file: a header of 64 bytes ("VARNELIO STORICO", the format's number, the size of a
+// card as kept, the archive's identity, a CRC-32), then entries of 48 bytes plus the card:
+// "VST2", the kind, the card's number (0 for a draft of a new card), the time (ms since
+// 1970), the CRC-32 of the card written in its place (versions) and of its own card, the
+// card file's device and inode at the save, a CRC-32 of those 44 bytes; then the card.
+// All numbers little endian. A damaged tail (a crash, a full disk) is cut back by the next
+// append; a damaged entry is left out on reading. The first format (entries of 4,466 bytes
+// without a header) is still read, and turned into this one at the first append.
 namespace Storico {
 
-inline constexpr int DimensioneVoce = 4 + 4 + 8 + DimensioneScheda + 4;
+enum class Tipo : unsigned char { Versione = 1, Bozza = 2 };
 
 QString Percorso(const QString &archivio);
 
-// Appends the card as it was, flushed; false, with errno set, when it could not be kept
-// whole (the file is then cut back to whole entries).
-bool Accoda(const QString &archivio, int numero, const TScheda &scheda, qint64 msDal1970);
+// Appends the card as it was before an overwrite (the caller holds the card file's
+// exclusive lock), flushed; sommaNuova is the CRC-32 of the card about to be written, and
+// carte the card file's stat. False, with errno set, when it could not be kept whole (the
+// file is then cut back to whole entries). A history file of another archive, or anything
+// else that is no history, is first put aside under another name, never lost.
+bool Accoda(const QString &archivio, int numero, const TScheda &vecchia, quint32 sommaNuova,
+            const struct stat &carte, qint64 msDal1970);
 
-struct Versione {
-    QDateTime quando;
-    TScheda scheda;
+// One entry as listed; its card is read only when it is shown.
+struct Voce {
+    qint64 posto = 0; // its place among the file's entries
+    Tipo tipo = Tipo::Versione;
+    int numero = 0;
+    QDateTime quando;  // when it was written: the card replaced, the draft kept
+    QDateTime salvata; // versions: when the card it holds had been saved; null when unknown
+    quint32 somma = 0; // CRC-32 of its card
 };
-// The versions of one card, newest first. The running program keeps an index of which
-// entry belongs to which card. Before each use it checks that the file is the same (its
-// device and inode), no shorter, and that the last entry it indexed still ends with the
-// CRC it read: then only the entries after it are read, else all of them.
-std::vector<Versione> DellaScheda(const QString &archivio, int numero);
+
+struct Versioni {
+    std::vector<Voce> voci;  // newest first
+    QDateTime salvataAttuale; // when the card as it is now was saved; null when unknown
+    bool altroArchivio = false; // the history file belongs to another archive: nothing listed
+};
+// The versions of card numero, newest first, leaving out any version equal to the next
+// newer one (or, for the newest, to the card as it is: attuale).
+Versioni DellaScheda(const QString &archivio, int numero, const TScheda &attuale);
+// The card an entry holds; false when it cannot be read whole any more.
+bool Leggi(const QString &archivio, const Voce &voce, TScheda &scheda);
+
+// The last version entry of the file, when it is of the current format and whole: what
+// the repair of a save cut short needs.
+struct UltimaVersione {
+    int numero = 0;
+    TScheda vecchia{};
+    quint32 sommaNuova = 0;
+    quint64 dispositivo = 0, inode = 0; // the card file's, at the save
+};
+std::optional<UltimaVersione> Ultima(const QString &archivio);
+
+// The CRC-32 the entries keep of a card.
+quint32 Somma(const TScheda &scheda);
 
 // The history file's stat, all zero when there is none (for the card index's checks).
 struct stat Stato(const QString &archivio);

@@ -1,0 +1,78 @@
+#include "ModelloVersioni.h"
+
+namespace {
+
+constexpr std::size_t CarteTenute = 256;
+
+QString quando(const QDateTime &d) { return d.toLocalTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")); }
+
+} // namespace
+
+const Campo ModelloVersioni::Ordine[30] = {
+    Campo::Campo01, Campo::Campo02, Campo::Campo03, Campo::Campo04, Campo::Campo05, Campo::Campo06,
+    Campo::Campo07, Campo::Campo08, Campo::Campo09, Campo::Campo10, Campo::Campo11, Campo::Campo12,
+    Campo::Campo13, Campo::Campo14, Campo::Campo15, Campo::Campo16, Campo::Campo17, Campo::Campo18,
+    Campo::Campo19, Campo::Campo20, Campo::Codice,  Campo::Data,    Campo::Note,    Campo::Segnalato,
+    Campo::File01,  Campo::Desc01,  Campo::File02,  Campo::Desc02,  Campo::File03,  Campo::Desc03};
+
+void ModelloVersioni::imposta(const QString &archivio, Storico::Versioni versioni, const TScheda &attuale,
+                              QStringList nomi) {
+    beginResetModel();
+    m_archivio = archivio;
+    m_versioni = std::move(versioni);
+    m_attuale = attuale;
+    m_nomi = std::move(nomi);
+    m_lette.clear();
+    m_ordine.clear();
+    endResetModel();
+}
+
+const TScheda *ModelloVersioni::scheda(int riga) const {
+    if (riga < 0 || std::size_t(riga) >= m_versioni.voci.size())
+        return nullptr;
+    if (const auto letta = m_lette.find(riga); letta != m_lette.end())
+        return &letta->second;
+    TScheda s;
+    if (!Storico::Leggi(m_archivio, m_versioni.voci[std::size_t(riga)], s))
+        return nullptr;
+    if (m_ordine.size() == CarteTenute) {
+        m_lette.erase(m_ordine.front());
+        m_ordine.pop_front();
+    }
+    m_ordine.push_back(riga);
+    return &m_lette.emplace(riga, s).first->second;
+}
+
+QString ModelloVersioni::cambiati(int riga) const {
+    // What the save after this version changed: against the next newer version, the
+    // newest against the card as it is.
+    const TScheda *prima = scheda(riga);
+    const TScheda *dopo = riga == 0 ? &m_attuale : scheda(riga - 1);
+    if (!prima || !dopo)
+        return QStringLiteral("(non leggibile)");
+    QStringList nomi;
+    for (std::size_t k = 0; k < std::size(Ordine); ++k)
+        if (!StessoValore(*prima, *dopo, Ordine[k]))
+            nomi << m_nomi.value(int(k));
+    return nomi.isEmpty() ? QStringLiteral("nessuna differenza") : nomi.join(QStringLiteral(", "));
+}
+
+int ModelloVersioni::rowCount(const QModelIndex &genitore) const {
+    return genitore.isValid() ? 0 : int(m_versioni.voci.size());
+}
+
+int ModelloVersioni::columnCount(const QModelIndex &genitore) const { return genitore.isValid() ? 0 : 2; }
+
+QVariant ModelloVersioni::data(const QModelIndex &indice, int ruolo) const {
+    if (!indice.isValid() || (ruolo != Qt::DisplayRole && ruolo != Qt::ToolTipRole))
+        return {};
+    if (indice.column() == 0)
+        return quando(voce(indice.row()).quando);
+    return cambiati(indice.row());
+}
+
+QVariant ModelloVersioni::headerData(int sezione, Qt::Orientation orientamento, int ruolo) const {
+    if (orientamento == Qt::Horizontal && ruolo == Qt::DisplayRole)
+        return sezione == 0 ? QStringLiteral("Data e ora") : QStringLiteral("Campi cambiati dopo");
+    return QAbstractTableModel::headerData(sezione, orientamento, ruolo);
+}

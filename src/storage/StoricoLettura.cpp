@@ -1,0 +1,223 @@
+// Reading the history: which entry belongs to which card, the versions of one card, one
+// entry's card, the last version entry.
+#include "Storico.h"
+
+#include "IOFile.h"
+#include "IdentitaArchivio.h"
+#include "StoricoFormato.h"
+
+#include <QFileInfo>
+
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <unistd.h>
+
+namespace Storico {
+
+namespace {
+
+using namespace Formato;
+
+// Closes the history file when a reading ends, whichever way.
+class LetturaStorico {
+public:
+    explicit LetturaStorico(const QString &archivio) : m_fd(ApriPerLeggere(archivio)) {}
+    ~LetturaStorico() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    LetturaStorico(const LetturaStorico &) = delete;
+    LetturaStorico &operator=(const LetturaStorico &) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// What the listing needs of each entry, kept for the history file last read by this
+// program (a few dozen bytes an entry, never the cards).
+struct VoceIndicizzata {
+    quint32 numero = 0; // 0 for an entry that is damaged or not one
+    Tipo tipo = Tipo::Versione;
+    qint64 ms = 0;
+    quint32 sommaNuova = 0, somma = 0;
+};
+
+struct IndiceStorico {
+    dev_t dispositivo = 0;
+    ino_t inode = 0;
+    Disposizione disposizione;
+    off_t letto = 0; // whole entries indexed, in bytes
+    // The last indexed entry's fixed part (its time and checksums) and its last bytes, as
+    // they were read: a file put in the place of another may have its inode.
+    unsigned char coda[VoceScheda + 4]{};
+    std::vector<VoceIndicizzata> voci;
+};
+
+std::mutex &guardiaStorico() {
+    static std::mutex m;
+    return m;
+}
+IndiceStorico &indiceStorico() {
+    static IndiceStorico i;
+    return i;
+}
+
+// Brings the index up to the file as it is: the new entries of a file that only grew, all
+// of them for another file.
+bool aggiorna(IndiceStorico &i, int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return false;
+    // Only a file that grew keeps its index: the same file (a deleted file's number may be
+    // given to a new one, so its last indexed entry must still be the one read) and no
+    // shorter than what was read.
+    unsigned char coda[sizeof i.coda]{};
+    const off_t ultima = i.letto - i.disposizione.voce;
+    const bool stesso = st.st_dev == i.dispositivo && st.st_ino == i.inode && st.st_size >= i.letto
+                        && ultima >= i.disposizione.testa && IOFile::leggiTutto(fd, coda, VoceScheda, ultima)
+                        && IOFile::leggiTutto(fd, coda + VoceScheda, 4, i.letto - 4)
+                        && std::memcmp(coda, i.coda, sizeof coda) == 0;
+    if (!stesso) {
+        i = IndiceStorico{st.st_dev, st.st_ino, {}, 0, {}, {}};
+        if (!Riconosci(fd, st.st_size, i.disposizione))
+            return false;
+        i.letto = i.disposizione.testa;
+    }
+    const Disposizione &d = i.disposizione;
+    const off_t fine = d.inizio(d.voci(st.st_size));
+    constexpr int VociPerBlocco = 256;
+    std::vector<unsigned char> blocco(std::size_t(VociPerBlocco) * std::size_t(d.voce));
+    for (off_t da = i.letto; da < fine;) {
+        const int voci = int(std::min<off_t>(VociPerBlocco, (fine - da) / d.voce));
+        if (!IOFile::leggiTutto(fd, blocco.data(), std::size_t(voci) * std::size_t(d.voce), da))
+            return false;
+        for (int v = 0; v < voci; ++v) {
+            const unsigned char *voce = blocco.data() + std::size_t(v) * std::size_t(d.voce);
+            Lettura l;
+            TScheda scheda;
+            VoceIndicizzata x; // a damaged entry is no version
+            if (LeggiTesta(d, voce, l) && LeggiScheda(d, voce, l, scheda))
+                x = {quint32(l.numero), l.tipo, l.ms, l.sommaNuova, l.somma};
+            i.voci.push_back(x);
+        }
+        da += off_t(voci) * d.voce;
+        i.letto = da;
+        const unsigned char *ultimaLetta = blocco.data() + std::size_t(voci - 1) * std::size_t(d.voce);
+        std::memcpy(i.coda, ultimaLetta, VoceScheda);
+        std::memcpy(i.coda + VoceScheda, ultimaLetta + d.voce - 4, 4);
+    }
+    return true;
+}
+
+bool diQuestoArchivio(const QString &archivio, const Disposizione &d) {
+    const QByteArray zero(IdentitaArchivio::Byte, '\0');
+    if (d.prima || d.identita == zero)
+        return true; // kept before archives had an identity: taken as this one's
+    const QByteArray mia = IdentitaArchivio::Leggi(QFileInfo(archivio).absolutePath());
+    return mia.isEmpty() || mia == d.identita;
+}
+
+} // namespace
+
+Versioni DellaScheda(const QString &archivio, int numero, const TScheda &attuale) {
+    Versioni risultato;
+    const LetturaStorico file(archivio);
+    std::lock_guard<std::mutex> g(guardiaStorico());
+    IndiceStorico &i = indiceStorico();
+    if (file.fd() < 0 || !aggiorna(i, file.fd())) {
+        i = IndiceStorico{};
+        return risultato;
+    }
+    if (!diQuestoArchivio(archivio, i.disposizione)) {
+        risultato.altroArchivio = true;
+        return risultato;
+    }
+    // Oldest first: when was each card saved? By the latest earlier entry that says it
+    // wrote a card with this checksum; entries of the first format say nothing, and then
+    // the one before is taken to have written it.
+    std::unordered_map<quint32, qint64> scritte;
+    qint64 precedente = -1;
+    std::vector<Voce> tutte;
+    for (std::size_t k = 0; k < i.voci.size(); ++k) {
+        const VoceIndicizzata &x = i.voci[k];
+        if (x.numero != quint32(numero) || x.tipo != Tipo::Versione)
+            continue;
+        Voce v;
+        v.posto = qint64(k);
+        v.numero = numero;
+        v.quando = QDateTime::fromMSecsSinceEpoch(x.ms);
+        v.somma = x.somma;
+        if (const auto s = scritte.find(x.somma); s != scritte.end())
+            v.salvata = QDateTime::fromMSecsSinceEpoch(s->second);
+        else if (precedente >= 0)
+            v.salvata = QDateTime::fromMSecsSinceEpoch(precedente);
+        if (x.sommaNuova != 0) {
+            scritte[x.sommaNuova] = x.ms;
+            precedente = -1;
+        } else {
+            precedente = x.ms;
+        }
+        tutte.push_back(v);
+    }
+    const quint32 sommaAttuale = Somma(attuale);
+    if (const auto s = scritte.find(sommaAttuale); s != scritte.end())
+        risultato.salvataAttuale = QDateTime::fromMSecsSinceEpoch(s->second);
+    else if (precedente >= 0)
+        risultato.salvataAttuale = QDateTime::fromMSecsSinceEpoch(precedente);
+    // Newest first, without a version equal to the one after it: a save cut short before
+    // its card was written kept a version that the card still is.
+    quint32 dopo = sommaAttuale;
+    for (auto v = tutte.rbegin(); v != tutte.rend(); ++v) {
+        if (v->somma == dopo)
+            continue;
+        dopo = v->somma;
+        risultato.voci.push_back(*v);
+    }
+    return risultato;
+}
+
+bool Leggi(const QString &archivio, const Voce &voce, TScheda &scheda) {
+    const LetturaStorico file(archivio);
+    struct stat st {};
+    Disposizione d;
+    if (file.fd() < 0 || ::fstat(file.fd(), &st) != 0 || !Riconosci(file.fd(), st.st_size, d)
+        || voce.posto >= d.voci(st.st_size))
+        return false;
+    std::vector<unsigned char> dati(std::size_t(d.voce));
+    Lettura l;
+    return IOFile::leggiTutto(file.fd(), dati.data(), dati.size(), d.inizio(voce.posto)) && LeggiTesta(d, dati.data(), l)
+           && l.numero == voce.numero && l.tipo == voce.tipo && l.somma == voce.somma
+           && LeggiScheda(d, dati.data(), l, scheda);
+}
+
+std::optional<UltimaVersione> Ultima(const QString &archivio) {
+    const LetturaStorico file(archivio);
+    struct stat st {};
+    Disposizione d;
+    if (file.fd() < 0 || ::fstat(file.fd(), &st) != 0 || !Riconosci(file.fd(), st.st_size, d) || d.prima)
+        return std::nullopt;
+    std::vector<unsigned char> dati(std::size_t(d.voce));
+    // Drafts may be kept by another copy while a save is under way: the save's entry is
+    // the last version, a few entries back at most.
+    const qint64 voci = d.voci(st.st_size);
+    for (qint64 posto = voci - 1; posto >= 0 && posto >= voci - 64; --posto) {
+        Lettura l;
+        if (!IOFile::leggiTutto(file.fd(), dati.data(), dati.size(), d.inizio(posto)) || !LeggiTesta(d, dati.data(), l))
+            return std::nullopt;
+        if (l.tipo != Tipo::Versione)
+            continue;
+        UltimaVersione u;
+        if (!LeggiScheda(d, dati.data(), l, u.vecchia))
+            return std::nullopt;
+        u.numero = l.numero;
+        u.sommaNuova = l.sommaNuova;
+        u.dispositivo = l.dispositivo;
+        u.inode = l.inode;
+        return u;
+    }
+    return std::nullopt;
+}
+
+} // namespace Storico
