@@ -4,7 +4,6 @@
 #include "CartellaProgramma.h"
 #include "Copie.h"
 #include "CopieDelProgramma.h"
-#include "ImportazioneInterrotta.h"
 #include "Password.h"
 #include "PresenzaArchivio.h"
 #include "Programma.h"
@@ -99,7 +98,8 @@ int main(int argc, char **argv) {
     Copie::RiparaRipristino(cartella);
     PresenzaArchivio::Annuncia(cartella);
     Applicazione::AvvisaImportazioniInterrotte();
-    ImportazioneInterrotta::Ripara(Programma::Cartella().file(NomiFile::Database));
+    Applicazione::AttendiImportazioniAltrui();
+    TArchivio::Ripara(Programma::Cartella().file(NomiFile::Database));
     CreaFinestre();
     frmPassword()->show();
     const int esito = applicazione.exec();

@@ -4,10 +4,14 @@
 #include "DueProcessi.h"
 #include "ImportazioneInterrotta.h"
 #include "SenzaPrivilegi.h"
+#include "Storico.h"
 
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <random>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +33,13 @@ private Q_SLOTS:
     void importazioneInterrotta_data();
     void importazioneInterrotta();
     void importazioneInCorsoDiUnAltraCopia();
+    void scritturaDopoUnImportazioneMorta_data();
+    void scritturaDopoUnImportazioneMorta();
+    void annullamentoRipreso_data();
+    void annullamentoRipreso();
+    void salvataggioStrappato_data();
+    void salvataggioStrappato();
+    void salvataggioUccisoInUnMomentoQualsiasi();
     void dueCopieAccodanoInsieme();
     void dueCopieCreanoInsieme();
     void indiceSeguitoDaQuestaCopia();
@@ -290,7 +301,9 @@ void TestArchivio::importazioneInterrotta() {
     QVERIFY(ImportazioneInterrotta::Presente(percorso()));
 
     int avvisi = 0;
-    ImportazioneInterrotta::AvvisaCon([&] { ++avvisi; });
+    ImportazioneInterrotta::AvvisaCon([&](ImportazioneInterrotta::Esito e) {
+        avvisi += e == ImportazioneInterrotta::Esito::Annullata ? 1 : 100;
+    });
     TArchivio a(percorso());
     a.Apri();
     QCOMPARE(a.NumeroSchede(), 3);
@@ -335,6 +348,212 @@ void TestArchivio::importazioneInCorsoDiUnAltraCopia() {
     a.Apri();
     QCOMPARE(a.NumeroSchede(), 601);
     QVERIFY(!ImportazioneInterrotta::Presente(percorso()));
+}
+
+void TestArchivio::scritturaDopoUnImportazioneMorta_data() {
+    QTest::addColumn<bool>("accoda");
+    QTest::newRow("una scheda accodata") << true;
+    QTest::newRow("una scheda sovrascritta") << false;
+}
+
+void TestArchivio::scritturaDopoUnImportazioneMorta() {
+    // Another copy imports; this one saves a card meanwhile, and waits for the lock; the
+    // importing copy dies. The save must land on the card file as it was before the
+    // import, never after the half-written cards that the next opening takes away.
+    QFETCH(bool, accoda);
+    QByteArray prima;
+    for (int i = 1; i <= 3; ++i)
+        prima += byteDi(scheda(QString::number(i)));
+    scriviFile(prima);
+    int pronto[2];
+    QVERIFY(::pipe(pronto) == 0);
+    const pid_t figlio = ::fork();
+    if (figlio == 0) {
+        TArchivio::Accodamento accodamento(percorso());
+        for (int i = 0; i < 600; ++i)
+            accodamento.aggiungi(scheda(QStringLiteral("importata %1").arg(i)));
+        if (::write(pronto[1], "x", 1) != 1)
+            ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    char c = 0;
+    QCOMPARE(::read(pronto[0], &c, 1), 1);
+    TArchivio a(percorso());
+    a.Apri();
+    QVERIFY(a.NumeroSchede() > 3); // the import's cards so far
+    int numero = 0;
+    bool fallito = false;
+    std::thread scrittura([&] {
+        try {
+            if (accoda)
+                numero = a.AccodaScheda(scheda(QStringLiteral("salvata")));
+            else
+                a.ScriviScheda(numero = 2, scheda(QStringLiteral("salvata")));
+        } catch (const ErroreArchivio &) {
+            fallito = true;
+        }
+    });
+    ::usleep(200000); // the save is waiting for the lock
+    ::kill(figlio, SIGKILL);
+    ::waitpid(figlio, nullptr, 0);
+    scrittura.join();
+    QVERIFY(!fallito);
+    QCOMPARE(numero, accoda ? 4 : 2);
+    a.Chiudi();
+    TArchivio nuova(percorso());
+    nuova.Apri();
+    QCOMPARE(nuova.NumeroSchede(), accoda ? 4 : 3);
+    QCOMPARE(TestoDaCampo(nuova.LeggiScheda(numero), Campo::Campo01), QStringLiteral("salvata"));
+    QVERIFY(!ImportazioneInterrotta::Presente(percorso()));
+}
+
+void TestArchivio::annullamentoRipreso_data() {
+    // The state the card file is found in, with the record of an import of 5 cards made
+    // over a file of 3 cards and a damaged tail of 100 bytes.
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<bool>("annullata"); // else the record is dropped, the file left as it is
+    QTest::newRow("l'annullamento ucciso dopo il taglio") << QStringLiteral("tagliato") << true;
+    QTest::newRow("l'annullamento ucciso a metà frammento") << QStringLiteral("mezzo frammento") << true;
+    QTest::newRow("riscritto sul posto da un altro programma") << QStringLiteral("riscritto") << false;
+    QTest::newRow("accorciato da un altro programma") << QStringLiteral("accorciato") << false;
+}
+
+void TestArchivio::annullamentoRipreso() {
+    // Undoing an interrupted import is done again from the start after a crash at any of
+    // its steps, damaged tail included; a record whose card file no longer has the cards
+    // it had is dropped with a notice, and the card file left as it is.
+    QFETCH(QString, caso);
+    QFETCH(bool, annullata);
+    QByteArray prima;
+    for (int i = 1; i <= 3; ++i)
+        prima += byteDi(scheda(QString::number(i)));
+    const QByteArray coda(100, '\x7F');
+    scriviFile(prima + coda);
+    {
+        const int fd = ::open(QFile::encodeName(percorso()).constData(), O_RDWR);
+        QVERIFY(fd >= 0);
+        QVERIFY(ImportazioneInterrotta::Registra(percorso(), fd, off_t(prima.size() + coda.size()), coda));
+        ::close(fd);
+    }
+    QFile f(percorso());
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(prima.size()));
+    for (int i = 0; i < 5; ++i)
+        f.write(byteDi(scheda(QStringLiteral("importata %1").arg(i))));
+    if (caso == u"tagliato")
+        QVERIFY(f.resize(prima.size()));
+    else if (caso == u"mezzo frammento")
+        QVERIFY(f.resize(prima.size()) && f.seek(prima.size()) && f.write(coda.left(40)) == 40);
+    else if (caso == u"riscritto")
+        QVERIFY(f.seek(2 * DimensioneScheda) && f.write(byteDi(scheda(QStringLiteral("altro")))) == DimensioneScheda);
+    else
+        QVERIFY(f.resize(2 * DimensioneScheda));
+    f.close();
+    const QByteArray trovato = contenuto();
+
+    std::vector<ImportazioneInterrotta::Esito> avvisi;
+    ImportazioneInterrotta::AvvisaCon([&](ImportazioneInterrotta::Esito e) { avvisi.push_back(e); });
+    TArchivio a(percorso());
+    a.Apri();
+    a.Chiudi();
+    a.Apri();
+    ImportazioneInterrotta::AvvisaCon({});
+    QCOMPARE(contenuto(), annullata ? prima + coda : trovato);
+    QCOMPARE(avvisi.size(), std::size_t(1));
+    QCOMPARE(avvisi.front(), annullata ? ImportazioneInterrotta::Esito::Annullata : ImportazioneInterrotta::Esito::Ignorata);
+    QVERIFY(!ImportazioneInterrotta::Presente(percorso()));
+}
+
+void TestArchivio::salvataggioStrappato_data() {
+    // What the overwrite of card 2 left in the file when the process or the power went:
+    // so many bytes of the new card, the rest of the old one; or the other way round.
+    QTest::addColumn<int>("nuovi");      // bytes of the new card from the start
+    QTest::addColumn<bool>("alRovescio"); // the new bytes at the end instead
+    QTest::addColumn<bool>("dallaScrittura"); // put right by the next write, not the opening
+    QTest::addColumn<QString>("attesa");
+    QTest::newRow("mai scritta") << 0 << false << false << QStringLiteral("vecchia");
+    QTest::newRow("interrotta al limite di pagina") << 524 << false << false << QStringLiteral("vecchia");
+    QTest::newRow("pagine scritte al rovescio") << 3000 << true << false << QStringLiteral("vecchia");
+    QTest::newRow("rimessa dalla scrittura seguente") << 524 << false << true << QStringLiteral("vecchia");
+    QTest::newRow("scritta per intero") << DimensioneScheda << false << false << QStringLiteral("nuova");
+}
+
+void TestArchivio::salvataggioStrappato() {
+    // A save cut short never leaves a card made of two versions: the next opening, or the
+    // next write of any copy, finds the card neither old nor new and puts the old one back.
+    QFETCH(int, nuovi);
+    QFETCH(bool, alRovescio);
+    QFETCH(bool, dallaScrittura);
+    QFETCH(QString, attesa);
+    TScheda vecchia = scheda(QStringLiteral("vecchia")), nuova = scheda(QStringLiteral("nuova"), true);
+    CampoDaTesto(vecchia, Campo::Note, QString(200, u'v'));
+    CampoDaTesto(nuova, Campo::Note, QString(200, u'n'));
+    CampoDaTesto(nuova, Campo::Desc03, QStringLiteral("fine"));
+    scriviFile(byteDi(scheda(QStringLiteral("uno"))) + byteDi(vecchia) + byteDi(scheda(QStringLiteral("tre"))));
+    TArchivio a(percorso());
+    a.Apri();
+    // The save's steps up to its write, then the part of the write that reached the disk.
+    struct stat st {};
+    QVERIFY(::stat(QFile::encodeName(percorso()).constData(), &st) == 0);
+    QVERIFY(Storico::Accoda(percorso(), 2, vecchia, Storico::Somma(nuova), st, QDateTime::currentMSecsSinceEpoch()));
+    QFile f(percorso());
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const QByteArray b = byteDi(nuova);
+    if (alRovescio)
+        QVERIFY(f.seek(2 * DimensioneScheda - nuovi) && f.write(b.right(nuovi)) == nuovi);
+    else
+        QVERIFY(f.seek(DimensioneScheda) && f.write(b.left(nuovi)) == nuovi);
+    f.close();
+
+    if (dallaScrittura) {
+        QCOMPARE(a.AccodaScheda(scheda(QStringLiteral("quattro"))), 4);
+    } else {
+        a.Chiudi();
+        a.Apri();
+    }
+    const TScheda letta = a.LeggiScheda(2);
+    QCOMPARE(byteDi(letta), byteDi(attesa == u"nuova" ? nuova : vecchia));
+    // The version of a save that never happened is no version to bring back.
+    QCOMPARE(Storico::DellaScheda(percorso(), 2, letta).voci.size(), std::size_t(attesa == u"nuova" ? 1 : 0));
+}
+
+void TestArchivio::salvataggioUccisoInUnMomentoQualsiasi() {
+    // A process saves card 2 over and over, two versions in turn, and is killed at a
+    // moment of the clock: after the next opening the card is always wholly one of them,
+    // and so is every version the history lists.
+    TScheda versioni[2] = {scheda(QStringLiteral("pari")), scheda(QStringLiteral("dispari"), true)};
+    for (int k = 0; k < 2; ++k)
+        for (int n = 13; n <= 20; ++n)
+            CampoDaTesto(versioni[k], campoTesto(n), QString(250, k ? u'd' : u'p'));
+    scriviFile(byteDi(scheda(QStringLiteral("uno"))) + byteDi(versioni[0]));
+    std::mt19937 caso(20261216);
+    for (int volta = 0; volta < 30; ++volta) {
+        const pid_t figlio = ::fork();
+        if (figlio == 0) {
+            TArchivio a(percorso());
+            for (int i = 1;; ++i) {
+                a.Apri();
+                a.ScriviScheda(2, versioni[i % 2]);
+                a.Chiudi();
+            }
+        }
+        ::usleep(useconds_t(std::uniform_int_distribution<int>(2000, 40000)(caso)));
+        ::kill(figlio, SIGKILL);
+        ::waitpid(figlio, nullptr, 0);
+        TArchivio a(percorso());
+        a.Apri();
+        const TScheda letta = a.LeggiScheda(2);
+        QVERIFY2(byteDi(letta) == byteDi(versioni[0]) || byteDi(letta) == byteDi(versioni[1]),
+                 qPrintable(QStringLiteral("volta %1").arg(volta)));
+    }
+    TArchivio a(percorso());
+    a.Apri();
+    for (const Storico::Voce &v : Storico::DellaScheda(percorso(), 2, a.LeggiScheda(2)).voci) {
+        TScheda s;
+        QVERIFY(Storico::Leggi(percorso(), v, s));
+        QVERIFY(byteDi(s) == byteDi(versioni[0]) || byteDi(s) == byteDi(versioni[1]));
+    }
 }
 
 void TestArchivio::dueCopieAccodanoInsieme() {

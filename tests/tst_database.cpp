@@ -2,6 +2,7 @@
 #include "AllegaCartella.h"
 #include "Ambiente.h"
 #include "AnteprimaPrev.h"
+#include "Applicazione.h"
 #include "Archivio.h"
 #include "Avvio.h"
 #include "Calendario.h"
@@ -32,6 +33,9 @@
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using Tipo = Messaggi::Tipo;
 
@@ -99,6 +103,8 @@ private Q_SLOTS:
     void archivioNonAccessibile();
     void archivioSolaLettura();
     void versioniPrecedenti();
+    void salvataggioInAttesaDiUnImportazione_data();
+    void salvataggioInAttesaDiUnImportazione();
     void tastiNellaData_data();
     void tastiNellaData();
     void calendarioImportaEAnnulla();
@@ -538,6 +544,68 @@ void TestDatabase::versioniPrecedenti() {
         QVERIFY(!v->isVisible());
     });
     f()->cmdVersioni->click();
+}
+
+void TestDatabase::salvataggioInAttesaDiUnImportazione_data() {
+    QTest::addColumn<bool>("conEsc");
+    QTest::newRow("Interrompi") << false;
+    QTest::newRow("Esc") << true;
+}
+
+void TestDatabase::salvataggioInAttesaDiUnImportazione() {
+    // Another running copy imports: a save waits for it and says why in a progress window;
+    // "Interrompi" (or Escape) stops waiting: nothing saved, the typed card still in the
+    // boxes. Once the import has ended the same save goes through.
+    QFETCH(bool, conEsc);
+    scriviSchede(2);
+    Applicazione::AttendiImportazioniAltrui();
+    const QString carte = m_ambiente->file(NomiFile::Database);
+    int pronto[2], fine[2];
+    QVERIFY(::pipe(pronto) == 0 && ::pipe(fine) == 0);
+    const pid_t figlio = ::fork();
+    if (figlio == 0) {
+        TArchivio::Accodamento accodamento(carte);
+        for (int k = 0; k < 300; ++k)
+            accodamento.aggiungi(scheda(100 + k));
+        char c = 0;
+        if (::write(pronto[1], "x", 1) != 1 || ::read(fine[0], &c, 1) != 1)
+            ::_exit(1);
+        accodamento.concludi();
+        ::_exit(0);
+    }
+    char c = 0;
+    QCOMPARE(::read(pronto[0], &c, 1), 1);
+    f()->cmdNuovo->click();
+    f()->txtCampo[0]->setText(QStringLiteral("Neri"));
+    f()->txtCodice->setText(QStringLiteral("CL"));
+    f()->txtData->setText(QStringLiteral("01/02/2020"));
+    Messaggi::Azzera();
+    QString testo;
+    QTimer::singleShot(0, [&] {
+        QWidget *attesa = FinestraDiAvanzamento();
+        if (!attesa)
+            return;
+        testo = attesa->findChild<QLabel *>()->text();
+        if (conEsc)
+            TastoVero(attesa, Qt::Key_Escape);
+        else
+            ClicVero(attesa->findChild<QPushButton *>());
+    });
+    f()->cmdSalva->click();
+    QVERIFY(testo.startsWith(QStringLiteral("Un'importazione è in corso in un'altra copia del programma")));
+    QCOMPARE(Messaggi::Mostrati().size(), 1);
+    QVERIFY(Messaggi::Mostrati().front().testo.startsWith(QStringLiteral("La scheda non è stata salvata")));
+    QCOMPARE(f()->txtCampo[0]->text(), QStringLiteral("Neri"));
+    QCOMPARE(f()->lblPosizione->text(), QString());
+
+    QCOMPARE(::write(fine[1], "x", 1), 1);
+    int stato = 0;
+    ::waitpid(figlio, &stato, 0);
+    QVERIFY(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
+    Messaggi::Azzera();
+    f()->cmdSalva->click();
+    QCOMPARE(mostrati(), uno(Tipo::Informazione, Inserita));
+    QCOMPARE(f()->lblPosizione->text(), QStringLiteral("303"));
 }
 
 void TestDatabase::tastiNellaData_data() {

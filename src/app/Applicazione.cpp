@@ -1,10 +1,12 @@
 #include "Applicazione.h"
 
+#include "Archivio.h"
 #include "Caratteri.h"
 #include "Convenzioni.h"
 #include "CopieDelProgramma.h"
 #include "Disegni.h"
 #include "ImportazioneInterrotta.h"
+#include "LavoroInCorso.h"
 #include "Messaggi.h"
 #include "Programma.h"
 #include "Tastiera.h"
@@ -15,11 +17,13 @@
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QThread>
 #include <QTranslator>
 
 #include <csignal>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -70,18 +74,46 @@ void Prepara(QApplication &applicazione) {
 }
 
 void AvvisaImportazioniInterrotte() {
-    ImportazioneInterrotta::AvvisaCon([] {
+    ImportazioneInterrotta::AvvisaCon([](ImportazioneInterrotta::Esito esito) {
         // Called where the card file was opened, perhaps in another thread.
         QMetaObject::invokeMethod(
             qApp,
-            [] {
-                Messaggi::Avviso(QStringLiteral(
-                    "Attenzione: un'importazione di schede era stata interrotta prima della fine (per esempio da "
-                    "un'interruzione di corrente o dalla chiusura forzata del programma).\n\nL'archivio è stato "
-                    "riportato esattamente com'era prima di quell'importazione: nessuna delle sue schede è stata "
-                    "conservata. Per importarle, ripetere l'importazione."));
+            [esito] {
+                if (esito == ImportazioneInterrotta::Esito::Annullata)
+                    Messaggi::Avviso(QStringLiteral(
+                        "Attenzione: un'importazione di schede era stata interrotta prima della fine (per esempio da "
+                        "un'interruzione di corrente o dalla chiusura forzata del programma).\n\nL'archivio è stato "
+                        "riportato esattamente com'era prima di quell'importazione: nessuna delle sue schede è stata "
+                        "conservata. Per importarle, ripetere l'importazione."));
+                else
+                    Messaggi::Avviso(QStringLiteral(
+                        "Attenzione: un'importazione di schede era stata interrotta prima della fine, ma nel frattempo "
+                        "il file delle schede è stato cambiato da un altro programma.\n\nPer non perdere nulla "
+                        "l'archivio è stato lasciato com'è: le schede importate fino all'interruzione possono esservi "
+                        "ancora, in fondo all'archivio. Controllare le ultime schede."));
             },
             Qt::QueuedConnection);
+    });
+}
+
+void AttendiImportazioniAltrui() {
+    TArchivio::AttendiCon([](const std::function<bool()> &prova) {
+        bool preso = false;
+        if (QThread::currentThread() != qApp->thread()) { // no window to show: the wait alone
+            while (!(preso = prova()))
+                ::usleep(50000);
+            return true;
+        }
+        LavoroInCorso::Esegui(QApplication::activeWindow(), QStringLiteral("Varnelio - Salvataggio in attesa"),
+                              QStringLiteral("Un'importazione è in corso in un'altra copia del programma…\n\n"
+                                             "La scheda sarà salvata appena l'importazione finisce; con Interrompi "
+                                             "non viene salvata e resta nella finestra com'è."),
+                              [&](LavoroInCorso::Stato &stato) {
+                                  stato.totale = -1;
+                                  while (!stato.fermato && !(preso = prova()))
+                                      ::usleep(50000);
+                              });
+        return preso;
     });
 }
 

@@ -21,6 +21,10 @@ void Prepara(QApplication &applicazione);
 // later opening of the card file) is told to the user once, when the windows are free.
 void AvvisaImportazioniInterrotte();
 
+// From now on, a save that must wait for another running copy's import shows a progress
+// window that says so, with "Interrompi" to stop waiting (nothing is saved then).
+void AttendiImportazioniAltrui();
+
 // Ends the program at once: the event loop stops, nothing is asked and nothing saved.
 void Termina();
 

@@ -1,5 +1,6 @@
 #include "SorgenteZip.h"
 
+#include "Archivio.h"
 #include "BloccoCartella.h"
 #include "CartellaProgramma.h"
 #include "ImportazioneInterrotta.h"
@@ -58,7 +59,7 @@ Esito preparaCartella(const QString &cartellaCopie) {
 // Writes the ZIP under the writers' locks; the manifest goes last, when every file is hashed.
 Esito scrivi(const Richiesta &r, const QByteArray &temporaneo, Lavoro &l) {
     const QString carte = QDir(r.archivio).filePath(QString::fromLatin1(NomiFile::Database));
-    ImportazioneInterrotta::Ripara(carte);
+    TArchivio::Ripara(carte);
     BloccoCartella bloccoCartella(r.archivio);
     const int fdCarte = ::open(QFile::encodeName(carte).constData(), O_RDONLY | O_CLOEXEC);
     if (fdCarte >= 0)

@@ -220,6 +220,11 @@ bool TfrmDatabase::usaArchivio(const std::function<QString(TArchivio &)> &lavoro
         archivio.Apri();
         messaggio = lavoro(archivio);
         archivio.Chiudi();
+    } catch (const AttesaInterrotta &) {
+        Messaggi::Informazione(QStringLiteral("La scheda non è stata salvata: un'importazione è in corso in un'altra "
+                                              "copia del programma.\n\nLa scheda resta nella finestra com'è: premere "
+                                              "Salva quando l'importazione è finita."));
+        return false;
     } catch (const ErroreArchivio &) {
         Messaggi::Errore(Messaggi::AccessoArchivio);
         return false;

@@ -33,8 +33,8 @@ TArchivio::Accodamento::Accodamento(const QString &percorso) : m_percorso(percor
         ::usleep(50000);
     }
     try {
-        // What an earlier import left halfway goes before this one begins.
-        ImportazioneInterrotta::RiparaSottoBlocco(percorso, m_fd);
+        // What an earlier import or save left halfway goes before this one begins.
+        TArchivio::riparaSottoBlocco(percorso, m_fd);
         struct stat st {};
         if (::fstat(m_fd, &st) != 0)
             fallisci("stat");

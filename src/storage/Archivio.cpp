@@ -3,7 +3,6 @@
 #include "AreaGrande.h"
 #include "FileAtomico.h"
 #include "IOFile.h"
-#include "ImportazioneInterrotta.h"
 #include "Storico.h"
 
 #include <QDateTime>
@@ -69,7 +68,7 @@ void TArchivio::Apri() {
     if (m_fd < 0)
         fallisci("open");
     if (!m_solaLettura)
-        ImportazioneInterrotta::Ripara(m_percorso, m_fd);
+        riparaSeServe();
     m_posizione = 0;
     m_lettiNelBlocco = 0;
     NumeroSchede();
@@ -133,28 +132,34 @@ void TArchivio::richiediScrivibile(const char *operazione) {
 
 void TArchivio::ScriviScheda(int numero, const TScheda &scheda) {
     richiediScrivibile("write");
-    BloccoFile esclusivo(m_fd, LOCK_EX);
+    prendiPerScrivere();
+    BloccoFile esclusivo(m_fd, BloccoFile::GiaPreso{});
     const struct stat prima = stato();
     // Writing past the last card would leave a hole of empty cards in the file.
     if (numero < 1 || numero > m_schede) {
         errno = EINVAL;
         fallisci("write");
     }
-    // The card as it is on disk goes to the history first: a save never overwrites a
-    // card whose previous version could not be kept. Saving it unchanged keeps nothing.
+    // The card as it is on disk goes to the history first, with the checksum of the card
+    // that takes its place: a save never overwrites a card whose previous version could
+    // not be kept, and one cut short is put right (SalvataggioInterrotto). Saving it
+    // unchanged keeps nothing.
     TScheda vecchia;
     if (!leggiTutto(m_fd, &vecchia, sizeof vecchia, inizioDi(numero - 1)))
         fallisci("read");
     if (!StessoContenuto(vecchia, scheda)
-        && !Storico::Accoda(m_percorso, numero, vecchia, QDateTime::currentMSecsSinceEpoch()))
+        && !Storico::Accoda(m_percorso, numero, vecchia, Storico::Somma(scheda), prima,
+                            QDateTime::currentMSecsSinceEpoch()))
         fallisci("write");
     scrivi(numero - 1, scheda);
+    dopoLaScrittura();
     aggiornaIndice(prima, numero, scheda);
 }
 
 int TArchivio::AccodaScheda(const TScheda &scheda) {
     richiediScrivibile("append");
-    BloccoFile esclusivo(m_fd, LOCK_EX);
+    prendiPerScrivere();
+    BloccoFile esclusivo(m_fd, BloccoFile::GiaPreso{});
     const struct stat prima = stato();
     const int nuovo = m_schede;
     // Over a trailing fragment, if a damaged file has one.

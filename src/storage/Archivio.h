@@ -20,6 +20,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Raised when the user chose not to wait any longer for another copy's import: nothing
+// was written.
+class AttesaInterrotta : public ErroreArchivio {
+public:
+    AttesaInterrotta() : ErroreArchivio("waiting for another copy's import stopped by the user") {}
+};
+
 // The card file "Database.pro": a bare sequence of 4442-byte cards, numbered from 1.
 // One handle at a time; each operation opens, works and closes within one user action.
 class TArchivio {
@@ -31,8 +38,20 @@ public:
 
     // Opens for reading and writing, creating an empty file only when none exists; for
     // reading alone where writing is not allowed (read-only media), and then every write
-    // fails. An import that a crash interrupted is undone first (ImportazioneInterrotta).
+    // fails. What a crash left halfway is put right first when no other copy is writing:
+    // an import (ImportazioneInterrotta), a card's save (SalvataggioInterrotto).
     void Apri();
+    // The same for a card file that is not open (at start, before a backup copy).
+    static void Ripara(const QString &percorso);
+
+    // Every write takes the card file's exclusive lock and puts right what a crash left
+    // halfway before it writes a byte, so that it never lands after another copy's
+    // half-written import. While another copy imports, the lock is held for the whole
+    // import: then attesa, when given, shows the user the wait and lets them stop it.
+    // attesa(prova) calls prova() until it returns true (the lock is taken, and attesa
+    // returns true) or the user stops waiting (false: the write throws AttesaInterrotta).
+    using Attesa = std::function<bool(const std::function<bool()> &prova)>;
+    static void AttendiCon(Attesa attesa);
     bool SolaLettura() const { return m_solaLettura; }
     void Chiudi();
 
@@ -120,6 +139,11 @@ public:
 
 private:
     [[noreturn]] void fallisci(const char *operazione);
+    // The exclusive lock for a write, what a crash left put right under it.
+    void prendiPerScrivere();
+    static void riparaSottoBlocco(const QString &percorso, int fd);
+    void riparaSeServe();
+    void dopoLaScrittura();
     void richiediAperto(const char *operazione);
     void richiediScrivibile(const char *operazione);
     void scrivi(int indice, const TScheda &scheda);

@@ -75,6 +75,9 @@ public:
         while (::flock(m_fd, modo) != 0 && errno == EINTR) {
         }
     }
+    // A lock already taken, let go at the end.
+    struct GiaPreso {};
+    BloccoFile(const int &fd, GiaPreso) : m_fd(fd) {}
     ~BloccoFile() {
         if (m_fd >= 0) // a failed scan has already closed the file, and its lock with it
             ::flock(m_fd, LOCK_UN);

@@ -2,14 +2,16 @@
 
 #include "FileAtomico.h"
 #include "IOFile.h"
+#include "IndiceSchede.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <zlib.h>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,16 +19,19 @@ namespace ImportazioneInterrotta {
 
 namespace {
 
-constexpr char Intestazione[] = "VARNELIO IMPORTAZIONE 1\n";
+constexpr char IntestazionePrima[] = "VARNELIO IMPORTAZIONE 1\n";
+constexpr char Intestazione[] = "VARNELIO IMPORTAZIONE 2\n";
+constexpr qint64 RegistroMassimo = 64 * 1024;
 
 struct Registro {
     quint64 dispositivo = 0, inode = 0;
     qint64 dimensione = -1;
+    qint64 somma = -1; // CRC-32 of the last whole card before the import; -1 in a first-format record
     QByteArray frammento;
 };
 
-std::function<void()> &avviso() {
-    static std::function<void()> a;
+std::function<void(Esito)> &avviso() {
+    static std::function<void(Esito)> a;
     return a;
 }
 
@@ -35,23 +40,43 @@ std::mutex &guardiaAvviso() {
     return m;
 }
 
+void avvisa(Esito esito) {
+    std::lock_guard<std::mutex> g(guardiaAvviso());
+    if (avviso())
+        avviso()(esito);
+}
+
 QByteArray nome(const QString &percorso) { return QFile::encodeName(percorso); }
 
-// The record as Registra writes it; anything else is not one of ours.
-bool leggi(const QString &archivio, Registro &r) {
-    QFile file(Percorso(archivio));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024)
+// The record's bytes: only a regular file (no link, no pipe that would hang, no device
+// that never ends) of a record's size.
+bool leggiFile(const QString &archivio, QByteArray &dati) {
+    const int fd = ::open(nome(Percorso(archivio)).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    const QByteArray dati = file.readAll();
-    if (!dati.startsWith(Intestazione))
+    struct stat st {};
+    const bool regolare = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= RegistroMassimo;
+    dati.resize(regolare ? qsizetype(st.st_size) : 0);
+    const bool letto = regolare && IOFile::leggiTutto(fd, dati.data(), std::size_t(dati.size()), 0);
+    ::close(fd);
+    return letto;
+}
+
+// The record as Registra writes it (or as the first format did); anything else is not one
+// of ours.
+bool leggi(const QString &archivio, Registro &r) {
+    QByteArray dati;
+    if (!leggiFile(archivio, dati))
+        return false;
+    const bool prima = dati.startsWith(IntestazionePrima);
+    if (!prima && !dati.startsWith(Intestazione))
         return false;
     const qsizetype fineTesta = dati.indexOf("\n\n");
     if (fineTesta < 0)
         return false;
     qint64 frammento = -1;
-    const QList<QByteArray> righe = dati.mid(qsizetype(sizeof Intestazione) - 1, fineTesta - qsizetype(sizeof Intestazione) + 1)
-                                        .split('\n');
-    for (const QByteArray &riga : righe) {
+    const qsizetype inizio = qsizetype(sizeof Intestazione) - 1;
+    for (const QByteArray &riga : dati.mid(inizio, fineTesta - inizio + 1).split('\n')) {
         const qsizetype uguale = riga.indexOf('=');
         if (uguale < 0)
             continue;
@@ -68,35 +93,21 @@ bool leggi(const QString &archivio, Registro &r) {
             r.dimensione = valore;
         else if (chiave == "frammento")
             frammento = valore;
+        else if (chiave == "somma")
+            r.somma = valore;
     }
     r.frammento = dati.mid(fineTesta + 2);
-    return r.dimensione >= 0 && frammento == r.frammento.size() && frammento < 4442 && frammento <= r.dimensione;
+    return r.dimensione >= 0 && frammento == r.frammento.size() && frammento < DimensioneScheda
+           && frammento <= r.dimensione && (prima || r.somma >= 0);
 }
 
-bool riparaSottoBlocco(const QString &archivio, int fd) {
-    Registro r;
-    if (!Presente(archivio))
+// The CRC-32 of the last whole card before a place in the card file (0 when there is none).
+bool sommaPrima(int fd, off_t interi, qint64 &somma) {
+    const off_t da = interi >= DimensioneScheda ? interi - DimensioneScheda : 0;
+    QByteArray scheda(qsizetype(interi - da), '\0');
+    if (!scheda.isEmpty() && !IOFile::leggiTutto(fd, scheda.data(), std::size_t(scheda.size()), da))
         return false;
-    if (!leggi(archivio, r)) {
-        Rimuovi(archivio); // whole or absent when it is ours: this one is not
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return false;
-    // A card file replaced since (a restored copy) or grown shorter is not the one the
-    // import wrote to: it stays as it is.
-    if (quint64(st.st_dev) != r.dispositivo || quint64(st.st_ino) != r.inode || st.st_size < r.dimensione) {
-        Rimuovi(archivio);
-        return false;
-    }
-    const off_t interi = off_t(r.dimensione - r.frammento.size());
-    if (::ftruncate(fd, interi) != 0 || !IOFile::scriviTutto(fd, r.frammento.constData(), std::size_t(r.frammento.size()), interi) || ::fdatasync(fd) != 0)
-        return false; // the record stays: the next opening tries again
-    Rimuovi(archivio);
-    std::lock_guard<std::mutex> g(guardiaAvviso());
-    if (avviso())
-        avviso()();
+    somma = qint64(::crc32(0, reinterpret_cast<const Bytef *>(scheda.constData()), uInt(scheda.size())));
     return true;
 }
 
@@ -106,11 +117,13 @@ QString Percorso(const QString &archivio) { return archivio + QStringLiteral(".i
 
 bool Registra(const QString &archivio, int fd, off_t dimensione, const QByteArray &frammento) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0)
+    qint64 somma = 0;
+    if (::fstat(fd, &st) != 0 || !sommaPrima(fd, dimensione - frammento.size(), somma))
         return false;
     const QByteArray dati = QByteArray(Intestazione) + "dispositivo=" + QByteArray::number(quint64(st.st_dev))
                             + "\ninode=" + QByteArray::number(quint64(st.st_ino))
                             + "\ndimensione=" + QByteArray::number(qint64(dimensione))
+                            + "\nsomma=" + QByteArray::number(somma)
                             + "\nframmento=" + QByteArray::number(frammento.size()) + "\n\n" + frammento;
     QString errore;
     if (!SostituisciFile(Percorso(archivio), dati, &errore)) {
@@ -143,31 +156,46 @@ bool Presente(const QString &archivio) {
     return ::lstat(nome(Percorso(archivio)).constData(), &st) == 0;
 }
 
-bool Ripara(const QString &archivio, int fd) {
+bool RiparaSottoBlocco(const QString &archivio, int fd) {
+    Registro r;
     if (!Presente(archivio))
         return false;
-    // Held by a running copy: its import is still going on.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    if (!leggi(archivio, r)) {
+        Rimuovi(archivio); // whole or absent when it is ours: this one is not
         return false;
-    const bool fatto = riparaSottoBlocco(archivio, fd);
-    ::flock(fd, LOCK_UN);
-    return fatto;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return false;
+    // A card file put in place since (a restored copy) is not the one the import wrote to:
+    // it stays as it is, and so does one that no longer holds the cards it held then.
+    if (quint64(st.st_dev) != r.dispositivo || quint64(st.st_ino) != r.inode) {
+        Rimuovi(archivio);
+        return false;
+    }
+    const off_t interi = off_t(r.dimensione - r.frammento.size());
+    qint64 somma = -1;
+    if (r.somma >= 0 && st.st_size >= interi && !sommaPrima(fd, interi, somma))
+        return false; // the record stays: the next writer or opening tries again
+    // An undo cut short may have cut the file back and not yet put the fragment back: the
+    // cards before it are what counts.
+    const bool stesseSchede = st.st_size >= interi && (r.somma < 0 ? st.st_size >= r.dimensione : somma == r.somma);
+    if (!stesseSchede) {
+        Rimuovi(archivio);
+        avvisa(Esito::Ignorata);
+        return false;
+    }
+    if (::ftruncate(fd, interi) != 0
+        || !IOFile::scriviTutto(fd, r.frammento.constData(), std::size_t(r.frammento.size()), interi)
+        || ::fdatasync(fd) != 0)
+        return false; // the record stays: the next writer or opening tries again
+    Rimuovi(archivio);
+    RegistroIndice::Dimentica();
+    avvisa(Esito::Annullata);
+    return true;
 }
 
-bool RiparaSottoBlocco(const QString &archivio, int fd) { return riparaSottoBlocco(archivio, fd); }
-
-bool Ripara(const QString &archivio) {
-    if (!Presente(archivio))
-        return false;
-    const int fd = ::open(nome(archivio).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool fatto = Ripara(archivio, fd);
-    ::close(fd);
-    return fatto;
-}
-
-void AvvisaCon(std::function<void()> a) {
+void AvvisaCon(std::function<void(Esito)> a) {
     std::lock_guard<std::mutex> g(guardiaAvviso());
     avviso() = std::move(a);
 }

@@ -9,10 +9,13 @@
 // An import appends many cards in one go; a crash or a power cut halfway must leave the
 // card file as it was. Before the first card is written, the import leaves a record
 // beside the card file ("Database.pro.importazione", replaced whole and flushed with its
-// folder) with the card file's identity, its size and its trailing fragment; the record
-// goes only after the last card is flushed. A record found by anyone who can take the
-// card file's exclusive lock at once is an import that nobody is running any more: the
-// card file is cut back to that size, the fragment is put back, and the record goes.
+// folder) with the card file's identity, its size, a checksum of its last whole card and
+// its trailing fragment; the record goes only after the last card is flushed. A record
+// found by anyone who holds the card file's exclusive lock is an import that nobody is
+// running any more: the card file is cut back to its whole cards of then, the fragment is
+// put back, and only then does the record go, so that a crash during the undo is undone
+// again. A record whose card file no longer has the cards it had (changed by another
+// program) is dropped and the card file left as it is, with a notice.
 namespace ImportazioneInterrotta {
 
 QString Percorso(const QString &archivio);
@@ -26,17 +29,17 @@ bool Rimuovi(const QString &archivio);
 
 // Whether a record lies beside the card file (one stat: cheap enough for every opening).
 bool Presente(const QString &archivio);
-// With the card file open for writing (fd): when a record is there and no running copy
-// holds the card file, puts it back as the record says. True when something was undone;
-// then the function given to AvvisaCon is called once.
-bool Ripara(const QString &archivio, int fd);
-// The same with the exclusive lock already held on fd (the next import, before its own
-// record).
+// With the card file open for writing (fd) and its exclusive lock held: when a record is
+// there, puts the card file back as the record says (or drops a record that is not of
+// this card file any more). True when something was undone; the function given to
+// AvvisaCon is told what was done.
 bool RiparaSottoBlocco(const QString &archivio, int fd);
-// The same for a card file that is not open: at start, before anything else.
-bool Ripara(const QString &archivio);
 
-// Who tells the user that an interrupted import was undone (the program's windows).
-void AvvisaCon(std::function<void()> avviso);
+enum class Esito {
+    Annullata, // the cards of the interrupted import are gone, the file is as it was
+    Ignorata,  // the card file had been changed since: left as it is
+};
+// Who tells the user what happened to an interrupted import (the program's windows).
+void AvvisaCon(std::function<void(Esito)> avviso);
 
 } // namespace ImportazioneInterrotta

@@ -1,0 +1,110 @@
+// The card file's exclusive lock for a write, and what a crash left halfway put right
+// under it: an import (ImportazioneInterrotta) and a card's save (SalvataggioInterrotto).
+//
+// Why no write can land after another copy's half-written import: an import holds the
+// exclusive lock from before its record is written until after it is removed, or until
+// its process ends. A write takes the same lock, so it runs either before the import
+// began, or after it ended; and under the lock, before it writes a byte, it looks for the
+// record: a record there then can only be an import that died, and it is undone first.
+// Only then are the cards counted and the card written.
+#include "Archivio.h"
+
+#include "IOFile.h"
+#include "ImportazioneInterrotta.h"
+#include "SalvataggioInterrotto.h"
+#include "Storico.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+std::mutex &guardiaVerifica() {
+    static std::mutex m;
+    return m;
+}
+
+// The history as it was when this copy last found nothing to put right: until it
+// changes, no save can have been cut short since (every save appends to it first), and
+// an opening needs to look no further.
+struct Verificato {
+    QString percorso;
+    struct stat storico {};
+};
+Verificato &verificato() {
+    static Verificato v;
+    return v;
+}
+
+bool stessoStato(const struct stat &a, const struct stat &b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec
+           && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+void segnaVerificato(const QString &percorso) {
+    std::lock_guard<std::mutex> g(guardiaVerifica());
+    verificato() = {percorso, Storico::Stato(percorso)};
+}
+
+bool giaVerificato(const QString &percorso) {
+    std::lock_guard<std::mutex> g(guardiaVerifica());
+    return verificato().percorso == percorso && stessoStato(verificato().storico, Storico::Stato(percorso));
+}
+
+TArchivio::Attesa &attesa() {
+    static TArchivio::Attesa a;
+    return a;
+}
+
+} // namespace
+
+void TArchivio::AttendiCon(Attesa a) { attesa() = std::move(a); }
+
+void TArchivio::riparaSottoBlocco(const QString &percorso, int fd) {
+    ImportazioneInterrotta::RiparaSottoBlocco(percorso, fd);
+    SalvataggioInterrotto::Ripara(percorso, fd);
+    segnaVerificato(percorso);
+}
+
+// This copy's own write, whole and under the lock, leaves nothing to put right.
+void TArchivio::dopoLaScrittura() { segnaVerificato(m_percorso); }
+
+void TArchivio::riparaSeServe() {
+    if (!ImportazioneInterrotta::Presente(m_percorso) && giaVerificato(m_percorso))
+        return;
+    // Held by a running copy: its import or its save is still going on, and it is that
+    // copy's own to finish.
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0)
+        return;
+    riparaSottoBlocco(m_percorso, m_fd);
+    ::flock(m_fd, LOCK_UN);
+}
+
+void TArchivio::prendiPerScrivere() {
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        // Another copy's import holds the lock for as long as it runs: the user sees the
+        // wait and may stop it. Any other write holds it for a moment only.
+        if (errno == EWOULDBLOCK && attesa() && ImportazioneInterrotta::Presente(m_percorso)) {
+            if (!attesa()([this] { return ::flock(m_fd, LOCK_EX | LOCK_NB) == 0; }))
+                throw AttesaInterrotta();
+        } else {
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    riparaSottoBlocco(m_percorso, m_fd);
+}
+
+void TArchivio::Ripara(const QString &percorso) {
+    const int fd = ::open(QFile::encodeName(percorso).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        riparaSottoBlocco(percorso, fd);
+    ::close(fd);
+}
