@@ -3,6 +3,7 @@
 #include "Archivio.h"
 #include "DatabaseXls.h"
 #include "DiscoPieno.h"
+#include "FileLetto.h"
 #include "Importazione.h"
 #include "TabellaSchede.h"
 #include "Windows1252.h"
@@ -63,6 +64,7 @@ private Q_SLOTS:
     void fileCambiatoDopoLaVerifica_data();
     void fileCambiatoDopoLaVerifica();
     void soloFileOrdinari();
+    void fileCheCresceLettoFinoAllaDimensioneIniziale();
 
 private:
     QString file(const QString &nome) const { return m_cartella->filePath(nome); }
@@ -614,6 +616,24 @@ void TestImportazione::soloFileOrdinari() {
         QVERIFY(!lettore.prossima(valori));
         QCOMPARE(lettore.problema(), Problema::NonRegolare);
     }
+}
+
+void TestImportazione::fileCheCresceLettoFinoAllaDimensioneIniziale() {
+    // A file that another program goes on writing is read as it was when it was opened:
+    // the check ends there (and the write, which then finds it changed, refuses it).
+    const QString csv = scrivi("cresce.csv", "Cognome\r\nRossi\r\n");
+    FileImportato::FileLetto file;
+    QCOMPARE(file.apri(csv), Problema::Nessuno);
+    QFile altro(csv);
+    QVERIFY(altro.open(QIODevice::Append) && altro.write(QByteArray(100000, 'x')) == 100000);
+    altro.close();
+    QByteArray tutto, blocco;
+    do {
+        QVERIFY(file.leggi(blocco, 4096));
+        tutto += blocco;
+    } while (!blocco.isEmpty());
+    QCOMPARE(tutto, QByteArray("Cognome\r\nRossi\r\n"));
+    QVERIFY(file.fine());
 }
 
 QTEST_GUILESS_MAIN(TestImportazione)

@@ -4,6 +4,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,7 +38,9 @@ Problema FileLetto::apri(const QString &percorso) {
 }
 
 bool FileLetto::leggi(QByteArray &blocco, qint64 massimo) {
-    blocco.resize(qsizetype(massimo));
+    // Up to the size seen at opening: a file that grows meanwhile is read as it was then
+    // (the write, which finds it changed, refuses it).
+    blocco.resize(qsizetype(std::max<qint64>(0, std::min(massimo, m_dimensione - m_letti))));
     qsizetype n = 0;
     while (n < blocco.size()) {
         const ssize_t letti = ::read(m_fd, blocco.data() + n, std::size_t(blocco.size() - n));

@@ -48,7 +48,8 @@ public:
     FileLetto &operator=(const FileLetto &) = delete;
 
     Problema apri(const QString &percorso);
-    // The next bytes, at most massimo; empty at the end. False when the read fails.
+    // The next bytes, at most massimo, never past the size the file had when it was
+    // opened; empty at the end. False when the read fails.
     bool leggi(QByteArray &blocco, qint64 massimo);
     bool fine() const { return m_letti >= m_dimensione; }
     qint64 letti() const { return m_letti; }
