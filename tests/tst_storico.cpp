@@ -130,8 +130,8 @@ void TestStorico::ogniSalvataggioTieneLaVersionePrima() {
     QCOMPARE(TestoDaCampo(v[0].scheda, Campo::Note), QStringLiteral("una nota"));
     QCOMPARE(TestoDaCampo(v[1].scheda, Campo::Note), QString());
     QCOMPARE(cognome(v[2].scheda), QStringLiteral("Due"));
-    QVERIFY(v[0].voce.quando >= v[1].voce.quando && v[1].voce.quando >= v[2].voce.quando);
-    QVERIFY(qAbs(v[0].voce.quando.secsTo(QDateTime::currentDateTime())) < 60);
+    QVERIFY(v[0].voce.quando() >= v[1].voce.quando() && v[1].voce.quando() >= v[2].voce.quando());
+    QVERIFY(qAbs(v[0].voce.quando().secsTo(QDateTime::currentDateTime())) < 60);
     QVERIFY(versioni(1).empty());
 
     salva(2, v[2].scheda);
@@ -155,10 +155,10 @@ void TestStorico::quandoSalvataEQuandoSostituita() {
     salva(1, scheda(QStringLiteral("Uno ter")));
     const Storico::Versioni v = Storico::DellaScheda(archivio(), 1, attuale(1));
     QCOMPARE(v.voci.size(), std::size_t(2));
-    QVERIFY(v.voci[1].salvata.isNull());
-    QCOMPARE(v.voci[0].salvata, v.voci[1].quando);
-    QCOMPARE(v.salvataAttuale, v.voci[0].quando);
-    QVERIFY(v.voci[0].quando > v.voci[1].quando);
+    QVERIFY(v.voci[1].salvata().isNull());
+    QCOMPARE(v.voci[0].salvata(), v.voci[1].quando());
+    QCOMPARE(v.salvataAttuale, v.voci[0].quando());
+    QVERIFY(v.voci[0].quando() > v.voci[1].quando());
 }
 
 void TestStorico::discoPienoNonSovrascriveNulla() {
@@ -219,8 +219,8 @@ void TestStorico::primoFormatoLettoEConvertito() {
     std::vector<Letta> v = versioni(2);
     QCOMPARE(v.size(), std::size_t(2));
     QCOMPARE(cognome(v[0].scheda), QStringLiteral("Due v2"));
-    QCOMPARE(v[1].voce.quando.toMSecsSinceEpoch(), t0);
-    QCOMPARE(v[0].voce.salvata.toMSecsSinceEpoch(), t0);
+    QCOMPARE(v[1].voce.quando().toMSecsSinceEpoch(), t0);
+    QCOMPARE(v[0].voce.salvata().toMSecsSinceEpoch(), t0);
 
     salva(2, scheda(QStringLiteral("Due nuova")));
     QVERIFY(storico().startsWith("VARNELIO STORICO"));

@@ -67,7 +67,7 @@ QVariant ModelloVersioni::data(const QModelIndex &indice, int ruolo) const {
     if (!indice.isValid() || (ruolo != Qt::DisplayRole && ruolo != Qt::ToolTipRole))
         return {};
     if (indice.column() == 0)
-        return quando(voce(indice.row()).quando);
+        return quando(voce(indice.row()).quando());
     return cambiati(indice.row());
 }
 

@@ -157,7 +157,7 @@ void TfrmVersioniScheda::mostraVersione(int indice) {
         diversi.push_back(diverso);
     }
     m_confronto->imposta({QStringLiteral("Campo"),
-                          versione ? QStringLiteral("Versione del %1").arg(quando(m_elenco->voce(indice).quando))
+                          versione ? QStringLiteral("Versione del %1").arg(quando(m_elenco->voce(indice).quando()))
                                    : QStringLiteral("Versione scelta"),
                           QStringLiteral("Scheda in archivio")},
                          std::move(righe));
@@ -171,7 +171,7 @@ void TfrmVersioniScheda::btnRiportaClick() {
     const TScheda *versione = m_elenco->scheda(indice);
     if (!versione)
         return;
-    const QDateTime quandoVersione = m_elenco->voce(indice).quando;
+    const QDateTime quandoVersione = m_elenco->voce(indice).quando();
     TfrmDatabase *scheda = frmDatabase();
     scheda->mostraScheda(*versione, m_numero);
     scheda->panInfo->setText(QStringLiteral("Nella scheda ci sono ora i valori della versione del %1: premere Salva "

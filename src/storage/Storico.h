@@ -44,9 +44,11 @@ struct Voce {
     qint64 posto = 0; // its place among the file's entries
     Tipo tipo = Tipo::Versione;
     int numero = 0;
-    QDateTime quando;  // when it was written: the card replaced, the draft kept
-    QDateTime salvata; // versions: when the card it holds had been saved; null when unknown
-    quint32 somma = 0; // CRC-32 of its card
+    qint64 ms = 0;          // when it was written (the card replaced, the draft kept), ms since 1970
+    qint64 msSalvata = -1;  // versions: when the card it holds had been saved; -1 when unknown
+    quint32 somma = 0;      // CRC-32 of its card
+    QDateTime quando() const { return QDateTime::fromMSecsSinceEpoch(ms); }
+    QDateTime salvata() const { return msSalvata < 0 ? QDateTime() : QDateTime::fromMSecsSinceEpoch(msSalvata); }
 };
 
 struct Versioni {

@@ -147,12 +147,12 @@ Versioni DellaScheda(const QString &archivio, int numero, const TScheda &attuale
         Voce v;
         v.posto = qint64(k);
         v.numero = numero;
-        v.quando = QDateTime::fromMSecsSinceEpoch(x.ms);
+        v.ms = x.ms;
         v.somma = x.somma;
         if (const auto s = scritte.find(x.somma); s != scritte.end())
-            v.salvata = QDateTime::fromMSecsSinceEpoch(s->second);
-        else if (precedente >= 0)
-            v.salvata = QDateTime::fromMSecsSinceEpoch(precedente);
+            v.msSalvata = s->second;
+        else
+            v.msSalvata = precedente;
         if (x.sommaNuova != 0) {
             scritte[x.sommaNuova] = x.ms;
             precedente = -1;
