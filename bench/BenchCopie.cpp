@@ -75,7 +75,7 @@ void BenchCopie(const Contesto &c, Risultati &r) {
             file << QString::fromLatin1(nome);
 
     Copie::Esito copia;
-    Copie::Richiesta richiesta{c.cartella, copie, QStringLiteral("Bench"), Copie::Motivo::AMano,
+    Copie::Richiesta richiesta{c.cartella, copie, QStringLiteral("Bench"), QByteArray(16, 'B'), Copie::Motivo::AMano,
                                QDateTime::currentDateTime(), {}};
     const double nostra = ms([&] { copia = Copie::Crea(richiesta); });
     if (!copia.riuscito())

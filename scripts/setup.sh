@@ -14,7 +14,7 @@ if [ "${1:-}" = pacchetto ]; then
 fi
 if [ "${1:-}" = prove ]; then
     PACCHETTI="$PACCHETTI poppler-utils libsqlite3-dev zip unzip desktop-file-utils appstream man-db lintian dpkg-dev devscripts
-xvfb xauth"
+xvfb xauth dosfstools exfatprogs exfat-fuse ntfs-3g"
 fi
 
 # One query for all of them: a second start must not wait for the package database.

@@ -3,6 +3,7 @@
 #include "CartellaArchivio.h"
 #include "CartellaProgramma.h"
 #include "Copie.h"
+#include "IdentitaArchivio.h"
 #include "CopieDelProgramma.h"
 #include "Password.h"
 #include "PresenzaArchivio.h"
@@ -30,20 +31,21 @@ int copiaDallaRigaDiComando(const QStringList &cartelle) {
     }
     Programma::ImpostaCartella(CartellaProgramma(cartelle[0]));
     Copie::RiparaRipristino(Programma::Cartella().percorso());
-    Copie::Richiesta r;
-    r.archivio = Programma::Cartella().percorso();
-    r.cartellaCopie = cartelle.value(1, CopieDelProgramma::Leggi().cartella);
-    r.nomeArchivio = CopieDelProgramma::NomeArchivio();
-    r.motivo = Copie::Motivo::DallaRigaDiComando;
-    r.adesso = QDateTime::currentDateTime();
+    Copie::Richiesta r = CopieDelProgramma::Richiesta(Copie::Motivo::DallaRigaDiComando);
+    if (cartelle.size() > 1)
+        r.cartellaCopie = cartelle[1];
     const Copie::Esito esito = Copie::Crea(r);
     if (!esito.riuscito()) {
         errori << CopieDelProgramma::Spiega(esito, QStringLiteral("la copia di sicurezza")) << "\n";
         return 1;
     }
-    Copie::Conserva(r.cartellaCopie, r.adesso);
-    QTextStream(stdout) << "Copia creata e verificata: " << esito.percorso << " (" << esito.manifesto.schede
-                        << " schede)\n";
+    Copie::Conserva(r.cartellaCopie, r.adesso, r.identita);
+    for (const QString &nome : esito.tralasciati)
+        errori << "Attenzione: l'allegato " << nome << " è un collegamento a un file altrove e non è nella copia.\n";
+    QTextStream(stdout) << "Copia creata e verificata: " << esito.percorso << " ("
+                        << (esito.manifesto.schede == 0 ? QStringLiteral("l'archivio non contiene schede")
+                                                        : QStringLiteral("%1 schede").arg(esito.manifesto.schede))
+                        << ")\n";
     return 0;
 }
 
@@ -96,6 +98,8 @@ int main(int argc, char **argv) {
     }
     Programma::ImpostaCartella(CartellaProgramma(cartella));
     Copie::RiparaRipristino(cartella);
+    if (!solaLettura)
+        IdentitaArchivio::Assicura(cartella);
     PresenzaArchivio::Annuncia(cartella);
     Applicazione::AvvisaImportazioniInterrotte();
     Applicazione::AttendiImportazioniAltrui();

@@ -3,9 +3,11 @@
 // archive whole; the keeping rule keeps the right copies and touches nothing else.
 #include "Copie.h"
 #include "DiscoPieno.h"
+#include "DueProcessi.h"
 #include "PresenzaArchivio.h"
 #include "Scheda.h"
 
+#include <QProcess>
 #include <QtTest>
 
 #include <dirent.h>
@@ -86,16 +88,61 @@ void creaArchivio(const QString &cartella, const QString &prefisso, int quante) 
         scrivi(cartella, nome, prefisso.toUtf8() + nome.repeated(50));
 }
 
+const QByteArray IdentitaA(16, 'A'), IdentitaB(16, 'B');
+
 Copie::Esito crea(const QString &archivio, const QString &copie, Copie::Motivo motivo = Copie::Motivo::AMano,
-                  const QDateTime &quando = Adesso) {
+                  const QDateTime &quando = Adesso, const QByteArray &identita = IdentitaA) {
     Copie::Richiesta r;
     r.archivio = archivio;
     r.cartellaCopie = copie;
     r.nomeArchivio = QStringLiteral("Rubrica");
+    r.identita = identita;
     r.motivo = motivo;
     r.adesso = quando;
     return Copie::Crea(r);
 }
+
+// A file system of a USB stick, mounted in a folder of the test's as a desktop mounts it:
+// FAT by the kernel, exFAT and NTFS through FUSE; unmounted when it goes.
+class Chiavetta {
+public:
+    Chiavetta(const QString &tipo, const QString &cartella) : m_punto(cartella + QStringLiteral("/punto")) {
+        const QString immagine = cartella + QStringLiteral("/chiavetta.img");
+        QDir().mkpath(m_punto);
+        if (!esegui(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("64M"), immagine}))
+            return;
+        if (tipo == u"vfat")
+            m_pronta = esegui(QStringLiteral("mkfs.vfat"), {immagine})
+                       && (m_kernel = esegui(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), immagine,
+                                                                        m_punto}));
+        else if (tipo == u"ntfs")
+            m_pronta = esegui(QStringLiteral("mkfs.ntfs"), {QStringLiteral("-F"), QStringLiteral("-Q"), immagine})
+                       && esegui(QStringLiteral("ntfs-3g"), {immagine, m_punto});
+        else if (esegui(QStringLiteral("mkfs.exfat"), {immagine})
+                 && esegui(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), immagine}, &m_loop))
+            m_pronta = esegui(QStringLiteral("mount.exfat-fuse"), {m_loop, m_punto});
+    }
+    ~Chiavetta() {
+        esegui(m_kernel ? QStringLiteral("umount") : QStringLiteral("fusermount"),
+               m_kernel ? QStringList{m_punto} : QStringList{QStringLiteral("-u"), m_punto});
+        if (!m_loop.isEmpty())
+            esegui(QStringLiteral("losetup"), {QStringLiteral("-d"), m_loop});
+    }
+    bool pronta() const { return m_pronta; }
+    QString punto() const { return m_punto; }
+
+private:
+    static bool esegui(const QString &programma, const QStringList &argomenti, QString *uscita = nullptr) {
+        QProcess p;
+        p.start(programma, argomenti);
+        const bool fatto = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        if (uscita)
+            *uscita = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+        return fatto;
+    }
+    QString m_punto, m_loop;
+    bool m_pronta = false, m_kernel = false;
+};
 
 // Rewrites a copy through libzip: what "cambia" does to each entry's name and bytes.
 void riscrivi(const QString &copia, const std::function<void(zip_t *)> &cambia) {
@@ -136,7 +183,16 @@ private Q_SLOTS:
     void discoPieno();
     void ripristinoUccisoATempiDiversi();
     void altraCopiaDelProgramma();
+    void altroProgrammaDuranteIlRipristino();
     void regolaDiConservazione();
+    void copiaDiNienteRifiutata_data();
+    void copiaDiNienteRifiutata();
+    void copieDentroLArchivioRifiutate();
+    void dueCopieNelloStessoMinuto();
+    void ripristinoAltroveSoloInCartelleVuote();
+    void allegatiCollegatiDetti();
+    void chiavetteDiAltriSistemi_data();
+    void chiavetteDiAltriSistemi();
 
 private:
     QString archivio() const { return m_dir->filePath(QStringLiteral("Varnelio")); }
@@ -197,6 +253,7 @@ void TestCopie::copiaRovinataRifiutata_data() {
     QTest::newRow("non uno ZIP") << 7 << int(Errore::NonUnaCopia);
     QTest::newRow("tagliata a metà") << 8 << int(Errore::Danneggiata);
     QTest::newRow("un'intrusione col manifesto") << 9 << int(Errore::NomeNonAmmesso);
+    QTest::newRow("schede promesse ma senza file delle schede") << 10 << int(Errore::Danneggiata);
 }
 
 void TestCopie::copiaRovinataRifiutata() {
@@ -248,6 +305,15 @@ void TestCopie::copiaRovinataRifiutata() {
         QVERIFY(f.resize(f.size() / 2));
         break;
     }
+    case 10:
+        riscrivi(copia, [&](zip_t *z) {
+            zip_delete(z, zip_uint64_t(zip_name_locate(z, "Database.pro", 0)));
+            manifesto(z, [](QByteArray &j) {
+                const qsizetype inizio = j.lastIndexOf('{', j.indexOf("\"Database.pro\""));
+                j.remove(inizio, j.indexOf('}', inizio) - inizio + 2);
+            });
+        });
+        break;
     case 9:
         riscrivi(copia, [&](zip_t *z) {
             aggiungi(z, "../fuori.txt", "x");
@@ -359,48 +425,210 @@ void TestCopie::altraCopiaDelProgramma() {
     QVERIFY(Copie::Ripristina(copia, archivio()).riuscito());
 }
 
+void TestCopie::altroProgrammaDuranteIlRipristino() {
+    // A program opened on the archive while the restore reads the copy: asked again under
+    // the locks just before the switch, the restore stops with nothing changed.
+    const QString copia = crea(archivio(), copie()).percorso;
+    scrivi(archivio(), "Database.pro", schede(5, QStringLiteral("Oggi")));
+    const Istantanea prima = istantanea(archivio());
+    int via[2];
+    QCOMPARE(::pipe(via), 0);
+    pid_t figlio = -1;
+    const Copie::Esito esito = Copie::Ripristina(copia, archivio(), {}, [&] {
+        figlio = ::fork();
+        if (figlio == 0) {
+            PresenzaArchivio::Annuncia(archivio());
+            if (::write(via[1], "x", 1) != 1)
+                ::_exit(1);
+            ::pause();
+            ::_exit(0);
+        }
+        char c;
+        if (::read(via[0], &c, 1) != 1)
+            return Copie::Esito{Errore::Scrittura, {}, {}, {}, {}};
+        return Copie::Esito{};
+    });
+    ::kill(figlio, SIGKILL);
+    ::waitpid(figlio, nullptr, 0);
+    QCOMPARE(esito.errore, Errore::ArchivioInUso);
+    QCOMPARE(istantanea(archivio()), prima);
+}
+
 void TestCopie::regolaDiConservazione() {
-    // A year of daily copies made by the program, kept by the rule each day: at the end,
-    // the last 7 days, one a week for 4 weeks, one a month for 12 months. Copies made by
-    // hand and files that are not copies stay.
+    // Two archives copied every day for more than a year into one copies folder, each kept
+    // by the rule each day: at the end each has its last 7 days, one a week for 4 weeks,
+    // one a month for 12 months — neither loses a copy to the other's rule. Copies made by
+    // hand, copies made before archives had an identity and files that are not copies stay.
     QDir().mkpath(copie());
-    creaArchivio(archivio(), QStringLiteral("Piccolo"), 1);
-    QDir(archivio() + QStringLiteral("/Documenti_Allegati")).removeRecursively();
+    const QString altro = m_dir->filePath(QStringLiteral("Altro"));
+    for (const QString &cartella : {archivio(), altro}) {
+        creaArchivio(cartella, QStringLiteral("Piccolo"), 1);
+        QDir(cartella + QStringLiteral("/Documenti_Allegati")).removeRecursively();
+    }
     const QString aMano = crea(archivio(), copie(), Copie::Motivo::AMano, Adesso.addDays(-400)).percorso;
+    QStringList senzaIdentita;
+    for (int giorni : {300, 200, 100, 30, 10})
+        senzaIdentita << crea(archivio(), copie(), Copie::Motivo::AllaChiusura, Adesso.addDays(-giorni), {}).percorso;
     scrivi(copie(), "Foto delle vacanze.zip", "PK\x05\x06" + QByteArray(18, '\0'));
     scrivi(copie(), "appunti.txt", "da tenere");
     const QDateTime inizio = Adesso.addDays(-420);
     for (int giorno = 0; giorno <= 420; ++giorno) {
         const QDateTime quando = inizio.addDays(giorno);
-        QVERIFY(crea(archivio(), copie(), Copie::Motivo::AllaChiusura, quando).riuscito());
-        Copie::Conserva(copie(), quando);
+        QVERIFY(crea(archivio(), copie(), Copie::Motivo::AllaChiusura, quando, IdentitaA).riuscito());
+        Copie::Conserva(copie(), quando, IdentitaA);
+        QVERIFY(crea(altro, copie(), Copie::Motivo::DallaRigaDiComando, quando.addSecs(60), IdentitaB).riuscito());
+        Copie::Conserva(copie(), quando.addSecs(60), IdentitaB);
     }
-    std::vector<QDateTime> tenute; // newest first
-    for (const auto &c : Copie::Elenca(copie()))
-        if (c.manifesto.motivo == Copie::Motivo::AllaChiusura)
-            tenute.push_back(c.manifesto.creata);
-    QCOMPARE(int(tenute.size()), 7 + 4 + 12);
-    std::set<QDate> settimane, mesi;
-    for (std::size_t i = 0; i < tenute.size(); ++i) {
-        const QDate d = tenute[i].date();
-        if (i < 7)
-            QVERIFY(tenute[i] > Adesso.addDays(-7));
-        else if (i < 11)
-            settimane.insert(d.addDays(1 - d.dayOfWeek()));
-        else
-            mesi.insert(QDate(d.year(), d.month(), 1));
+    for (const QByteArray &identita : {IdentitaA, IdentitaB}) {
+        std::vector<QDateTime> tenute; // newest first
+        for (const auto &c : Copie::Elenca(copie()))
+            if (c.manifesto.motivo != Copie::Motivo::AMano && c.manifesto.identita == identita)
+                tenute.push_back(c.manifesto.creata);
+        QCOMPARE(int(tenute.size()), 7 + 4 + 12);
+        std::set<QDate> settimane, mesi;
+        for (std::size_t i = 0; i < tenute.size(); ++i) {
+            const QDate d = tenute[i].date();
+            if (i < 7)
+                QVERIFY(tenute[i] > Adesso.addDays(-7));
+            else if (i < 11)
+                settimane.insert(d.addDays(1 - d.dayOfWeek()));
+            else
+                mesi.insert(QDate(d.year(), d.month(), 1));
+        }
+        QCOMPARE(int(settimane.size()), 4);
+        QCOMPARE(int(mesi.size()), 12);
+        QVERIFY(tenute.back() > Adesso.addDays(-7 - 5 * 7 - 12 * 31));
     }
-    QCOMPARE(int(settimane.size()), 4);
-    QCOMPARE(int(mesi.size()), 12);
-    QVERIFY(tenute.back() > Adesso.addDays(-7 - 5 * 7 - 12 * 31));
-    for (const QString &resta : {aMano, copie() + QStringLiteral("/Foto delle vacanze.zip"),
-                                 copie() + QStringLiteral("/appunti.txt")})
+    for (const QString &resta : senzaIdentita + QStringList{aMano, copie() + QStringLiteral("/Foto delle vacanze.zip"),
+                                                            copie() + QStringLiteral("/appunti.txt")})
         QVERIFY2(QFileInfo::exists(resta), qPrintable(resta));
 
     // The rule alone, on a few dates.
     const std::vector<QDateTime> create{Adesso.addDays(-1), Adesso.addDays(-8), Adesso.addDays(-9),
                                         Adesso.addDays(-500)};
     QCOMPARE(Copie::DaEliminare(create, Adesso), (std::vector<std::size_t>{3}));
+    // Whose a copy is: by identity, by folder name for the copies made before.
+    Copie::Manifesto m;
+    m.cartella = QStringLiteral("Varnelio");
+    QVERIFY(Copie::DiQuestoArchivio(m, IdentitaA, QStringLiteral("Varnelio")));
+    QVERIFY(!Copie::DiQuestoArchivio(m, IdentitaA, QStringLiteral("Altro")));
+    m.identita = IdentitaB;
+    QVERIFY(!Copie::DiQuestoArchivio(m, IdentitaA, QStringLiteral("Varnelio")));
+}
+
+void TestCopie::copiaDiNienteRifiutata_data() {
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<int>("errore");
+    QTest::newRow("cartella vuota") << QStringLiteral("vuota") << int(Errore::NessunArchivio);
+    QTest::newRow("file delle schede collegato altrove") << QStringLiteral("collegato") << int(Errore::SchedeNonValide);
+    QTest::newRow("file delle schede tagliato") << QStringLiteral("tagliato") << int(Errore::SchedeNonValide);
+    QTest::newRow("file delle schede che è una cartella") << QStringLiteral("cartella") << int(Errore::SchedeNonValide);
+    QTest::newRow("archivio senza schede") << QStringLiteral("senza schede") << int(Errore::Nessuno);
+}
+
+void TestCopie::copiaDiNienteRifiutata() {
+    // A folder without an archive (a disk not mounted), a card file that is not one of the
+    // folder's regular files, or one cut mid-card: refused, nothing left in the copies
+    // folder. An archive that holds no cards yet is copied, and says so.
+    QFETCH(QString, caso);
+    QFETCH(int, errore);
+    const QString cartella = m_dir->filePath(QStringLiteral("Prova"));
+    QDir().mkpath(cartella);
+    if (caso == u"collegato") {
+        scrivi(cartella, "Archivio.ini", "[Database]\r\n");
+        QVERIFY(QFile::link(archivio() + QStringLiteral("/Database.pro"), cartella + QStringLiteral("/Database.pro")));
+    } else if (caso == u"tagliato") {
+        scrivi(cartella, "Database.pro", schede(3, QStringLiteral("x")).chopped(100));
+    } else if (caso == u"cartella") {
+        QDir().mkpath(cartella + QStringLiteral("/Database.pro"));
+    } else if (caso == u"senza schede") {
+        scrivi(cartella, "Archivio.ini", "[Database]\r\n");
+    }
+    const Copie::Esito esito = crea(cartella, copie());
+    QCOMPARE(int(esito.errore), errore);
+    if (esito.riuscito())
+        QCOMPARE(esito.manifesto.schede, 0);
+    else
+        QCOMPARE(QDir(copie()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestCopie::copieDentroLArchivioRifiutate() {
+    // Each copy would hold every earlier one: a copies folder in the archive folder, the
+    // archive folder itself, or a link that leads into it, is refused.
+    const QString dentro = archivio() + QStringLiteral("/Documenti_Allegati/Copie");
+    const QString collegamento = m_dir->filePath(QStringLiteral("scorciatoia"));
+    QVERIFY(QFile::link(archivio() + QStringLiteral("/Documenti_Allegati"), collegamento));
+    for (const QString &cartella : {dentro, archivio(), collegamento + QStringLiteral("/nuova")}) {
+        QVERIFY2(Copie::DentroLArchivio(cartella, archivio()), qPrintable(cartella));
+        QCOMPARE(crea(archivio(), cartella).errore, Errore::CopieNellArchivio);
+    }
+    QVERIFY(!QFileInfo::exists(dentro));
+    QVERIFY(!Copie::DentroLArchivio(copie(), archivio()));
+    QVERIFY(!Copie::DentroLArchivio(archivio() + QStringLiteral(" - Copie"), archivio()));
+}
+
+void TestCopie::dueCopieNelloStessoMinuto() {
+    // Two programs copying the same archive in the same minute: both copies are made, under
+    // names of their own.
+    QDir().mkpath(copie());
+    for (int volta = 0; volta < 5; ++volta)
+        QVERIFY(InDueProcessi([&](int) { return crea(archivio(), copie()).riuscito(); }));
+    QCOMPARE(Copie::Elenca(copie()).size(), std::size_t(10));
+}
+
+void TestCopie::ripristinoAltroveSoloInCartelleVuote() {
+    // A folder with any file of an archive (here only its attachments and picture) is not
+    // made a new archive: those files would go without a copy.
+    const QString copia = crea(archivio(), copie()).percorso;
+    const QString altrove = m_dir->filePath(QStringLiteral("Mezzo archivio"));
+    QDir().mkpath(altrove + QStringLiteral("/Documenti_Allegati"));
+    scrivi(altrove, "Documenti_Allegati/contratto.pdf", "importante");
+    scrivi(altrove, "Logo.bmp", "BM");
+    const Istantanea prima = istantanea(altrove);
+    QCOMPARE(Copie::RipristinaAltrove(copia, altrove).errore, Errore::CartellaOccupata);
+    QCOMPARE(istantanea(altrove), prima);
+}
+
+void TestCopie::allegatiCollegatiDetti() {
+    // An attachment that is a link to a file elsewhere is not taken into the copy, and the
+    // copy says so by name.
+    scrivi(m_dir->path(), "altrove.txt", "fuori dall'archivio");
+    QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("altrove.txt")),
+                        archivio() + QStringLiteral("/Documenti_Allegati/collegato.txt")));
+    const Copie::Esito esito = crea(archivio(), copie());
+    QVERIFY(esito.riuscito());
+    QCOMPARE(esito.tralasciati, QStringList{QStringLiteral("Documenti_Allegati/collegato.txt")});
+}
+
+void TestCopie::chiavetteDiAltriSistemi_data() {
+    QTest::addColumn<QString>("tipo");
+    QTest::newRow("FAT (vfat)") << QStringLiteral("vfat");
+    QTest::newRow("exFAT") << QStringLiteral("exfat");
+    QTest::newRow("NTFS") << QStringLiteral("ntfs");
+}
+
+void TestCopie::chiavetteDiAltriSistemi() {
+    // USB sticks formatted for other systems, where a rename cannot refuse to replace: two
+    // copies in one minute and a restore from there.
+    QFETCH(QString, tipo);
+    const Chiavetta chiavetta(tipo, m_dir->path());
+    if (!chiavetta.pronta())
+        QSKIP(qPrintable(QStringLiteral("this machine cannot mount %1 (root is needed, and the kernel's vfat for "
+                                        "FAT; /dev/fuse and Debian's exfat-fuse or ntfs-3g for the others)")
+                             .arg(tipo)));
+    const QString sullaChiavetta = chiavetta.punto() + QStringLiteral("/Copie");
+    const Istantanea prima = istantanea(archivio());
+    const Copie::Esito una = crea(archivio(), sullaChiavetta), due = crea(archivio(), sullaChiavetta);
+    QVERIFY2(una.riuscito(), qPrintable(una.dettaglio));
+    QVERIFY2(due.riuscito(), qPrintable(due.dettaglio));
+    QVERIFY(una.percorso != due.percorso);
+    scrivi(archivio(), "Database.pro", schede(5, QStringLiteral("Oggi")));
+    const Copie::Esito ripristino = Copie::Ripristina(una.percorso, archivio(), {}, [&] {
+        return crea(archivio(), sullaChiavetta, Copie::Motivo::PrimaDelRipristino);
+    });
+    QVERIFY2(ripristino.riuscito(), qPrintable(ripristino.dettaglio));
+    QCOMPARE(istantanea(archivio()), prima);
+    QCOMPARE(Copie::Elenca(sullaChiavetta).size(), std::size_t(3));
 }
 
 QTEST_MAIN(TestCopie)

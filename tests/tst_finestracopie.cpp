@@ -8,13 +8,18 @@
 #include "CopieSicurezza.h"
 #include "Database.h"
 #include "DialogoFile.h"
+#include "IdentitaArchivio.h"
+#include "Applicazione.h"
 #include "MenuImpostazioni.h"
 #include "Messaggi.h"
 #include "Password.h"
+#include "PulsanteImmagine.h"
 #include "Registro.h"
 #include "Storico.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QRandomGenerator>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -41,6 +46,11 @@ private Q_SLOTS:
     void cleanup();
     void creaERipristinaDallaFinestra();
     void copiaAllaChiusuraEPromemoria();
+    void unaSolaCopiaAllaChiusura();
+    void copieDiUnAltroArchivio();
+    void copiaInterrotta_data();
+    void copiaInterrotta();
+    void cartellaDelleCopieNellArchivio();
     void svuotaStorico();
 
 private:
@@ -101,7 +111,7 @@ void TestFinestraCopie::copiaAllaChiusuraEPromemoria() {
     QCOMPARE(quante(), std::size_t(1));
     QVERIFY(CopieDelProgramma::DaRicordare(QDateTime::currentDateTime()).breve.isEmpty());
     QVERIFY(CopieDelProgramma::DaRicordare(QDateTime::currentDateTime().addDays(8))
-                .breve.startsWith(QStringLiteral("Ultima copia di sicurezza: ")));
+                .breve.startsWith(QStringLiteral("Ultima copia: ")));
 
     m_ambiente->scriviFile(NomiFile::Database, schede({QStringLiteral("Verdi")}));
     CopieDelProgramma::Impostazioni i = CopieDelProgramma::Leggi();
@@ -130,6 +140,115 @@ void TestFinestraCopie::copiaAllaChiusuraEPromemoria() {
     QVERIFY(CopieDelProgramma::Scrivi(i));
     CopieDelProgramma::AllaChiusura();
     QCOMPARE(quante(), std::size_t(2));
+}
+
+void TestFinestraCopie::unaSolaCopiaAllaChiusura() {
+    // Ending the program closes its windows, and the start screen's closing asks for the
+    // ending again: one automatic copy is tried, its failure said once.
+    CopieDelProgramma::Impostazioni i = CopieDelProgramma::Leggi();
+    i.cartella = QStringLiteral("/chiavetta scollegata/Copie");
+    QVERIFY(CopieDelProgramma::Scrivi(i));
+    frmAvvio()->mostra();
+    Messaggi::Azzera();
+    QVERIFY(IlProgrammaTermina([] { frmAvvio()->imgEsci->click(); }));
+    QCOMPARE(Messaggi::Mostrati().size(), 1);
+}
+
+void TestFinestraCopie::copieDiUnAltroArchivio() {
+    // Another archive of the same name shares the copies folder: the window lists this
+    // archive's copies, the others on request and marked; restoring one of theirs asks a
+    // second time, naming both, and a No changes nothing.
+    IdentitaArchivio::Assicura(m_ambiente->cartella());
+    QTemporaryDir altro;
+    QFile ini(altro.filePath(QStringLiteral("Archivio.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly) && ini.write("[Database]\r\nNome Archivio=Rubrica\r\n") > 0);
+    ini.close();
+    QFile carte(altro.filePath(QStringLiteral("Database.pro")));
+    QVERIFY(carte.open(QIODevice::WriteOnly));
+    carte.write(schede({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    carte.close();
+    Copie::Richiesta r;
+    r.archivio = altro.path();
+    r.cartellaCopie = CopieDelProgramma::CartellaPredefinita();
+    r.nomeArchivio = QStringLiteral("Rubrica");
+    r.identita = IdentitaArchivio::Assicura(altro.path());
+    r.adesso = QDateTime::currentDateTime().addSecs(60); // the newest
+    QVERIFY(Copie::Crea(r).riuscito());
+
+    const QByteArray prima = m_ambiente->leggiFile(NomiFile::Database);
+    TfrmCopieSicurezza f;
+    f.mostra();
+    f.btnCreaCopia->click();
+    QCOMPARE(f.grdCopie->model()->rowCount(), 1);
+    QCOMPARE(f.grdCopie->model()->index(0, 1).data().toString(), QStringLiteral("Rubrica"));
+    f.chkAltriArchivi->click();
+    QCOMPARE(f.grdCopie->model()->rowCount(), 2);
+    const QModelIndex altra = f.grdCopie->model()->index(0, 1);
+    QVERIFY(altra.data().toString().startsWith(QStringLiteral("Altro archivio: Rubrica (cartella ")));
+    QCOMPARE(altra.data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("copia di un altro archivio"));
+    QVERIFY(!f.grdCopie->model()->index(1, 1).data(Qt::AccessibleDescriptionRole).isValid());
+
+    f.grdCopie->selectRow(0);
+    Messaggi::Azzera();
+    Messaggi::AccodaRisposta(QMessageBox::Yes);
+    Messaggi::AccodaRisposta(QMessageBox::No);
+    f.btnRipristina->click();
+    QCOMPARE(Messaggi::Mostrati().size(), 2);
+    const QString seconda = Messaggi::Mostrati()[1].testo;
+    QVERIFY(seconda.contains(QStringLiteral("è di un altro archivio")));
+    QVERIFY(seconda.contains(QStringLiteral("3 schede")) && seconda.contains(QStringLiteral("2 schede")));
+    QVERIFY(seconda.contains(QStringLiteral("password")));
+    QVERIFY(!f.ripristinato());
+    QCOMPARE(m_ambiente->leggiFile(NomiFile::Database), prima);
+}
+
+void TestFinestraCopie::copiaInterrotta_data() {
+    QTest::addColumn<bool>("conEsc");
+    QTest::newRow("clic su Interrompi") << false;
+    QTest::newRow("Esc") << true;
+}
+
+void TestFinestraCopie::copiaInterrotta() {
+    // A long copy stops when "Interrompi" is clicked or Escape pressed, as a user does it:
+    // nothing of it is left in the copies folder, and the window says so.
+    QFETCH(bool, conEsc);
+    QByteArray grande(192 << 20, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(grande.data()), grande.size() / 4);
+    QDir().mkpath(m_ambiente->file("Documenti_Allegati"));
+    m_ambiente->scriviFile("Documenti_Allegati/grande.bin", grande);
+    grande.clear();
+    TfrmCopieSicurezza f;
+    f.mostra();
+    Messaggi::Azzera();
+    bool vista = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *avanzamento = FinestraDiAvanzamento();
+        if (!(vista = avanzamento != nullptr))
+            return;
+        if (conEsc)
+            TastoVero(avanzamento, Qt::Key_Escape);
+        else
+            ClicVero(avanzamento->findChild<QPushButton *>());
+    });
+    f.btnCreaCopia->click();
+    QVERIFY(vista);
+    QCOMPARE(Messaggi::Mostrati().size(), 1);
+    QCOMPARE(Messaggi::Mostrati()[0].testo, QStringLiteral("Operazione interrotta: nulla è stato cambiato."));
+    QCOMPARE(QDir(CopieDelProgramma::CartellaPredefinita()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestFinestraCopie::cartellaDelleCopieNellArchivio() {
+    // Copies inside the archive would each hold every earlier one: refused when chosen.
+    const QString prima = CopieDelProgramma::Leggi().cartella;
+    TfrmCopieSicurezza f;
+    f.mostra();
+    Messaggi::Azzera();
+    QDir().mkpath(m_ambiente->file("Documenti_Allegati"));
+    DialogoFile::AccodaRisposta(m_ambiente->file("Documenti_Allegati"));
+    f.btnCambiaCartella->click();
+    QCOMPARE(Messaggi::Mostrati().size(), 1);
+    QVERIFY(Messaggi::Mostrati()[0].testo.contains(QStringLiteral("dentro la cartella dell'archivio")));
+    QCOMPARE(CopieDelProgramma::Leggi().cartella, prima);
 }
 
 void TestFinestraCopie::svuotaStorico() {

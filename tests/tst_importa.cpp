@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void cleanup();
     void importazioneCompleta();
     void annullataNonScriveNulla();
+    void interrottaDallUtente();
     void primaRigaSceltaDallUtente();
     void fileSbagliati_data();
     void fileSbagliati();
@@ -135,6 +137,48 @@ void TestImporta::annullataNonScriveNulla() {
     });
     QCOMPARE(archivio(), prima);
     QVERIFY(Messaggi::Mostrati().isEmpty());
+}
+
+void TestImporta::interrottaDallUtente() {
+    // A long check stops at a click on "Interrompi", a long import at Escape, as a user
+    // gives them: nothing is written, and the window stays for another try.
+    QByteArray righe("Cognome;Nome\r\n");
+    for (int i = 0; i < 600000; ++i)
+        righe += "Rossi" + QByteArray::number(i) + ";Mario\r\n";
+    m_ambiente->scriviFile("grande.csv", righe);
+    const QByteArray prima = archivio();
+    const auto ferma = [](bool conEsc, bool *vista) {
+        QTimer::singleShot(0, [conEsc, vista] {
+            QWidget *avanzamento = FinestraDiAvanzamento();
+            if (!(*vista = avanzamento != nullptr))
+                return;
+            if (conEsc)
+                TastoVero(avanzamento, Qt::Key_Escape);
+            else
+                ClicVero(avanzamento->findChild<QPushButton *>());
+        });
+    };
+    conImporta(m_ambiente->file("grande.csv"), [&](TfrmImportaSchede *f) {
+        bool vista = false;
+        ferma(false, &vista);
+        f->btnVerifica->click();
+        QVERIFY(vista);
+        QVERIFY(f->isVisible());
+        QCOMPARE(archivio(), prima);
+
+        vista = false;
+        QuandoModale([&](QWidget *w) {
+            ferma(true, &vista);
+            qobject_cast<TfrmVerificaImportazione *>(w)->btnImporta->click();
+        });
+        f->btnVerifica->click();
+        QVERIFY(vista);
+        QVERIFY(f->isVisible());
+        f->btnAnnulla->click();
+    });
+    QCOMPARE(archivio(), prima);
+    QCOMPARE(Messaggi::Mostrati().size(), 1);
+    QCOMPARE(Messaggi::Mostrati()[0].testo, QStringLiteral("Importazione interrotta: nessuna scheda è stata importata."));
 }
 
 void TestImporta::fileSbagliati_data() {

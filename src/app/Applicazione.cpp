@@ -118,8 +118,15 @@ void AttendiImportazioniAltrui() {
 }
 
 void Termina() {
+    // Quitting closes every window, and the start screen's closing asks for the ending
+    // again: one closing copy, one failure said.
+    static bool terminando = false;
+    if (terminando)
+        return;
+    terminando = true;
     CopieDelProgramma::AllaChiusura();
     QCoreApplication::quit();
+    terminando = false;
 }
 
 } // namespace Applicazione

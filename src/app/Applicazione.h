@@ -25,7 +25,8 @@ void AvvisaImportazioniInterrotte();
 // window that says so, with "Interrompi" to stop waiting (nothing is saved then).
 void AttendiImportazioniAltrui();
 
-// Ends the program at once: the event loop stops, nothing is asked and nothing saved.
+// Ends the program at once: the event loop stops, nothing is asked and nothing saved but
+// the automatic copy at closing, made once however many windows ask for the ending.
 void Termina();
 
 } // namespace Applicazione

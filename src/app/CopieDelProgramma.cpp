@@ -1,6 +1,7 @@
 #include "CopieDelProgramma.h"
 
 #include "CartellaProgramma.h"
+#include "IdentitaArchivio.h"
 #include "LavoroInCorso.h"
 #include "Messaggi.h"
 #include "Profilo.h"
@@ -8,13 +9,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace CopieDelProgramma {
 
 namespace {
 
 const QString Sezione = QStringLiteral("Copie di sicurezza");
-const QString Titolo = QStringLiteral("Varnelio - Copie di sicurezza");
 
 FileProfilo profilo() { return FileProfilo(Programma::Cartella().file(NomiFile::Archivio)); }
 
@@ -73,13 +74,24 @@ QString NomeArchivio() {
     }
 }
 
-Copie::Esito Crea(QWidget *proprietario, Copie::Motivo motivo) {
+Copie::Richiesta Richiesta(Copie::Motivo motivo) {
     Copie::Richiesta r;
     r.archivio = Programma::Cartella().percorso();
     r.cartellaCopie = Leggi().cartella;
     r.nomeArchivio = NomeArchivio();
+    r.identita = Programma::SolaLettura() ? IdentitaArchivio::Leggi(r.archivio) : IdentitaArchivio::Assicura(r.archivio);
     r.motivo = motivo;
     r.adesso = QDateTime::currentDateTime();
+    return r;
+}
+
+bool DiQuestoArchivio(const Copie::Manifesto &m) {
+    const QString archivio = Programma::Cartella().percorso();
+    return Copie::DiQuestoArchivio(m, IdentitaArchivio::Leggi(archivio), QDir(archivio).dirName());
+}
+
+Copie::Esito Crea(QWidget *proprietario, Copie::Motivo motivo) {
+    Copie::Richiesta r = Richiesta(motivo);
     Copie::Esito esito;
     const bool finito = LavoroInCorso::Esegui(proprietario, Titolo, QStringLiteral("Copia di sicurezza in corso..."),
                                               [&](LavoroInCorso::Stato &s) {
@@ -89,7 +101,7 @@ Copie::Esito Crea(QWidget *proprietario, Copie::Motivo motivo) {
     if (!finito && esito.riuscito())
         esito.errore = Copie::Errore::Interrotta;
     if (esito.riuscito() && motivo != Copie::Motivo::AMano)
-        Copie::Conserva(r.cartellaCopie, r.adesso);
+        Copie::Conserva(r.cartellaCopie, r.adesso, r.identita);
     return esito;
 }
 
@@ -132,13 +144,31 @@ QString Spiega(const Copie::Esito &e, const QString &cosa) {
         perche = QStringLiteral("un'altra copia del programma sta usando questo archivio; chiuderla e riprovare");
         break;
     case Errore::CartellaOccupata:
-        perche = QStringLiteral("la cartella scelta contiene già un archivio; sceglierne una vuota");
+        perche = QStringLiteral("la cartella scelta contiene già file di un archivio; sceglierne una vuota");
+        break;
+    case Errore::NessunArchivio:
+        perche = QStringLiteral("la cartella non contiene un archivio di Varnelio (né il file delle schede "
+                                "Database.pro né le impostazioni Archivio.ini): un disco non collegato?");
+        break;
+    case Errore::SchedeNonValide:
+        perche = QStringLiteral("il file delle schede non è integro e una copia non lo conserverebbe com'è");
+        break;
+    case Errore::CopieNellArchivio:
+        perche = QStringLiteral("la cartella delle copie si trova dentro la cartella dell'archivio, e ogni copia "
+                                "conterrebbe tutte le precedenti; scegliere un'altra cartella delle copie, per "
+                                "esempio su un altro disco");
         break;
     }
     QString testo = QStringLiteral("Attenzione: impossibile completare %1, perché %2.").arg(cosa, perche);
     if (!e.dettaglio.isEmpty())
         testo += QStringLiteral("\n\n(%1)").arg(e.dettaglio);
     return testo + QStringLiteral("\n\nL'archivio non è stato modificato.");
+}
+
+QString Quando(const QDateTime &d) { return d.toString(QStringLiteral("dd/MM/yyyy hh:mm")); }
+
+QString Schede(qint64 n) {
+    return n == 1 ? QStringLiteral("1 scheda") : QStringLiteral("%1 schede").arg(QLocale(QLocale::Italian).toString(n));
 }
 
 void AllaChiusura() {
@@ -148,9 +178,8 @@ void AllaChiusura() {
     if (!i.automatica)
         return;
     const QByteArray impronta = Copie::Impronta(Programma::Cartella().percorso());
-    const QString cartella = QDir(Programma::Cartella().percorso()).dirName();
     for (const Copie::CopiaTrovata &c : copieIn(i.cartella))
-        if (c.manifesto.cartella == cartella) {
+        if (DiQuestoArchivio(c.manifesto)) {
             if (c.manifesto.impronta == impronta && !i.ultimoErrore.isValid())
                 return; // nothing changed since the newest copy of this archive
             break;
@@ -172,16 +201,15 @@ Promemoria DaRicordare(const QDateTime &adesso) {
     const Impostazioni i = Leggi();
     if (i.ultimoErrore.isValid()) {
         const QString giorno = i.ultimoErrore.toString(QStringLiteral("dd/MM/yyyy"));
-        return {QStringLiteral("Copia automatica non riuscita il %1").arg(giorno),
+        return {QStringLiteral("Copia automatica non riuscita"),
                 QStringLiteral("L'ultima copia di sicurezza automatica, il %1, non è riuscita.").arg(giorno) + dove};
     }
-    const QString cartella = QDir(Programma::Cartella().percorso()).dirName();
     for (const Copie::CopiaTrovata &c : copieIn(i.cartella))
-        if (c.manifesto.cartella == cartella) {
+        if (DiQuestoArchivio(c.manifesto)) {
             if (c.manifesto.creata.daysTo(adesso) <= 7)
                 return {};
             const QString giorno = c.manifesto.creata.toString(QStringLiteral("dd/MM/yyyy"));
-            return {QStringLiteral("Ultima copia di sicurezza: %1").arg(giorno),
+            return {QStringLiteral("Ultima copia: %1").arg(giorno),
                     QStringLiteral("L'ultima copia di sicurezza dell'archivio risale al %1: conviene farne una "
                                    "nuova.")
                             .arg(giorno) +
@@ -189,7 +217,7 @@ Promemoria DaRicordare(const QDateTime &adesso) {
         }
     const QFileInfo carte(Programma::Cartella().file(NomiFile::Database));
     if (carte.size() > 0 && carte.birthTime().isValid() && carte.birthTime().daysTo(adesso) > 7)
-        return {QStringLiteral("Nessuna copia di sicurezza dell'archivio"),
+        return {QStringLiteral("Nessuna copia di sicurezza"),
                 QStringLiteral("Non esiste ancora una copia di sicurezza dell'archivio: conviene farne una.") + dove};
     return {};
 }

@@ -23,10 +23,20 @@ bool Scrivi(const Impostazioni &impostazioni);
 QString CartellaPredefinita();
 QString NomeArchivio();
 
+// A copy of this program's archive, made now: its folder, the copies folder set, its name
+// and identity (made first when it has none).
+Copie::Richiesta Richiesta(Copie::Motivo motivo);
+// Whether a copy is of this program's archive.
+bool DiQuestoArchivio(const Copie::Manifesto &manifesto);
+
 // Makes one copy beside a progress window that can stop it; says nothing itself.
 Copie::Esito Crea(QWidget *proprietario, Copie::Motivo motivo);
 // The Italian text of a failure, for a message box.
 QString Spiega(const Copie::Esito &esito, const QString &cosa);
+// A copy's time and number of cards as the windows write them ("16/12/2026 10:15", "1 scheda").
+QString Quando(const QDateTime &quando);
+QString Schede(qint64 schede);
+inline const QString Titolo = QStringLiteral("Varnelio - Copie di sicurezza");
 
 // At closing: a copy when the archive changed since the newest good one and the setting
 // asks for it; a failure is remembered for the reminder.

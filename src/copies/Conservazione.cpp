@@ -40,17 +40,22 @@ std::vector<std::size_t> DaEliminare(const std::vector<QDateTime> &create, const
     return via;
 }
 
-void Conserva(const QString &cartellaCopie, const QDateTime &adesso) {
-    const std::vector<CopiaTrovata> copie = Elenca(cartellaCopie);
+void Conserva(const QString &cartellaCopie, const QDateTime &adesso, const QByteArray &identita) {
+    if (identita.isEmpty())
+        return; // no identity: no copy can be told to be this archive's
     std::vector<QDateTime> create;
     std::vector<QString> percorsi;
-    for (const CopiaTrovata &c : copie)
-        if (c.manifesto.motivo != Motivo::AMano) {
+    for (const CopiaTrovata &c : Elenca(cartellaCopie))
+        if (c.manifesto.motivo != Motivo::AMano && c.manifesto.identita == identita) {
             create.push_back(c.manifesto.creata);
             percorsi.push_back(c.percorso);
         }
     for (const std::size_t i : DaEliminare(create, adesso))
         QFile::remove(percorsi[i]);
+}
+
+bool DiQuestoArchivio(const Manifesto &m, const QByteArray &identita, const QString &cartella) {
+    return m.identita.isEmpty() ? m.cartella == cartella : m.identita == identita;
 }
 
 } // namespace Copie

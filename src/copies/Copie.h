@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -27,6 +28,9 @@ enum class Errore {
     NomeNonAmmesso,       // a name with "..", an absolute path, or outside the archive's files
     ArchivioInUso,        // another running copy of the program has this archive open
     CartellaOccupata,     // restoring elsewhere into a folder that already holds an archive
+    NessunArchivio,       // the folder to copy holds no archive (no card file, no settings)
+    SchedeNonValide,      // its card file is no regular file in it, or not a whole number of cards
+    CopieNellArchivio,    // the copies folder lies inside the archive folder
 };
 
 // Called now and then with the bytes done and the bytes in all; false stops the work.
@@ -45,6 +49,7 @@ struct Manifesto {
     QString versione;  // of the program that made it
     QString archivio;  // the archive's name, as the start screen shows it
     QString cartella;  // the archive folder's own name
+    QByteArray identita; // the archive's identity (IdentitaArchivio); empty in copies made before it
     qint64 schede = 0;
     QDateTime creata;
     Motivo motivo = Motivo::AMano;
@@ -57,20 +62,29 @@ struct Esito {
     QString dettaglio; // the file or the system's reason, for the message
     QString percorso;  // the copy made, or the copy restored
     Manifesto manifesto;
+    // A copy made: the attachments it could not take (links to files elsewhere), by name.
+    QStringList tralasciati;
     bool riuscito() const { return errore == Errore::Nessuno; }
 };
 
 struct Richiesta {
     QString archivio;      // the archive folder
-    QString cartellaCopie; // created when missing, if its parent exists
+    QString cartellaCopie; // created when missing, if its parent exists; never inside the archive
     QString nomeArchivio;
+    QByteArray identita;   // the archive's identity, for the manifest
     Motivo motivo = Motivo::AMano;
     QDateTime adesso;
     Avanzamento avanzamento;
 };
 
-// Makes one verified copy; on any failure nothing of it is left in the copies folder.
+// Makes one verified copy; on any failure nothing of it is left in the copies folder. A
+// folder that holds no archive, a card file that is no regular file of the folder or not
+// a whole number of cards, and a copies folder inside the archive are refused.
 Esito Crea(const Richiesta &richiesta);
+
+// Whether a copies folder lies inside an archive folder, or is the archive folder itself
+// (each copy would then hold every earlier one).
+bool DentroLArchivio(const QString &cartellaCopie, const QString &archivio);
 
 // Reads only the manifest of a copy: what it is, not whether it is whole.
 Esito LeggiManifesto(const QString &copia);
@@ -79,12 +93,13 @@ Esito LeggiManifesto(const QString &copia);
 Esito Verifica(const QString &copia, const Avanzamento &avanzamento = {});
 
 // Puts the copy's files in place of the archive folder's, all or nothing. Refused while
-// another running copy of the program has the archive open. primaDiCambiare runs once the
-// copy is checked and ready, before anything changes (a copy of the current state); its
-// failure stops the restore.
+// another running copy of the program has the archive open, asked again under the locks
+// just before the files change. primaDiCambiare runs once the copy is checked and ready,
+// before anything changes (a copy of the current state); its failure stops the restore.
 Esito Ripristina(const QString &copia, const QString &archivio, const Avanzamento &avanzamento = {},
                  const std::function<Esito()> &primaDiCambiare = {});
-// Makes a new archive folder from a copy; refuses a folder that already holds an archive.
+// Makes a new archive folder from a copy; refuses a folder that already holds any file of
+// an archive.
 Esito RipristinaAltrove(const QString &copia, const QString &cartella, const Avanzamento &avanzamento = {});
 // Finishes a restore that a crash or a power cut interrupted after its files were ready,
 // and removes what an unfinished one left; called when the archive folder is opened.
@@ -108,9 +123,14 @@ std::vector<CopiaTrovata> Elenca(const QString &cartellaCopie);
 // weeks (within 6 weeks), then the newest of each of the next 12 calendar months (within
 // 12 months more).
 std::vector<std::size_t> DaEliminare(const std::vector<QDateTime> &create, const QDateTime &adesso);
-// Applies the keeping rule to the copies folder; removes only copies with a readable
-// manifest that the program made by itself.
-void Conserva(const QString &cartellaCopie, const QDateTime &adesso);
+// Applies the keeping rule to one archive's copies in the copies folder (which other
+// archives may share): removes only copies with a readable manifest of that identity that
+// the program made by itself; never a copy of another archive, nor one without identity.
+void Conserva(const QString &cartellaCopie, const QDateTime &adesso, const QByteArray &identita);
+
+// Whether a copy is of the archive with this identity and folder name: by its identity,
+// or by its folder's name for a copy made before archives had one.
+bool DiQuestoArchivio(const Manifesto &m, const QByteArray &identita, const QString &cartella);
 
 // The name of the manifest inside each copy.
 inline constexpr char NomeManifesto[] = "varnelio-manifesto.json";

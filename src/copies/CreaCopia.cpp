@@ -56,8 +56,32 @@ Esito preparaCartella(const QString &cartellaCopie) {
     return {};
 }
 
+// What the folder holds: an archive (a card file that is a regular file of whole cards,
+// or at least its settings), else what is wrong. Under the writers' locks.
+Esito esaminaArchivio(const QString &archivio, const QString &carte) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(carte).constData(), &st) != 0) {
+        if (errno != ENOENT)
+            return errore(Errore::Lettura, QString::fromLatin1(NomiFile::Database) + QStringLiteral(": ") + Spiega(errno));
+        struct stat impostazioni {};
+        const QByteArray ini = QFile::encodeName(QDir(archivio).filePath(QString::fromLatin1(NomiFile::Archivio)));
+        if (::lstat(ini.constData(), &impostazioni) != 0 || !S_ISREG(impostazioni.st_mode))
+            return errore(Errore::NessunArchivio, archivio);
+        return {};
+    }
+    if (!S_ISREG(st.st_mode))
+        return errore(Errore::SchedeNonValide, QStringLiteral("%1 non è un file ordinario della cartella")
+                                                   .arg(QString::fromLatin1(NomiFile::Database)));
+    if (st.st_size % DimensioneScheda != 0)
+        return errore(Errore::SchedeNonValide,
+                      QStringLiteral("%1: %2 byte, che non fanno un numero intero di schede")
+                          .arg(QString::fromLatin1(NomiFile::Database))
+                          .arg(qint64(st.st_size)));
+    return {};
+}
+
 // Writes the ZIP under the writers' locks; the manifest goes last, when every file is hashed.
-Esito scrivi(const Richiesta &r, const QByteArray &temporaneo, Lavoro &l) {
+Esito scrivi(const Richiesta &r, const QByteArray &temporaneo, Lavoro &l, QStringList &tralasciati) {
     const QString carte = QDir(r.archivio).filePath(QString::fromLatin1(NomiFile::Database));
     TArchivio::Ripara(carte);
     BloccoCartella bloccoCartella(r.archivio);
@@ -74,11 +98,16 @@ Esito scrivi(const Richiesta &r, const QByteArray &temporaneo, Lavoro &l) {
     } chiudi{fdCarte};
     if (ImportazioneInterrotta::Presente(carte))
         return errore(Errore::ArchivioInUso);
+    if (Esito archivio = esaminaArchivio(r.archivio, carte); !archivio.riuscito())
+        return archivio;
 
     std::vector<FileArchivio> elenco;
     auto *file = &elenco;
-    if (!ElencaFile(r.archivio, *file))
+    std::vector<QByteArray> collegamenti;
+    if (!ElencaFile(r.archivio, *file, &collegamenti))
         return errore(Errore::Lettura, Spiega(errno));
+    for (const QByteArray &nome : collegamenti)
+        tralasciati << QFile::decodeName(nome);
     l.sorgenti.resize(file->size() + 1);
     for (std::size_t i = 0; i < file->size(); ++i) {
         struct stat st {};
@@ -146,27 +175,53 @@ Esito scrivi(const Richiesta &r, const QByteArray &temporaneo, Lavoro &l) {
     return {};
 }
 
+// A folder's path with every link resolved; the part that does not exist yet (a copies
+// folder not made) is put after its nearest existing parent's.
+QString percorsoReale(const QString &percorso) {
+    QString esistente = QDir::cleanPath(QDir(percorso).absolutePath()), resto;
+    while (!QFileInfo::exists(esistente) && esistente.lastIndexOf(u'/') > 0) {
+        resto.prepend(esistente.mid(esistente.lastIndexOf(u'/')));
+        esistente.truncate(esistente.lastIndexOf(u'/'));
+    }
+    const QString canonico = QFileInfo(esistente).canonicalFilePath();
+    return QDir::cleanPath((canonico.isEmpty() ? esistente : canonico) + resto);
+}
+
 } // namespace
 
+bool DentroLArchivio(const QString &cartellaCopie, const QString &archivio) {
+    const QString copie = percorsoReale(cartellaCopie), cartella = percorsoReale(archivio);
+    return copie == cartella || copie.startsWith(cartella + u'/');
+}
+
 Esito Crea(const Richiesta &r) {
+    if (DentroLArchivio(r.cartellaCopie, r.archivio))
+        return errore(Errore::CopieNellArchivio, r.cartellaCopie);
     Esito pronta = preparaCartella(r.cartellaCopie);
     if (!pronta.riuscito())
         return pronta;
     const QDir copie(r.cartellaCopie);
     const QString cartella = QDir(r.archivio).dirName();
-    const QString finale = copie.filePath(nomeLibero(copie, cartella, r.adesso));
-    const QByteArray temporaneo =
-        QFile::encodeName(copie.filePath(u'.' + QFileInfo(finale).fileName() + QStringLiteral(".parziale")));
+    // A name of its own for each copy being made: two made in the same minute (two running
+    // programs, a command line and a window) never write one file.
+    QByteArray temporaneo = QFile::encodeName(copie.filePath(
+        u'.' + nomeLibero(copie, cartella, r.adesso) + QStringLiteral(".parziale-XXXXXX")));
+    const int riservato = ::mkostemp(temporaneo.data(), O_CLOEXEC);
+    if (riservato < 0)
+        return errore(DaErrno(errno), Spiega(errno));
+    ::close(riservato);
 
     Lavoro l;
     l.manifesto.versione = QStringLiteral("1.0");
     l.manifesto.archivio = r.nomeArchivio;
     l.manifesto.cartella = cartella;
+    l.manifesto.identita = r.identita;
     l.manifesto.creata = r.adesso;
     l.manifesto.motivo = r.motivo;
     l.manifesto.impronta = Impronta(r.archivio);
     l.avanzamento = r.avanzamento;
-    Esito esito = scrivi(r, temporaneo, l);
+    QStringList tralasciati;
+    Esito esito = scrivi(r, temporaneo, l, tralasciati);
     // The copy is read back whole: the second half of the work.
     const Avanzamento verifica = [&](qint64 fatti, qint64 totale) {
         return !r.avanzamento || r.avanzamento(totale + fatti, 2 * totale);
@@ -183,16 +238,29 @@ Esito Crea(const Richiesta &r) {
         if (esito.riuscito() && ManifestoInJson(esito.manifesto) != ManifestoInJson(l.manifesto))
             esito = errore(Errore::Danneggiata);
     }
-    if (esito.riuscito() &&
-        (::renameat2(AT_FDCWD, temporaneo.constData(), AT_FDCWD, QFile::encodeName(finale).constData(),
-                     RENAME_NOREPLACE) != 0 ||
-         !SincronizzaCartella(QFile::encodeName(r.cartellaCopie))))
-        esito = errore(DaErrno(errno), Spiega(errno));
+    QString finale;
+    if (esito.riuscito()) {
+        // Named under the copies folder's lock: the free name is still free when given.
+        BloccoCartella blocco(r.cartellaCopie);
+        bool nominata = false;
+        while (!nominata) {
+            finale = copie.filePath(nomeLibero(copie, cartella, r.adesso));
+            nominata = RinominaSenzaSostituire(temporaneo, QFile::encodeName(finale));
+            if (!nominata && errno != EEXIST)
+                break;
+        }
+        if (!nominata || !SincronizzaCartella(QFile::encodeName(r.cartellaCopie)))
+            esito = errore(DaErrno(errno), Spiega(errno));
+    }
     if (!esito.riuscito()) {
         ::unlink(temporaneo.constData());
+        // A file or folder missing while the copies folder is there is no unplugged stick.
+        if (esito.errore == Errore::CartellaMancante && QFileInfo(r.cartellaCopie).isDir())
+            esito.errore = Errore::Scrittura;
         return esito;
     }
     esito.percorso = finale;
+    esito.tralasciati = tralasciati;
     return esito;
 }
 

@@ -23,7 +23,8 @@ bool regolare(const QByteArray &percorso) {
 }
 
 // Every regular file under a folder, in name order so that copies come out the same.
-bool percorri(const QByteArray &cartella, const QByteArray &relativa, std::vector<FileArchivio> &file) {
+bool percorri(const QByteArray &cartella, const QByteArray &relativa, std::vector<FileArchivio> &file,
+              std::vector<QByteArray> *collegamenti) {
     DIR *d = ::opendir(cartella.constData());
     if (!d)
         return errno == ENOENT;
@@ -45,10 +46,12 @@ bool percorri(const QByteArray &cartella, const QByteArray &relativa, std::vecto
         if (::lstat(percorso.constData(), &st) != 0)
             continue;
         if (S_ISDIR(st.st_mode)) {
-            if (!percorri(percorso, relativa + nome + '/', file))
+            if (!percorri(percorso, relativa + nome + '/', file, collegamenti))
                 return false;
         } else if (S_ISREG(st.st_mode) && !nome.contains(FileAtomico::SuffissoTemporaneo)) {
             file.push_back({relativa + nome, percorso});
+        } else if (S_ISLNK(st.st_mode) && collegamenti) {
+            collegamenti->push_back(relativa + nome);
         }
     }
     return true;
@@ -62,11 +65,11 @@ const std::vector<QByteArray> &NomiPrincipali() {
     return nomi;
 }
 
-bool ElencaFile(const QString &archivio, std::vector<FileArchivio> &file) {
+bool ElencaFile(const QString &archivio, std::vector<FileArchivio> &file, std::vector<QByteArray> *collegamenti) {
     const QByteArray cartella = QFile::encodeName(archivio);
     for (const QByteArray &nome : NomiPrincipali()) {
         if (nome == Allegati) {
-            if (!percorri(cartella + '/' + nome, nome + '/', file))
+            if (!percorri(cartella + '/' + nome, nome + '/', file, collegamenti))
                 return false;
         } else if (regolare(cartella + '/' + nome)) {
             file.push_back({nome, cartella + '/' + nome});
@@ -86,6 +89,25 @@ bool NomeAmmesso(const QByteArray &nome) {
         if (parte.isEmpty() || parte == "." || parte == "..")
             return false;
     return true;
+}
+
+bool RinominaSenzaSostituire(const QByteArray &da, const QByteArray &a) {
+    if (::renameat2(AT_FDCWD, da.constData(), AT_FDCWD, a.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    if (::link(da.constData(), a.constData()) == 0) {
+        ::unlink(da.constData());
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    struct stat st {};
+    if (::lstat(a.constData(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(da.constData(), a.constData()) == 0;
 }
 
 Errore DaErrno(int codice) {

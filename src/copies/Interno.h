@@ -17,8 +17,17 @@ struct FileArchivio {
 
 // The files a copy takes: the program's own files that exist, and every regular file
 // under the attachments folder (names as stored, whatever their bytes). false when a
-// folder could not be read.
-bool ElencaFile(const QString &archivio, std::vector<FileArchivio> &file);
+// folder could not be read. collegamenti, when given, receives the names under the
+// attachments folder that are links to files elsewhere, which a copy does not take.
+bool ElencaFile(const QString &archivio, std::vector<FileArchivio> &file,
+                std::vector<QByteArray> *collegamenti = nullptr);
+
+// Gives a finished file its name without ever replacing a file of that name: false with
+// EEXIST when the name is taken. File systems that cannot rename so (FAT, exFAT and NTFS
+// through FUSE say EINVAL) get a hard link and an unlink where they have links, else a
+// check that the name is free and a rename: the caller holds the folder's lock, which
+// every copy made by the program takes before it names its file.
+bool RinominaSenzaSostituire(const QByteArray &da, const QByteArray &a);
 
 // Whether a name from a copy may be written into an archive folder: one of the program's
 // files, or a plain relative path inside the attachments folder (no "..", no empty or

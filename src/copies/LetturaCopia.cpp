@@ -1,5 +1,8 @@
 #include "Interno.h"
 
+#include "CartellaProgramma.h"
+#include "Scheda.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -116,6 +119,12 @@ Esito Leggi(const QString &copia, const QByteArray &destinazione, const Avanzame
             return errore(Errore::Danneggiata, nomeLeggibile(m.file[i].nome));
         totale += m.file[i].byte;
     }
+    // The cards the manifest promises are in the card file it lists (copies made before
+    // a damaged tail was refused count the whole cards).
+    const auto carte = perNome.find(QByteArray(NomiFile::Database));
+    const qint64 byteCarte = carte == perNome.end() ? 0 : m.file[carte->second].byte;
+    if (byteCarte / DimensioneScheda != m.schede)
+        return errore(Errore::Danneggiata, QString::fromLatin1(NomiFile::Database));
     std::vector<bool> visti(m.file.size(), false);
     std::vector<QByteArray> cartelle{destinazione};
     Sha256 hash;

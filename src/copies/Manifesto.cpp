@@ -38,6 +38,7 @@ QByteArray ManifestoInJson(const Manifesto &m) {
                         {QStringLiteral("versione"), m.versione},
                         {QStringLiteral("archivio"), m.archivio},
                         {QStringLiteral("cartella"), m.cartella},
+                        {QStringLiteral("identita"), QString::fromLatin1(m.identita.toHex())},
                         {QStringLiteral("schede"), double(m.schede)},
                         {QStringLiteral("creata"), m.creata.toString(Qt::ISODateWithMs)},
                         {QStringLiteral("motivo"), QString::fromLatin1(nomeMotivo(m.motivo))},
@@ -56,6 +57,9 @@ bool ManifestoDaJson(const QByteArray &json, Manifesto &m) {
     m.versione = o.value(QStringLiteral("versione")).toString();
     m.archivio = o.value(QStringLiteral("archivio")).toString();
     m.cartella = o.value(QStringLiteral("cartella")).toString();
+    m.identita = QByteArray::fromHex(o.value(QStringLiteral("identita")).toString().toLatin1());
+    if (m.identita.size() != 16)
+        m.identita.clear();
     m.schede = qint64(o.value(QStringLiteral("schede")).toDouble());
     m.creata = QDateTime::fromString(o.value(QStringLiteral("creata")).toString(), Qt::ISODateWithMs);
     const QString motivo = o.value(QStringLiteral("motivo")).toString();

@@ -124,7 +124,9 @@ Esito ripristinaIn(const QString &copia, const QString &archivio, const Avanzame
         while (::flock(fdCarte, LOCK_EX) != 0 && errno == EINTR) {
         }
     QString perche;
-    if (ImportazioneInterrotta::Presente(carte)) {
+    // Asked again now that nothing can start writing: a program opened on the archive
+    // during the restore would have its files changed under it.
+    if (ImportazioneInterrotta::Presente(carte) || PresenzaArchivio::AltreCopie(archivio)) {
         esito = errore(Errore::ArchivioInUso);
     } else if (!SostituisciFile(QFile::decodeName(dir + '/' + Registro), passi.join('\n') + '\n', &perche)) {
         esito = errore(DaErrno(errno), perche);
@@ -154,10 +156,12 @@ Esito Ripristina(const QString &copia, const QString &archivio, const Avanzament
 }
 
 Esito RipristinaAltrove(const QString &copia, const QString &cartella, const Avanzamento &avanzamento) {
-    const QDir d(cartella);
-    for (const char *nome : {NomiFile::Database, NomiFile::Password, NomiFile::Archivio})
-        if (QFileInfo::exists(d.filePath(QString::fromLatin1(nome))))
+    // Any file of an archive there would be replaced, and a new archive keeps no copy of it.
+    const QByteArray dir = cartellaDi(cartella);
+    for (const QByteArray &nome : NomiPrincipali())
+        if (esiste(dir + '/' + nome))
             return errore(Errore::CartellaOccupata, cartella);
+    const QDir d(cartella);
     if (!d.exists() && ::mkdir(QFile::encodeName(cartella).constData(), 0755) != 0)
         return errore(DaErrno(errno), Spiega(errno));
     return ripristinaIn(copia, cartella, avanzamento, {});

@@ -90,7 +90,7 @@ TfrmAvvio::TfrmAvvio(QWidget *proprietario) : FinestraLavoro(QStringLiteral(" Va
     imgEsci = icona(p, "imgEsci", QRect(960, 662, 17, 18), "chiudi", QStringLiteral("Esci dal programma"));
     // The backup copies' reminder: one discreet line in the free corner, only when needed.
     lblPromemoria = Controlli::Etichetta(p, "lblPromemoria", QString(), QRect(46, 660, 268, 22),
-                                         Caratteri::Verdana(8, true), QColor(0xA34F00));
+                                         Caratteri::Verdana(11, true), QColor(0xA34F00));
 
     connect(cmdImpostazioni, &QAbstractButton::clicked, this, &TfrmAvvio::cmdImpostazioniClick);
     connect(cmdDatabase, &QAbstractButton::clicked, this, &TfrmAvvio::cmdDatabaseClick);

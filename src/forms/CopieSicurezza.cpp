@@ -28,9 +28,7 @@
 namespace {
 
 using Controlli::Istruzioni;
-const QString TitoloCopie = QStringLiteral("Varnelio - Copie di sicurezza");
-
-QString quando(const QDateTime &d) { return d.toString(QStringLiteral("dd/MM/yyyy hh:mm")); }
+using CopieDelProgramma::Quando;
 
 QString misura(qint64 byte) {
     return QLocale(QLocale::Italian).formattedDataSize(byte, 1, QLocale::DataSizeTraditionalFormat);
@@ -50,17 +48,13 @@ QString fattaDa(Copie::Motivo m) {
     return {};
 }
 
-QString schede(qint64 n) {
-    return n == 1 ? QStringLiteral("1 scheda") : QStringLiteral("%1 schede").arg(QLocale(QLocale::Italian).toString(n));
-}
-
 QPushButton *comando(QWidget *p, const char *nome, const QString &testo, int y) {
     return Controlli::Pulsante(p, nome, testo, QRect(740, y, 230, 32), Caratteri::Verdana(11));
 }
 
 } // namespace
 
-TfrmCopieSicurezza::TfrmCopieSicurezza(QWidget *proprietario) : FinestraLavoro(QStringLiteral(" ") + TitoloCopie, proprietario) {
+TfrmCopieSicurezza::TfrmCopieSicurezza(QWidget *proprietario) : FinestraLavoro(QStringLiteral(" ") + CopieDelProgramma::Titolo, proprietario) {
     setObjectName(QStringLiteral("frmCopieSicurezza"));
     Convenzioni::ImpostaFormatiDiProcesso();
     impostaSfondo(QColor(0xB8CADC), Qt::white);
@@ -76,9 +70,13 @@ TfrmCopieSicurezza::TfrmCopieSicurezza(QWidget *proprietario) : FinestraLavoro(Q
                                                                         "recente:"),
                                           QRect(24, 76, 700, 20), Caratteri::Verdana(12), Istruzioni);
     m_elenco = new ModelloTesti(this);
-    grdCopie = GrigliaElenco(p, "grdCopie", QRect(24, 98, 700, 250), m_elenco,
+    grdCopie = GrigliaElenco(p, "grdCopie", QRect(24, 98, 700, 226), m_elenco,
                              QStringLiteral("Copie di sicurezza, dalla più recente"));
     titCopie->setBuddy(grdCopie);
+    chkAltriArchivi = new QCheckBox(QStringLiteral("Mostra anche le copie di altri archivi"), p);
+    chkAltriArchivi->setObjectName(QStringLiteral("chkAltriArchivi"));
+    chkAltriArchivi->setGeometry(24, 330, 700, 24);
+    chkAltriArchivi->setFont(Caratteri::Verdana(11));
     btnCreaCopia = comando(p, "btnCreaCopia", QStringLiteral("Crea copia ora"), 98);
     btnCreaCopia->setFont(Caratteri::Verdana(11, true));
     btnRipristina = comando(p, "btnRipristina", QStringLiteral("Ripristina..."), 140);
@@ -104,6 +102,7 @@ TfrmCopieSicurezza::TfrmCopieSicurezza(QWidget *proprietario) : FinestraLavoro(Q
     QPalette scuro = chkAutomatica->palette(); // dark on the white sheet, whatever the desktop's colours
     scuro.setColor(QPalette::WindowText, Istruzioni);
     chkAutomatica->setPalette(scuro);
+    chkAltriArchivi->setPalette(scuro);
     auto *conservazione = Controlli::Etichetta(
         p, "lblConservazione",
         QStringLiteral("Delle copie automatiche si conservano tutte quelle degli ultimi 7 giorni, poi una alla "
@@ -124,6 +123,8 @@ TfrmCopieSicurezza::TfrmCopieSicurezza(QWidget *proprietario) : FinestraLavoro(Q
                                     Caratteri::Verdana(12, true));
     suggerimenti->suggerisci(grdCopie, QStringLiteral("Le copie nella cartella delle copie: data e ora, archivio, "
                                                       "schede, dimensione e chi l'ha fatta."));
+    suggerimenti->suggerisci(chkAltriArchivi, QStringLiteral("Elenca anche le copie degli altri archivi che usano "
+                                                             "la stessa cartella delle copie."));
     suggerimenti->suggerisci(btnCreaCopia, QStringLiteral("Crea subito una copia di tutto l'archivio e la verifica."));
     suggerimenti->suggerisci(btnRipristina, QStringLiteral("Riporta l'archivio allo stato della copia scelta, dopo "
                                                            "averne salvato lo stato attuale."));
@@ -143,9 +144,15 @@ TfrmCopieSicurezza::TfrmCopieSicurezza(QWidget *proprietario) : FinestraLavoro(Q
     connect(btnApriCartella, &QPushButton::clicked, this, &TfrmCopieSicurezza::btnApriCartellaClick);
     connect(btnCambiaCartella, &QPushButton::clicked, this, &TfrmCopieSicurezza::btnCambiaCartellaClick);
     connect(chkAutomatica, &QCheckBox::clicked, this, &TfrmCopieSicurezza::chkAutomaticaClick);
+    connect(chkAltriArchivi, &QCheckBox::clicked, this, &TfrmCopieSicurezza::chkAltriArchiviClick);
     connect(btnSvuotaStorico, &QPushButton::clicked, this, &TfrmCopieSicurezza::btnSvuotaStoricoClick);
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmCopieSicurezza::btnChiudiClick);
     Scorciatoie::EscCome(this, {btnChiudi});
+    // The list first, then what acts on it, in the order they stand.
+    QWidget *ordine[] = {grdCopie,        btnCreaCopia,     btnRipristina, btnRipristinaAltrove, btnApriCartella,
+                         chkAltriArchivi, btnCambiaCartella, chkAutomatica, btnSvuotaStorico,     btnChiudi};
+    for (std::size_t i = 1; i < std::size(ordine); ++i)
+        setTabOrder(ordine[i - 1], ordine[i]);
 }
 
 void TfrmCopieSicurezza::FormShow() {
@@ -158,16 +165,25 @@ void TfrmCopieSicurezza::aggiorna() {
     const CopieDelProgramma::Impostazioni i = CopieDelProgramma::Leggi();
     lblCartella->setText(QDir::toNativeSeparators(i.cartella));
     chkAutomatica->setChecked(i.automatica);
-    m_copie = Copie::Elenca(i.cartella);
+    m_copie.clear();
     std::vector<QStringList> righe;
+    std::vector<bool> altrui;
     const QLocale italiano(QLocale::Italian);
-    for (const Copie::CopiaTrovata &c : m_copie)
-        righe.push_back({quando(c.manifesto.creata), c.manifesto.archivio.isEmpty() ? c.manifesto.cartella
-                                                                                    : c.manifesto.archivio,
+    for (Copie::CopiaTrovata &c : Copie::Elenca(i.cartella)) {
+        const bool nostra = CopieDelProgramma::DiQuestoArchivio(c.manifesto);
+        if (!nostra && !chkAltriArchivi->isChecked())
+            continue;
+        const QString nome = c.manifesto.archivio.isEmpty() ? c.manifesto.cartella : c.manifesto.archivio;
+        righe.push_back({Quando(c.manifesto.creata),
+                         nostra ? nome : QStringLiteral("Altro archivio: %1 (cartella %2)").arg(nome, c.manifesto.cartella),
                          italiano.toString(c.manifesto.schede), misura(c.byte), fattaDa(c.manifesto.motivo)});
+        altrui.push_back(!nostra);
+        m_copie.push_back(std::move(c));
+    }
     m_elenco->imposta({QStringLiteral("Data e ora"), QStringLiteral("Archivio"), QStringLiteral("Schede"),
                        QStringLiteral("Dimensione"), QStringLiteral("Fatta")},
                       std::move(righe));
+    m_elenco->evidenzia(std::move(altrui), QStringLiteral("copia di un altro archivio"));
     grdCopie->setColumnWidth(0, 130);
     grdCopie->setColumnWidth(1, 200);
     grdCopie->setColumnWidth(2, 80);
@@ -189,89 +205,11 @@ void TfrmCopieSicurezza::btnCreaCopiaClick() {
     aggiorna();
     panInfo->setText(QStringLiteral("Copia creata e verificata: %1").arg(QFileInfo(esito.percorso).fileName()));
     panInfo->adjustSize();
-}
-
-QString TfrmCopieSicurezza::copiaScelta(Copie::Manifesto *manifesto) {
-    const int riga = grdCopie->currentIndex().row();
-    if (riga >= 0 && std::size_t(riga) < m_copie.size()) {
-        *manifesto = m_copie[std::size_t(riga)].manifesto;
-        return m_copie[std::size_t(riga)].percorso;
-    }
-    const QString percorso = DialogoFile::Apri(this, QStringLiteral("Scegliere la copia da ripristinare"),
-                                               {QStringLiteral("Copie di sicurezza (*.zip)")}, false,
-                                               CopieDelProgramma::Leggi().cartella);
-    if (!percorso.isEmpty()) {
-        // What it is, for the question; the restore checks it whole before anything changes.
-        const Copie::Esito letto = Copie::LeggiManifesto(percorso);
-        if (!letto.riuscito()) {
-            Messaggi::Avviso(CopieDelProgramma::Spiega(letto, QStringLiteral("la lettura della copia")));
-            return {};
-        }
-        *manifesto = letto.manifesto;
-    }
-    return percorso;
-}
-
-void TfrmCopieSicurezza::btnRipristinaClick() {
-    if (Messaggi::SolaLettura())
-        return;
-    Copie::Manifesto m;
-    const QString copia = copiaScelta(&m);
-    if (copia.isEmpty())
-        return;
-    if (!Messaggi::Conferma(QStringLiteral("Ripristinare la copia del %1 (%2)?\n\nTutte le schede, le "
-                                           "impostazioni, la password e gli allegati attuali verranno sostituiti da "
-                                           "quelli della copia. Prima viene creata una copia dello stato attuale, "
-                                           "così anche il ripristino si può annullare.")
-                                .arg(quando(m.creata), schede(m.schede))))
-        return;
-    Copie::Richiesta attuale;
-    attuale.archivio = Programma::Cartella().percorso();
-    attuale.cartellaCopie = CopieDelProgramma::Leggi().cartella;
-    attuale.nomeArchivio = CopieDelProgramma::NomeArchivio();
-    attuale.motivo = Copie::Motivo::PrimaDelRipristino;
-    attuale.adesso = QDateTime::currentDateTime();
-    Copie::Esito esito;
-    LavoroInCorso::Esegui(this, TitoloCopie, QStringLiteral("Ripristino della copia in corso..."),
-                          [&](LavoroInCorso::Stato &s) {
-                              esito = Copie::Ripristina(copia, attuale.archivio, s.avanzamento(),
-                                                        [&] { return Copie::Crea(attuale); });
-                          });
-    if (!esito.riuscito()) {
-        aggiorna();
-        Messaggi::Avviso(CopieDelProgramma::Spiega(esito, QStringLiteral("il ripristino della copia")));
-        return;
-    }
-    m_ripristinato = true;
-    Messaggi::Informazione(QStringLiteral("È stata ripristinata la copia del %1, con %2.\n\nIl programma "
-                                          "torna ora alla finestra di accesso, perché la password dell'archivio "
-                                          "può essere cambiata.")
-                               .arg(quando(m.creata), schede(m.schede)));
-    close();
-}
-
-void TfrmCopieSicurezza::btnRipristinaAltroveClick() {
-    Copie::Manifesto m;
-    const QString copia = copiaScelta(&m);
-    if (copia.isEmpty())
-        return;
-    const QString cartella = DialogoFile::Cartella(this, QStringLiteral("Scegliere la cartella del nuovo archivio"),
-                                                   QDir::homePath());
-    if (cartella.isEmpty())
-        return;
-    Copie::Esito esito;
-    LavoroInCorso::Esegui(this, TitoloCopie, QStringLiteral("Ripristino della copia in corso..."),
-                          [&](LavoroInCorso::Stato &s) {
-                              esito = Copie::RipristinaAltrove(copia, cartella, s.avanzamento());
-                          });
-    if (!esito.riuscito()) {
-        Messaggi::Avviso(CopieDelProgramma::Spiega(esito, QStringLiteral("il ripristino della copia")));
-        return;
-    }
-    Messaggi::Informazione(QStringLiteral("La copia del %1, con %2, è stata ripristinata nella cartella\n\n"
-                                          "%3\n\nPer aprire quell'archivio, avviare il programma con la cartella: "
-                                          "varnelio \"%3\".")
-                               .arg(quando(m.creata), schede(m.schede), QDir::toNativeSeparators(cartella)));
+    if (!esito.tralasciati.isEmpty())
+        Messaggi::Avviso(QStringLiteral("La copia è stata creata e verificata, ma questi allegati sono collegamenti a "
+                                        "file che si trovano altrove e non sono nella copia:\n\n%1\n\nPer averli "
+                                        "nelle copie, allegare di nuovo i file stessi.")
+                             .arg(esito.tralasciati.join(u'\n')));
 }
 
 void TfrmCopieSicurezza::btnApriCartellaClick() {
@@ -287,6 +225,12 @@ void TfrmCopieSicurezza::btnCambiaCartellaClick() {
     const QString scelta = DialogoFile::Cartella(this, QStringLiteral("Scegliere la cartella delle copie"), i.cartella);
     if (scelta.isEmpty())
         return;
+    if (Copie::DentroLArchivio(scelta, Programma::Cartella().percorso())) {
+        Messaggi::Avviso(QStringLiteral("Attenzione: la cartella scelta si trova dentro la cartella dell'archivio, e "
+                                        "ogni copia conterrebbe tutte le precedenti.\n\nScegliere una cartella "
+                                        "fuori dall'archivio, meglio se su un altro disco o su una chiavetta USB."));
+        return;
+    }
     i.cartella = scelta;
     if (!CopieDelProgramma::Scrivi(i))
         Messaggi::Errore(QStringLiteral("Attenzione: l'impostazione non può essere salvata nel file Archivio.ini."));
@@ -299,6 +243,8 @@ void TfrmCopieSicurezza::chkAutomaticaClick() {
     if (Messaggi::SolaLettura() || !CopieDelProgramma::Scrivi(i))
         chkAutomatica->setChecked(!i.automatica);
 }
+
+void TfrmCopieSicurezza::chkAltriArchiviClick() { aggiorna(); }
 
 void TfrmCopieSicurezza::btnSvuotaStoricoClick() {
     if (Messaggi::SolaLettura())

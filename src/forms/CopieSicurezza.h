@@ -11,10 +11,11 @@ class QLabel;
 class QPushButton;
 class QTableView;
 
-// The backup copies of the archive: the copies found in the copies folder, newest first;
-// making one now, restoring one over this archive or into a new folder, the copies folder
-// and the automatic copy at closing; and the card history's size, which can be emptied.
-// Opened from the settings menu, modal over it.
+// The backup copies of the archive: this archive's copies found in the copies folder (or
+// every archive's, marked), newest first; making one now, restoring one over this archive
+// or into a new folder, the copies folder and the automatic copy at closing; and the card
+// history's size, which can be emptied. Opened from the settings menu, modal over it. The
+// restores are in CopieSicurezzaRipristino.cpp.
 class TfrmCopieSicurezza : public FinestraLavoro {
     Q_OBJECT
 
@@ -27,6 +28,7 @@ public:
     void btnApriCartellaClick();
     void btnCambiaCartellaClick();
     void chkAutomaticaClick();
+    void chkAltriArchiviClick();
     void btnSvuotaStoricoClick();
     void btnChiudiClick();
 
@@ -37,7 +39,7 @@ public:
     QPushButton *btnCreaCopia, *btnRipristina, *btnRipristinaAltrove, *btnApriCartella, *btnCambiaCartella,
         *btnSvuotaStorico, *btnChiudi;
     QLabel *lblCartella, *lblStorico, *panInfo;
-    QCheckBox *chkAutomatica;
+    QCheckBox *chkAutomatica, *chkAltriArchivi;
 
 protected:
     void FormShow() override;
@@ -46,8 +48,10 @@ private:
     void aggiorna();
     // The copy chosen in the list, or one picked with the file dialog.
     QString copiaScelta(Copie::Manifesto *manifesto);
+    // The questions before a restore over this archive: true when the user goes on.
+    bool confermaRipristino(const Copie::Manifesto &m);
 
-    std::vector<Copie::CopiaTrovata> m_copie;
+    std::vector<Copie::CopiaTrovata> m_copie; // as listed: this archive's, or every one
     ModelloTesti *m_elenco;
     bool m_ripristinato = false;
 };

@@ -203,9 +203,14 @@ QString testoDi(char chiave) {
             "dalla rottura del disco. “Ripristina...” riporta l'archivio allo stato di una copia, dopo averla "
             "verificata per intero e dopo aver creato una copia dello stato attuale, così anche il ripristino si "
             "può annullare; poi il programma torna alla finestra di accesso. “Ripristina in un'altra cartella...” "
-            "crea un nuovo archivio da una copia, per esempio su un nuovo computer. Quando l'ultima copia è più "
-            "vecchia di una settimana, o l'ultima copia automatica non è riuscita, la schermata di avvio lo "
-            "ricorda in basso.");
+            "crea un nuovo archivio da una copia, per esempio su un nuovo computer, in una cartella vuota. Quando "
+            "l'ultima copia è più vecchia di una settimana, o l'ultima copia automatica non è riuscita, la "
+            "schermata di avvio lo ricorda in basso. Più archivi possono usare la stessa cartella delle copie: "
+            "ognuno riconosce le proprie, la finestra elenca solo quelle dell'archivio aperto (le altre con "
+            "“Mostra anche le copie di altri archivi”) e la regola di conservazione non tocca mai le copie di un "
+            "altro archivio; ripristinare la copia di un altro archivio chiede una seconda conferma, perché anche "
+            "la password diventa la sua. La cartella delle copie non può stare dentro la cartella dell'archivio; "
+            "le chiavette formattate FAT, exFAT o NTFS vanno bene.");
     case 'f':
         return QStringLiteral(
             "Il programma si usa anche con la sola tastiera: Tab e Maiusc+Tab passano da un comando all'altro, "

@@ -5,6 +5,7 @@
 #include "Profilo.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <sys/random.h>
 
@@ -43,6 +44,12 @@ QByteArray Assicura(const QString &cartella) {
     QByteArray identita = Leggi(cartella);
     if (!identita.isEmpty())
         return identita;
+    // Only an archive gets one: a folder that holds none (a disk not mounted, a wrong
+    // folder on a command line) is left as it is.
+    const QDir d(cartella);
+    if (!QFileInfo::exists(d.filePath(QString::fromLatin1(NomiFile::Archivio)))
+        && !QFileInfo::exists(d.filePath(QString::fromLatin1(NomiFile::Database))))
+        return {};
     identita.resize(Byte);
     if (::getrandom(identita.data(), std::size_t(Byte), 0) != Byte)
         return {};

@@ -15,7 +15,7 @@ inline constexpr int Byte = 16;
 // settings file cannot be read).
 QByteArray Leggi(const QString &cartella);
 // The same, made and kept first when there is none; empty when it cannot be written (a
-// read-only archive).
+// read-only archive) or the folder holds no archive (neither settings nor cards).
 QByteArray Assicura(const QString &cartella);
 
 // As the settings file and the manifests write it: 32 hexadecimal digits.
