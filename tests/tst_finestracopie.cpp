@@ -184,7 +184,7 @@ void TestFinestraCopie::copieDiUnAltroArchivio() {
     f.chkAltriArchivi->click();
     QCOMPARE(f.grdCopie->model()->rowCount(), 2);
     const QModelIndex altra = f.grdCopie->model()->index(0, 1);
-    QVERIFY(altra.data().toString().startsWith(QStringLiteral("Altro archivio: Rubrica (cartella ")));
+    QVERIFY(altra.data().toString().startsWith(QStringLiteral("Rubrica (altro archivio, cartella ")));
     QCOMPARE(altra.data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("copia di un altro archivio"));
     QVERIFY(!f.grdCopie->model()->index(1, 1).data(Qt::AccessibleDescriptionRole).isValid());
 

@@ -82,9 +82,11 @@ QMessageBox::StandardButtons Messaggi::Pulsanti(Tipo tipo) {
     }
 }
 
-QMessageBox::StandardButton Messaggi::Mostra(Tipo tipo, const QString &testo) {
+QMessageBox::StandardButton Messaggi::Mostra(Tipo tipo, const QString &testo, QMessageBox::StandardButton predefinito) {
     const QMessageBox::StandardButtons pulsanti = Pulsanti(tipo);
-    const QMessageBox::StandardButton primo = tipo == Tipo::Conferma ? QMessageBox::Yes : QMessageBox::Ok;
+    const QMessageBox::StandardButton primo = predefinito != QMessageBox::NoButton ? predefinito
+                                              : tipo == Tipo::Conferma             ? QMessageBox::Yes
+                                                                                   : QMessageBox::Ok;
     RegistroMessaggi &r = registroMessaggi();
     if (r.attivo) {
         r.mostrati.append({tipo, testo, pulsanti});
@@ -93,6 +95,8 @@ QMessageBox::StandardButton Messaggi::Mostra(Tipo tipo, const QString &testo) {
     QMessageBox box(icona(tipo), titolo(tipo), perLoSchermo(testo), pulsanti, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(primo);
+    if (predefinito != QMessageBox::NoButton)
+        box.setEscapeButton(predefinito);
     return QMessageBox::StandardButton(box.exec());
 }
 

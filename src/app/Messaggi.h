@@ -11,13 +11,19 @@ class Messaggi {
 public:
     enum class Tipo { Avviso, Errore, Informazione, Conferma, Semplice };
 
-    static QMessageBox::StandardButton Mostra(Tipo tipo, const QString &testo);
+    static QMessageBox::StandardButton Mostra(Tipo tipo, const QString &testo,
+                                              QMessageBox::StandardButton predefinito = QMessageBox::NoButton);
     static void Avviso(const QString &testo) { Mostra(Tipo::Avviso, testo); }
     static void Errore(const QString &testo) { Mostra(Tipo::Errore, testo); }
     static void Informazione(const QString &testo) { Mostra(Tipo::Informazione, testo); }
     static void Semplice(const QString &testo) { Mostra(Tipo::Semplice, testo); }
     // Goes on unless the answer is No.
     static bool Conferma(const QString &testo) { return Mostra(Tipo::Conferma, testo) != QMessageBox::No; }
+    // For a step that is hard to take back: No is the default (Return and Escape answer
+    // it), and only Yes goes on.
+    static bool ConfermaPrudente(const QString &testo) {
+        return Mostra(Tipo::Conferma, testo, QMessageBox::No) == QMessageBox::Yes;
+    }
 
     // The card file cannot be reached: the card window's error box, the find window's notice.
     static const QString AccessoArchivio;

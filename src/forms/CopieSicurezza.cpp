@@ -175,7 +175,7 @@ void TfrmCopieSicurezza::aggiorna() {
             continue;
         const QString nome = c.manifesto.archivio.isEmpty() ? c.manifesto.cartella : c.manifesto.archivio;
         righe.push_back({Quando(c.manifesto.creata),
-                         nostra ? nome : QStringLiteral("Altro archivio: %1 (cartella %2)").arg(nome, c.manifesto.cartella),
+                         nostra ? nome : QStringLiteral("%1 (altro archivio, cartella %2)").arg(nome, c.manifesto.cartella),
                          italiano.toString(c.manifesto.schede), misura(c.byte), fattaDa(c.manifesto.motivo)});
         altrui.push_back(!nostra);
         m_copie.push_back(std::move(c));
@@ -183,13 +183,15 @@ void TfrmCopieSicurezza::aggiorna() {
     m_elenco->imposta({QStringLiteral("Data e ora"), QStringLiteral("Archivio"), QStringLiteral("Schede"),
                        QStringLiteral("Dimensione"), QStringLiteral("Fatta")},
                       std::move(righe));
-    m_elenco->evidenzia(std::move(altrui), QStringLiteral("copia di un altro archivio"));
+    m_elenco->evidenzia(altrui, QStringLiteral("copia di un altro archivio"));
     grdCopie->setColumnWidth(0, 130);
-    grdCopie->setColumnWidth(1, 200);
-    grdCopie->setColumnWidth(2, 80);
-    grdCopie->setColumnWidth(3, 90);
+    grdCopie->setColumnWidth(1, 250);
+    grdCopie->setColumnWidth(2, 60);
+    grdCopie->setColumnWidth(3, 85);
+    // This archive's newest copy is the one a restore most likely wants.
+    const auto nostra = std::find_if(altrui.begin(), altrui.end(), [](bool a) { return !a; });
     if (!m_copie.empty())
-        grdCopie->selectRow(0);
+        grdCopie->selectRow(nostra == altrui.end() ? 0 : int(nostra - altrui.begin()));
     const Storico::Misura storico = Storico::Dimensione(Programma::Cartella().file(NomiFile::Database));
     lblStorico->setText(QStringLiteral("%1 versioni precedenti, %2")
                             .arg(italiano.toString(storico.versioni), misura(storico.byte)));

@@ -50,7 +50,7 @@ bool TfrmCopieSicurezza::confermaRipristino(const Copie::Manifesto &m) {
     const QString carte = Programma::Cartella().file(NomiFile::Database);
     const QString nome = CopieDelProgramma::NomeArchivio();
     const QString copia = m.archivio.isEmpty() ? m.cartella : m.archivio;
-    return Messaggi::Conferma(
+    return Messaggi::ConfermaPrudente(
         QStringLiteral("Attenzione: la copia scelta è di un altro archivio.\n\nLa copia: «%1», cartella %2, %3.\n"
                        "Questo archivio: «%4», cartella %5, %6.\n\nRipristinandola, questo archivio diventa l'altro: "
                        "le sue schede, le impostazioni e gli allegati verranno sostituiti, e la password diventerà "
