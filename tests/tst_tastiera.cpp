@@ -4,6 +4,7 @@
 // dark desktop scheme.
 #include "Ambiente.h"
 #include "Avvio.h"
+#include "CambiaPassword.h"
 #include "CartellaProgramma.h"
 #include "CopieSicurezza.h"
 #include "Database.h"
@@ -14,6 +15,7 @@
 #include "ImpostaCampi.h"
 #include "Info.h"
 #include "MenuImpostazioni.h"
+#include "Messaggi.h"
 #include "MenuRiepilogo.h"
 #include "Password.h"
 #include "PulsanteImmagine.h"
@@ -77,6 +79,7 @@ private Q_SLOTS:
     void invioSulPulsanteConIlFuoco();
     void nomiDalleEtichette();
     void testiLeggibiliConSchemaScuro();
+    void fuocoDopoUnAvvisoEDopoCambiaPassword();
 
 private:
     std::unique_ptr<Ambiente> m_ambiente;
@@ -253,6 +256,37 @@ void TestTastiera::testiLeggibiliConSchemaScuro() {
         QVERIFY2(massimo >= 4.5, qPrintable(c->objectName() + QString::number(massimo)));
     }
     QApplication::setPalette(prima);
+}
+
+void TestTastiera::fuocoDopoUnAvvisoEDopoCambiaPassword() {
+    // With real message boxes: after the required-field warning the focus is in the empty
+    // required box, not back where the user was; after the password change window closes
+    // it is in the login's password box, not on the button that opened the change.
+    Messaggi::Registra(false);
+    TfrmDatabase *f = frmDatabase();
+    f->mostra();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    f->cmdNuovo->click();
+    f->txtCampo[0]->setText(QStringLiteral("Rossi"));
+    f->txtCampo[4]->setFocus();
+    QuandoModale([](QWidget *) {});
+    QTest::keyClick(f->txtCampo[4], Qt::Key_S, Qt::ControlModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->txtCodice));
+    f->hide();
+
+    TfrmPassword *login = frmPassword();
+    login->show();
+    login->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(login));
+    login->btnCambiaPassword->setFocus();
+    login->btnCambiaPassword->click();
+    QVERIFY(QTest::qWaitForWindowActive(frmCambiaPassword()));
+    frmCambiaPassword()->cmdEsci->click();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(login->txtPassword));
+    QTest::qWait(50); // nothing moves it afterwards
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(login->txtPassword));
+    Messaggi::Registra(true);
 }
 
 QTEST_MAIN(TestTastiera)

@@ -56,15 +56,19 @@ private:
         const QPointer<QWidget> fuoco = m_aperta.take(oggetto);
         if (!fuoco)
             return;
-        // After the closing is done, and only if the opener is still there to take it.
+        // After the closing is done, and only if the opener is still there to take it. The
+        // code that opened the window may have moved the opener's focus meanwhile (to the
+        // box a warning is about): then that is where it goes.
         QTimer::singleShot(0, fuoco, [fuoco] {
             QWidget *apertura = fuoco->window();
             if (!apertura->isVisible() || (QApplication::activeModalWidget() &&
                                            QApplication::activeModalWidget() != apertura))
                 return;
             apertura->activateWindow();
-            if (fuoco->isVisible() && fuoco->isEnabled())
-                fuoco->setFocus(Qt::OtherFocusReason);
+            QWidget *scelto = apertura->focusWidget() && apertura->focusWidget() != fuoco ? apertura->focusWidget()
+                                                                                          : fuoco.data();
+            if (scelto->isVisible() && scelto->isEnabled())
+                scelto->setFocus(Qt::OtherFocusReason);
         });
     }
 
