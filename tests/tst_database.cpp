@@ -16,6 +16,7 @@
 #include "Messaggi.h"
 #include "PulsanteImmagine.h"
 #include "Registro.h"
+#include "RigaScheda.h"
 #include "Segnalati.h"
 #include "SenzaPrivilegi.h"
 #include "StampaDatabase.h"
@@ -103,6 +104,9 @@ private Q_SLOTS:
     void archivioNonAccessibile();
     void archivioSolaLettura();
     void versioniPrecedenti();
+    void bozzeDiCioCheSiLascia_data();
+    void bozzeDiCioCheSiLascia();
+    void bozzaRiportataESalvata();
     void salvataggioInAttesaDiUnImportazione_data();
     void salvataggioInAttesaDiUnImportazione();
     void tastiNellaData_data();
@@ -518,7 +522,7 @@ void TestDatabase::versioniPrecedenti() {
     QuandoModale([&](QWidget *w) {
         auto *v = qobject_cast<TfrmVersioniScheda *>(w);
         QCOMPARE(v->grdVersioni->model()->rowCount(), 3);
-        QCOMPARE(v->grdVersioni->model()->index(0, 1).data().toString(), QStringLiteral("Campo 2")); // no titles set
+        QCOMPARE(v->grdVersioni->model()->index(0, 2).data().toString(), QStringLiteral("Campo 2")); // no titles set
         QCOMPARE(v->grdConfronto->model()->index(1, 1).data().toString(), QStringLiteral("Tre"));
         QCOMPARE(v->grdConfronto->model()->index(1, 2).data().toString(), QStringLiteral("Quattro"));
         QVERIFY(v->grdConfronto->model()->index(1, 0).data(Qt::AccessibleDescriptionRole).isValid());
@@ -535,15 +539,100 @@ void TestDatabase::versioniPrecedenti() {
     QCOMPARE(Storico::Dimensione(m_ambiente->file(NomiFile::Database)).versioni, 4);
 
     f()->cmdNuovo->click();
+    Messaggi::Azzera();
+    f()->cmdVersioni->click(); // a new card, no drafts: said, no window
+    QCOMPARE(Messaggi::Mostrati().size(), 1);
+    QVERIFY(Messaggi::Mostrati()[0].testo.startsWith(QStringLiteral("La scheda non è ancora stata salvata")));
+}
+
+void TestDatabase::bozzeDiCioCheSiLascia_data() {
+    // How typed, unsaved content leaves the window: each keeps it as a draft, without a question.
+    QTest::addColumn<QString>("come");
+    QTest::addColumn<bool>("nuova"); // typed into a new card rather than card 2
+    for (const char *come : {"nuova", "prima", "indietro", "avanti", "ultima", "richiamo", "chiusura", "fine"})
+        QTest::newRow(come) << QString::fromLatin1(come) << false;
+    QTest::newRow("nuova, poi Alt+Sinistra") << QStringLiteral("indietro") << true;
+    QTest::newRow("nuova, poi chiusura") << QStringLiteral("chiusura") << true;
+}
+
+void TestDatabase::bozzeDiCioCheSiLascia() {
+    QFETCH(QString, come);
+    QFETCH(bool, nuova);
+    scriviSchede(3);
+    const QString carte = m_ambiente->file(NomiFile::Database);
+    f()->cmdPrimo->click();
+    f()->cmdAvanti->click();
+    if (nuova)
+        QTest::keyClick(f()->txtCampo[0], Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClicks(f()->txtCampo[0], QStringLiteral("Neri"));
+    f()->txtCampo[1]->setText(QStringLiteral("Anna"));
+    Messaggi::Azzera();
+    if (come == u"nuova")
+        QTest::keyClick(f()->txtCampo[1], Qt::Key_N, Qt::ControlModifier);
+    else if (come == u"prima")
+        QTest::keyClick(f()->txtCampo[1], Qt::Key_Home, Qt::AltModifier);
+    else if (come == u"indietro")
+        QTest::keyClick(f()->txtCampo[1], Qt::Key_Left, Qt::AltModifier);
+    else if (come == u"avanti")
+        QTest::keyClick(f()->txtCampo[1], Qt::Key_Right, Qt::AltModifier);
+    else if (come == u"ultima")
+        QTest::keyClick(f()->txtCampo[1], Qt::Key_End, Qt::AltModifier);
+    else if (come == u"richiamo")
+        f()->richiamaScheda(RigaScheda(scheda(3)), 3);
+    else if (come == u"chiusura")
+        QTest::keyClick(f()->txtCampo[1], Qt::Key_W, Qt::ControlModifier);
+    else
+        QVERIFY(IlProgrammaTermina([] { Applicazione::Termina(); }));
+    QVERIFY(Messaggi::Mostrati().isEmpty()); // no question
+    const int numero = nuova ? 0 : 2;
+    TArchivio a(carte);
+    a.Apri();
+    const Storico::Versioni v = Storico::DellaScheda(carte, numero, nuova ? TScheda{} : a.LeggiScheda(2));
+    QCOMPARE(v.voci.size(), std::size_t(1));
+    QCOMPARE(v.voci[0].tipo, Storico::Tipo::Bozza);
+    TScheda bozza;
+    QVERIFY(Storico::Leggi(carte, v.voci[0], bozza));
+    QCOMPARE(TestoDaCampo(bozza, Campo::Campo02), QStringLiteral("Anna"));
+    QVERIFY(TestoDaCampo(bozza, Campo::Campo01).contains(QStringLiteral("Neri")));
+    if (come == u"chiusura" || come == u"fine") {
+        f()->mostra(); // said when the window shows again
+    }
+    QVERIFY2(f()->panInfo->text().startsWith(QStringLiteral("Bozza conservata: ")), qPrintable(f()->panInfo->text()));
+
+    // Browsing without typing keeps nothing more.
+    f()->cmdPrimo->click();
+    f()->cmdUltimo->click();
+    f()->cmdNuovo->click();
+    QCOMPARE(Storico::DellaScheda(carte, numero, nuova ? TScheda{} : a.LeggiScheda(2)).voci.size(), std::size_t(1));
+}
+
+void TestDatabase::bozzaRiportataESalvata() {
+    // A new card typed and left: Ctrl+H on a new card lists it among the drafts of new
+    // cards; brought back, it is a new card again, and the line says what it still needs.
+    scriviSchede(1);
+    f()->cmdNuovo->click();
+    f()->txtCampo[0]->setText(QStringLiteral("Neri"));
+    f()->txtCampo[1]->setText(QStringLiteral("Anna"));
+    f()->cmdPrimo->click();
+    QCOMPARE(f()->txtCampo[0]->text(), QStringLiteral("Scheda 1"));
+    f()->cmdNuovo->click();
     QuandoModale([&](QWidget *w) {
         auto *v = qobject_cast<TfrmVersioniScheda *>(w);
-        QVERIFY(v->lblScheda->text().startsWith(QStringLiteral("La scheda non è ancora stata salvata")));
-        QCOMPARE(v->grdVersioni->model()->rowCount(), 0);
-        QVERIFY(!v->btnRiporta->isEnabled());
-        v->btnChiudi->click();
-        QVERIFY(!v->isVisible());
+        QVERIFY(v->lblScheda->text().startsWith(QStringLiteral("Bozze di schede nuove: 1")));
+        QCOMPARE(v->grdVersioni->model()->index(0, 0).data().toString(), QStringLiteral("Bozza non salvata"));
+        v->btnRiporta->click();
     });
-    f()->cmdVersioni->click();
+    QTest::keyClick(f()->txtCampo[0], Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(f()->txtCampo[0]->text(), QStringLiteral("Neri"));
+    QCOMPARE(f()->txtCampo[1]->text(), QStringLiteral("Anna"));
+    QCOMPARE(f()->lblPosizione->text(), QString());
+    QVERIFY(f()->panInfo->text().endsWith(QStringLiteral("prima di salvare compilare Codice e Data.")));
+    f()->txtCodice->setText(QStringLiteral("AMICI"));
+    f()->txtData->setText(QStringLiteral("16/12/2026"));
+    Messaggi::Azzera();
+    f()->cmdSalva->click();
+    QCOMPARE(mostrati(), uno(Tipo::Informazione, Inserita));
+    QCOMPARE(f()->lblPosizione->text(), QStringLiteral("2"));
 }
 
 void TestDatabase::salvataggioInAttesaDiUnImportazione_data() {

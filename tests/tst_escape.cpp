@@ -78,7 +78,7 @@ void TestEscape::dialoghi_data() {
                                << "TfrmAnteprimaPrev";
     QTest::newRow("esportazione") << "cmdEsporta"
                                   << "TfrmExpDatabase";
-    QTest::newRow("versioni") << "cmdVersioni"
+    QTest::newRow("versioni") << "cmdPrimo+cmdVersioni"
                               << "TfrmVersioniScheda";
     QTest::newRow("guida") << "cmdGuida"
                            << "TfrmGuida";
@@ -124,6 +124,10 @@ void TestEscape::dialoghi() {
             c->setCurrentIndex(0);
         criteri->btnVisualizza->click();
         QVERIFY(criteri->isVisible()); // only the result closed
+    } else if (apertura.startsWith(QLatin1String("cmdPrimo+"))) {
+        frmDatabase()->mostra();
+        frmDatabase()->cmdPrimo->click(); // a saved card: a new one has no versions to open
+        frmDatabase()->findChild<PulsanteImmagine *>(apertura.section(u'+', 1, 1))->click();
     } else {
         frmDatabase()->mostra();
         frmDatabase()->findChild<PulsanteImmagine *>(apertura.section(u'+', 0, 0))->click();

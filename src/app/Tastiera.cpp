@@ -1,5 +1,7 @@
 #include "Tastiera.h"
 
+#include "Annunci.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QKeyEvent>
@@ -85,6 +87,7 @@ void Prepara() {
         return;
     filtro = new Filtro;
     qApp->installEventFilter(filtro);
+    Annunci::Prepara();
 }
 
 } // namespace Tastiera

@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "AllegaCartella.h"
+#include "Annunci.h"
 #include "AnteprimaPrev.h"
 #include "Archivio.h"
 #include "Avvio.h"
@@ -26,6 +27,7 @@
 #include "Scorciatoie.h"
 #include "Segnalati.h"
 #include "StampaDatabase.h"
+#include "Storico.h"
 #include "Suggerimenti.h"
 #include "Testo.h"
 #include "TrovaDatabase.h"
@@ -35,6 +37,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+
+#include <utility>
 
 namespace {
 
@@ -162,15 +167,33 @@ void TfrmDatabase::FormShow() {
         }
     }
     m_scheda.svuota();
+    ricordaMostrata();
+    m_vuota = m_mostrata;
     activateWindow();
     txtCampo.front()->setFocus();
+    if (!m_avvisoBozza.isEmpty())
+        Annunci::Stato(panInfo, std::exchange(m_avvisoBozza, QString()));
 }
 
-void TfrmDatabase::FormClose() { Passa(this, frmAvvio()); }
+void TfrmDatabase::FormClose() {
+    m_avvisoBozza = conservaBozza();
+    Passa(this, frmAvvio());
+}
 
-void TfrmDatabase::mostraScheda(const TScheda &scheda, int numero) { m_scheda.mostra(scheda, numero); }
+void TfrmDatabase::mostraScheda(const TScheda &scheda, int numero) {
+    conservaBozza();
+    m_scheda.mostra(scheda, numero);
+    if (numero <= 0)
+        lblPosizione->clear(); // a draft of a new card comes back as a new card
+    ricordaMostrata();
+}
 
-void TfrmDatabase::mostraNumero(TArchivio &archivio, int numero) { mostraScheda(archivio.LeggiScheda(numero), numero); }
+void TfrmDatabase::mostraNumero(TArchivio &archivio, int numero) {
+    mostraScheda(archivio.LeggiScheda(numero), numero);
+    const QLocale italiano(QLocale::Italian);
+    Annunci::Annuncia(this, QStringLiteral("Scheda numero %1 di %2").arg(italiano.toString(numero),
+                                                                        italiano.toString(archivio.NumeroSchede())));
+}
 
 void TfrmDatabase::richiamaScheda(const QString &riga, int numero) {
     const QString cercata = Testo::Rifila(riga);
@@ -214,6 +237,7 @@ QList<RigaReport> TfrmDatabase::righePerLaStampa() const {
 // --- browsing ----------------------------------------------------------------------------------
 
 bool TfrmDatabase::usaArchivio(const std::function<QString(TArchivio &)> &lavoro) {
+    panInfo->clear(); // what the line said was about what came before
     QString messaggio;
     try {
         TArchivio archivio(Programma::Cartella().file(NomiFile::Database));
@@ -284,7 +308,10 @@ void TfrmDatabase::cmdIndietroClick() {
 // --- new, save, duplicate ----------------------------------------------------------------------
 
 void TfrmDatabase::cmdNuovoClick() {
+    panInfo->clear();
+    conservaBozza();
     m_scheda.svuota();
+    ricordaMostrata();
     txtCampo.front()->setFocus();
 }
 
@@ -312,9 +339,11 @@ void TfrmDatabase::cmdSalvaClick() {
             const int numero = posizione.toInt();
             archivio.ScriviScheda(numero, scheda);
             lblPosizione->setText(QString::number(numero));
+            ricordaMostrata();
             return QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
         }
         lblPosizione->setText(QString::number(archivio.AccodaScheda(scheda)));
+        ricordaMostrata();
         return QStringLiteral("La scheda corrente è stata inserita in archivio.");
     });
 }
@@ -328,6 +357,7 @@ void TfrmDatabase::cmdDuplicaClick() {
     for (QLabel *etichetta : lblFile + lblDesc)
         etichetta->clear();
     lblPosizione->clear();
+    m_mostrata = m_vuota; // a duplicate left unsaved is typed content: none of it is in the archive yet
     // Opening and closing only makes sure the archive can be reached.
     if (!usaArchivio([](TArchivio &) { return QString(); }))
         return;
@@ -343,7 +373,16 @@ void TfrmDatabase::cmdTrovaClick() {
     ApriModale<TfrmTrovaDatabase>(this, [](TfrmTrovaDatabase &f) { f.lblMemory->setText(QStringLiteral("database")); });
 }
 
-void TfrmDatabase::cmdVersioniClick() { ApriModale<TfrmVersioniScheda>(this); }
+void TfrmDatabase::cmdVersioniClick() {
+    // A new card has no versions: the drafts of new cards, when there are any.
+    if (Testo::Rifila(lblPosizione->text()).isEmpty()
+        && Storico::DellaScheda(Programma::Cartella().file(NomiFile::Database), 0, TScheda{}).voci.empty()) {
+        Messaggi::Informazione(QStringLiteral("La scheda non è ancora stata salvata in archivio: non ha versioni "
+                                              "precedenti, e non ci sono bozze di schede nuove."));
+        return;
+    }
+    ApriModale<TfrmVersioniScheda>(this);
+}
 
 void TfrmDatabase::cmdFileClick() {
     ApriModale<TfrmAllegaCartella>(this, [](TfrmAllegaCartella &f) {

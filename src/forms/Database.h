@@ -72,8 +72,17 @@ private:
     // Opens the card file, does the work, closes the file, then shows the information the
     // work returned (if any). A card file failure shows the error box; false then.
     bool usaArchivio(const std::function<QString(TArchivio &)> &lavoro);
-    // Reads card n of the open card file into the window.
+    // Reads card n of the open card file into the window, and says which card it is.
     void mostraNumero(TArchivio &archivio, int numero);
+    // What the user typed and is about to be dropped (another card shown, a new card, the
+    // window closed) is kept as a draft in the card history, and the status line says so:
+    // the flow stays as it is, without a question. Only typed changes make one. Returns
+    // what the status line said, empty when nothing was typed.
+    QString conservaBozza();
+    // What the controls hold now is what was shown or saved: nothing typed since.
+    void ricordaMostrata();
 
     SchedaNeiControlli m_scheda;
+    TScheda m_mostrata{}, m_vuota{}; // the shown card's record, and an empty new card's
+    QString m_avvisoBozza; // a draft kept at closing, said when the window shows again
 };

@@ -44,35 +44,56 @@ const TScheda *ModelloVersioni::scheda(int riga) const {
 }
 
 QString ModelloVersioni::cambiati(int riga) const {
-    // What the save after this version changed: against the next newer version, the
-    // newest against the card as it is.
+    // A version: what the save after it changed, against the next newer version (the
+    // newest against the card as it is). A draft: where it differs from the card as it is.
+    const bool bozza = voce(riga).tipo == Storico::Tipo::Bozza;
+    int dopoRiga = riga - 1;
+    while (!bozza && dopoRiga >= 0 && voce(dopoRiga).tipo == Storico::Tipo::Bozza)
+        --dopoRiga;
     const TScheda *prima = scheda(riga);
-    const TScheda *dopo = riga == 0 ? &m_attuale : scheda(riga - 1);
+    const TScheda *dopo = bozza || dopoRiga < 0 ? &m_attuale : scheda(dopoRiga);
     if (!prima || !dopo)
         return QStringLiteral("(non leggibile)");
     QStringList nomi;
     for (std::size_t k = 0; k < std::size(Ordine); ++k)
         if (!StessoValore(*prima, *dopo, Ordine[k]))
             nomi << m_nomi.value(int(k));
-    return nomi.isEmpty() ? QStringLiteral("nessuna differenza") : nomi.join(QStringLiteral(", "));
+    if (nomi.isEmpty())
+        return QStringLiteral("nessuna differenza");
+    return (bozza ? QStringLiteral("diversi dalla scheda: ") : QString()) + nomi.join(QStringLiteral(", "));
 }
 
 int ModelloVersioni::rowCount(const QModelIndex &genitore) const {
     return genitore.isValid() ? 0 : int(m_versioni.voci.size());
 }
 
-int ModelloVersioni::columnCount(const QModelIndex &genitore) const { return genitore.isValid() ? 0 : 2; }
+int ModelloVersioni::columnCount(const QModelIndex &genitore) const { return genitore.isValid() ? 0 : 3; }
 
 QVariant ModelloVersioni::data(const QModelIndex &indice, int ruolo) const {
     if (!indice.isValid() || (ruolo != Qt::DisplayRole && ruolo != Qt::ToolTipRole))
         return {};
-    if (indice.column() == 0)
-        return quando(voce(indice.row()).quando());
-    return cambiati(indice.row());
+    const Storico::Voce &v = voce(indice.row());
+    switch (indice.column()) {
+    case 0:
+        if (v.tipo == Storico::Tipo::Bozza)
+            return QStringLiteral("Bozza non salvata");
+        return v.salvata().isValid() ? quando(v.salvata()) : QStringLiteral("prima dello storico");
+    case 1:
+        return quando(v.quando());
+    default:
+        return cambiati(indice.row());
+    }
 }
 
 QVariant ModelloVersioni::headerData(int sezione, Qt::Orientation orientamento, int ruolo) const {
     if (orientamento == Qt::Horizontal && ruolo == Qt::DisplayRole)
-        return sezione == 0 ? QStringLiteral("Data e ora") : QStringLiteral("Campi cambiati dopo");
+        switch (sezione) {
+        case 0:
+            return QStringLiteral("Salvata il");
+        case 1:
+            return QStringLiteral("Sostituita il");
+        default:
+            return QStringLiteral("Campi cambiati dopo");
+        }
     return QAbstractTableModel::headerData(sezione, orientamento, ruolo);
 }

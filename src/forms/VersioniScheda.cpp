@@ -1,5 +1,6 @@
 #include "VersioniScheda.h"
 
+#include "Annunci.h"
 #include "Archivio.h"
 #include "Caratteri.h"
 #include "Controlli.h"
@@ -46,15 +47,15 @@ TfrmVersioniScheda::TfrmVersioniScheda(QWidget *proprietario)
                                      Controlli::CianoScuro);
     Controlli::MostraValore(lblScheda, QStringLiteral("Scheda di cui si vedono le versioni"));
     auto *titVersioni = Controlli::Etichetta(p, "titVersioni", QStringLiteral("Versioni, dalla più recente:"),
-                                             QRect(24, 104, 380, 20), Caratteri::Verdana(12), Istruzioni);
+                                             QRect(24, 104, 480, 20), Caratteri::Verdana(12), Istruzioni);
     auto *titConfronto =
         Controlli::Etichetta(p, "titConfronto", QStringLiteral("La versione scelta e la scheda in archivio:"),
-                             QRect(418, 104, 553, 20), Caratteri::Verdana(12), Istruzioni);
+                             QRect(518, 104, 453, 20), Caratteri::Verdana(12), Istruzioni);
     m_elenco = new ModelloVersioni(this);
     m_confronto = new ModelloTesti(this);
-    grdVersioni = GrigliaElenco(p, "grdVersioni", QRect(24, 126, 380, 460), m_elenco,
+    grdVersioni = GrigliaElenco(p, "grdVersioni", QRect(24, 126, 480, 460), m_elenco,
                           QStringLiteral("Versioni precedenti della scheda, dalla più recente"));
-    grdConfronto = GrigliaElenco(p, "grdConfronto", QRect(418, 126, 553, 460), m_confronto,
+    grdConfronto = GrigliaElenco(p, "grdConfronto", QRect(518, 126, 453, 460), m_confronto,
                            QStringLiteral("Confronto della versione scelta con la scheda in archivio"));
     titVersioni->setBuddy(grdVersioni);
     titConfronto->setBuddy(grdConfronto);
@@ -114,14 +115,17 @@ void TfrmVersioniScheda::FormShow() {
             m_numero = 0;
         }
     }
+    if (m_numero <= 0) // a new card: the drafts of new cards
+        versioni = Storico::DellaScheda(carte, 0, m_attuale = TScheda{});
     const bool altroArchivio = versioni.altroArchivio;
     const std::size_t quante = versioni.voci.size();
     m_elenco->imposta(carte, std::move(versioni), m_attuale, m_nomi);
-    grdVersioni->setColumnWidth(0, 150);
+    grdVersioni->setColumnWidth(0, 140);
+    grdVersioni->setColumnWidth(1, 140);
     const QLocale italiano(QLocale::Italian);
     if (m_numero <= 0)
-        lblScheda->setText(QStringLiteral("La scheda non è ancora stata salvata in archivio: non ha versioni "
-                                          "precedenti."));
+        lblScheda->setText(QStringLiteral("Bozze di schede nuove: %1, dalla più recente.")
+                               .arg(italiano.toString(qint64(quante))));
     else if (altroArchivio)
         lblScheda->setText(QStringLiteral("Il file delle versioni (Storico.pro) è di un altro archivio: le sue "
                                           "versioni non sono mostrate."));
@@ -129,7 +133,7 @@ void TfrmVersioniScheda::FormShow() {
         lblScheda->setText(QStringLiteral("Scheda numero %1: non è mai stata modificata dopo il primo salvataggio.")
                                .arg(italiano.toString(m_numero)));
     else
-        lblScheda->setText(QStringLiteral("Scheda numero %1: %2 versioni precedenti.")
+        lblScheda->setText(QStringLiteral("Scheda numero %1: %2 versioni precedenti e bozze.")
                                .arg(italiano.toString(m_numero), italiano.toString(qint64(quante))));
     btnRiporta->setEnabled(quante > 0);
     btnRiporta->setDefault(quante > 0);
@@ -162,8 +166,8 @@ void TfrmVersioniScheda::mostraVersione(int indice) {
                           QStringLiteral("Scheda in archivio")},
                          std::move(righe));
     m_confronto->evidenzia(std::move(diversi), QStringLiteral("diverso dalla scheda in archivio"));
-    grdConfronto->setColumnWidth(0, 150);
-    grdConfronto->setColumnWidth(1, 200);
+    grdConfronto->setColumnWidth(0, 130);
+    grdConfronto->setColumnWidth(1, 160);
 }
 
 void TfrmVersioniScheda::btnRiportaClick() {
@@ -171,12 +175,26 @@ void TfrmVersioniScheda::btnRiportaClick() {
     const TScheda *versione = m_elenco->scheda(indice);
     if (!versione)
         return;
-    const QDateTime quandoVersione = m_elenco->voce(indice).quando();
+    const Storico::Voce voce = m_elenco->voce(indice);
+    const TScheda riportata = *versione;
     TfrmDatabase *scheda = frmDatabase();
-    scheda->mostraScheda(*versione, m_numero);
-    scheda->panInfo->setText(QStringLiteral("Nella scheda ci sono ora i valori della versione del %1: premere Salva "
-                                            "per conservarli.")
-                                 .arg(quando(quandoVersione)));
+    scheda->mostraScheda(riportata, m_numero);
+    // A card needs its code and date to be saved; an imported card or an old version may
+    // lack them: the line says which box to fill.
+    QStringList mancanti;
+    if (Testo::Rifila(TestoDaCampo(riportata, Campo::Campo01)).isEmpty())
+        mancanti << scheda->titCampo.front()->text().remove(u':').trimmed();
+    if (Testo::Rifila(TestoDaCampo(riportata, Campo::Codice)).isEmpty())
+        mancanti << QStringLiteral("Codice");
+    if (Testo::Rifila(TestoDaCampo(riportata, Campo::Data)).isEmpty())
+        mancanti << QStringLiteral("Data");
+    const QString cosa = voce.tipo == Storico::Tipo::Bozza ? QStringLiteral("la bozza del %1").arg(quando(voce.quando()))
+                                                           : QStringLiteral("la versione del %1").arg(quando(voce.quando()));
+    Annunci::Stato(scheda->panInfo,
+                   mancanti.isEmpty()
+                       ? QStringLiteral("Riportata %1: premere Salva per conservarla.").arg(cosa)
+                       : QStringLiteral("Riportata %1: prima di salvare compilare %2.")
+                             .arg(cosa, mancanti.join(QStringLiteral(" e "))));
     close();
 }
 

@@ -220,15 +220,23 @@ int apriPerAccodare(const QString &archivio, const QByteArray &identita, Disposi
         }
         if (file.fd() < 0 && errno != ELOOP && errno != ENXIO && errno != EISDIR)
             return -1;
-        struct stat st {};
-        if (file.fd() >= 0 && ::fstat(file.fd(), &st) != 0)
-            return -1;
+        // Appends (versions under the card file's lock, drafts without it) take the
+        // history's own lock; a file converted or put aside by another copy meanwhile is
+        // no longer the history: opened again.
+        struct stat st {}, nome_ {};
+        if (file.fd() >= 0) {
+            while (::flock(file.fd(), LOCK_EX) != 0 && errno == EINTR) {
+            }
+            if (::fstat(file.fd(), &st) != 0)
+                return -1;
+            if (::lstat(nome.constData(), &nome_) != 0 || nome_.st_dev != st.st_dev || nome_.st_ino != st.st_ino)
+                continue;
+        }
         const bool nostro = file.fd() >= 0 && S_ISREG(st.st_mode) && Riconosci(file.fd(), st.st_size, d);
         const QByteArray zero(IdentitaArchivio::Byte, '\0');
         const bool altroArchivio = nostro && !d.prima && d.identita != zero && !identita.isEmpty() && d.identita != identita;
         if (!nostro || altroArchivio) {
-            file.chiudi();
-            if (!mettiDaParte(archivio))
+            if (!mettiDaParte(archivio)) // still under the lock of what goes aside
                 return -1;
             continue;
         }
@@ -252,8 +260,12 @@ QString Percorso(const QString &archivio) {
 
 quint32 Somma(const TScheda &scheda) { return Crc(reinterpret_cast<const unsigned char *>(&scheda), DimensioneScheda); }
 
-bool Accoda(const QString &archivio, int numero, const TScheda &vecchia, quint32 sommaNuova, const struct stat &carte,
-            qint64 msDal1970) {
+namespace {
+
+// Appends one entry, flushed, under the history's lock; the file cut back to whole entries
+// when it cannot be written whole.
+bool accodaVoce(const QString &archivio, Tipo tipo, int numero, const TScheda &scheda, quint32 sommaNuova,
+                quint64 dispositivo, quint64 inode, qint64 ms) {
     const QByteArray identita = IdentitaArchivio::Assicura(QFileInfo(archivio).absolutePath());
     Disposizione d;
     off_t dimensione = 0;
@@ -270,8 +282,8 @@ bool Accoda(const QString &archivio, int numero, const TScheda &vecchia, quint32
     QByteArray dati = senzaTesta ? testaDelFile(identita) : QByteArray();
     const qsizetype inizioVoce = dati.size();
     dati.resize(inizioVoce + VoceScheda + DimensioneScheda);
-    componiVoce(reinterpret_cast<unsigned char *>(dati.data() + inizioVoce), Tipo::Versione, numero, msDal1970,
-                sommaNuova, quint64(carte.st_dev), quint64(carte.st_ino), vecchia);
+    componiVoce(reinterpret_cast<unsigned char *>(dati.data() + inizioVoce), tipo, numero, ms, sommaNuova, dispositivo,
+                inode, scheda);
     if (!IOFile::scriviTutto(file.fd(), dati.constData(), std::size_t(dati.size()), interi) || ::fdatasync(file.fd()) != 0) {
         const int motivo = errno;
         if (::ftruncate(file.fd(), interi) == 0)
@@ -282,6 +294,18 @@ bool Accoda(const QString &archivio, int numero, const TScheda &vecchia, quint32
     if (nuovo)
         SincronizzaCartella(Percorso(archivio));
     return true;
+}
+
+} // namespace
+
+bool Accoda(const QString &archivio, int numero, const TScheda &vecchia, quint32 sommaNuova, const struct stat &carte,
+            qint64 msDal1970) {
+    return accodaVoce(archivio, Tipo::Versione, numero, vecchia, sommaNuova, quint64(carte.st_dev),
+                      quint64(carte.st_ino), msDal1970);
+}
+
+bool AccodaBozza(const QString &archivio, int numero, const TScheda &bozza, qint64 msDal1970) {
+    return accodaVoce(archivio, Tipo::Bozza, numero, bozza, 0, 0, 0, msDal1970);
 }
 
 Misura Dimensione(const QString &archivio) {

@@ -39,6 +39,11 @@ QString Percorso(const QString &archivio);
 bool Accoda(const QString &archivio, int numero, const TScheda &vecchia, quint32 sommaNuova,
             const struct stat &carte, qint64 msDal1970);
 
+// Keeps a draft: what the user typed in the card window and left unsaved (card numero, 0
+// for a new card), flushed. Takes only the history's own lock, never the card file's, so
+// that another copy's long import never holds it up.
+bool AccodaBozza(const QString &archivio, int numero, const TScheda &bozza, qint64 msDal1970);
+
 // One entry as listed; its card is read only when it is shown.
 struct Voce {
     qint64 posto = 0; // its place among the file's entries

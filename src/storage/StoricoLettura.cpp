@@ -10,7 +10,10 @@
 
 #include <cstring>
 #include <mutex>
+#include <algorithm>
+#include <iterator>
 #include <unordered_map>
+#include <unordered_set>
 #include <unistd.h>
 
 namespace Storico {
@@ -38,8 +41,8 @@ private:
 // What the listing needs of each entry, kept for the history file last read by this
 // program (a few dozen bytes an entry, never the cards).
 struct VoceIndicizzata {
-    quint32 numero = 0; // 0 for an entry that is damaged or not one
-    Tipo tipo = Tipo::Versione;
+    quint32 numero = 0;
+    Tipo tipo = Tipo(0); // of no kind: an entry that is damaged or not one
     qint64 ms = 0;
     quint32 sommaNuova = 0, somma = 0;
 };
@@ -111,6 +114,23 @@ bool aggiorna(IndiceStorico &i, int fd) {
     return true;
 }
 
+// The drafts kept, newest first: every draft of the last 30 days, or the last 50 when
+// those are fewer.
+std::vector<std::size_t> bozzeTenute(const std::vector<VoceIndicizzata> &voci, qint64 adesso) {
+    constexpr qint64 TrentaGiorni = qint64(30) * 24 * 3600 * 1000;
+    constexpr std::size_t Ultime = 50;
+    std::vector<std::size_t> bozze;
+    for (std::size_t k = 0; k < voci.size(); ++k)
+        if (voci[k].tipo == Tipo::Bozza)
+            bozze.push_back(k);
+    std::stable_sort(bozze.begin(), bozze.end(), [&](std::size_t a, std::size_t b) { return voci[a].ms > voci[b].ms; });
+    std::size_t tenute = 0;
+    while (tenute < bozze.size() && (tenute < Ultime || voci[bozze[tenute]].ms >= adesso - TrentaGiorni))
+        ++tenute;
+    bozze.resize(tenute);
+    return bozze;
+}
+
 bool diQuestoArchivio(const QString &archivio, const Disposizione &d) {
     const QByteArray zero(IdentitaArchivio::Byte, '\0');
     if (d.prima || d.identita == zero)
@@ -175,6 +195,25 @@ Versioni DellaScheda(const QString &archivio, int numero, const TScheda &attuale
         dopo = v->somma;
         risultato.voci.push_back(*v);
     }
+    // The drafts still kept, newest first, each once, none that the card already is.
+    std::vector<Voce> bozze;
+    std::unordered_set<quint32> viste{sommaAttuale};
+    for (const std::size_t k : bozzeTenute(i.voci, QDateTime::currentMSecsSinceEpoch())) {
+        const VoceIndicizzata &x = i.voci[k];
+        if (x.numero != quint32(numero) || !viste.insert(x.somma).second)
+            continue;
+        Voce v;
+        v.posto = qint64(k);
+        v.tipo = Tipo::Bozza;
+        v.numero = numero;
+        v.ms = x.ms;
+        v.somma = x.somma;
+        bozze.push_back(v);
+    }
+    std::vector<Voce> insieme;
+    std::merge(risultato.voci.begin(), risultato.voci.end(), bozze.begin(), bozze.end(), std::back_inserter(insieme),
+               [](const Voce &a, const Voce &b) { return a.ms > b.ms; });
+    risultato.voci = std::move(insieme);
     return risultato;
 }
 

@@ -1,0 +1,66 @@
+#include "Annunci.h"
+
+#include "Finestre.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QLabel>
+
+namespace {
+
+// An invisible point of a window that a screen reader reads as an alert when it appears.
+class Annuncio : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Annuncio(QWidget *finestra) : QWidget(finestra) {
+        setObjectName(QStringLiteral("annuncio"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(0, 0, 1, 1);
+    }
+};
+
+QAccessibleInterface *fabbrica(const QString &classe, QObject *oggetto) {
+    auto *w = qobject_cast<QWidget *>(oggetto);
+    if (!w)
+        return nullptr;
+    if (classe == QLatin1String("Annuncio"))
+        return new QAccessibleWidget(w, QAccessible::AlertMessage);
+    if (w->isWindow() && qobject_cast<FinestraLavoro *>(w))
+        return new QAccessibleWidget(w, QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
+namespace Annunci {
+
+void Prepara() {
+    static bool fatto = false;
+    if (!std::exchange(fatto, true))
+        QAccessible::installFactory(fabbrica);
+}
+
+void Annuncia(QWidget *finestra, const QString &testo) {
+    QWidget *w = finestra->window();
+    auto *annuncio = w->findChild<Annuncio *>(QStringLiteral("annuncio"), Qt::FindDirectChildrenOnly);
+    if (!annuncio)
+        annuncio = new Annuncio(w);
+    // Appearing again with its new text, it is said again, even when the text is the same.
+    annuncio->hide();
+    annuncio->setAccessibleName(testo);
+    annuncio->show();
+    QAccessibleEvent allarme(annuncio, QAccessible::Alert);
+    QAccessible::updateAccessibility(&allarme);
+}
+
+void Stato(QLabel *panInfo, const QString &testo) {
+    panInfo->setText(testo);
+    panInfo->adjustSize();
+    Annuncia(panInfo, testo);
+}
+
+} // namespace Annunci
+
+#include "Annunci.moc"
