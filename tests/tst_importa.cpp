@@ -29,6 +29,8 @@ private Q_SLOTS:
     void importazioneCompleta();
     void annullataNonScriveNulla();
     void interrottaDallUtente();
+    void codiceEDataPerLeSchedeCheNonLiHanno_data();
+    void codiceEDataPerLeSchedeCheNonLiHanno();
     void primaRigaSceltaDallUtente();
     void fileSbagliati_data();
     void fileSbagliati();
@@ -108,7 +110,8 @@ void TestImporta::importazioneCompleta() {
     QCOMPARE(a.NumeroSchede(), 3);
     QCOMPARE(TestoDaCampo(a.LeggiScheda(2), Campo::Campo03), QStringLiteral("Forlì"));
     QCOMPARE(TestoDaCampo(a.LeggiScheda(2), Campo::Data), QStringLiteral("05/03/2014"));
-    QCOMPARE(TestoDaCampo(a.LeggiScheda(3), Campo::Data), QString());
+    // No date of its own: the day of the import, as the check offered.
+    QCOMPARE(TestoDaCampo(a.LeggiScheda(3), Campo::Data), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     QVERIFY(frmMenuImpostazioni()->isVisible());
 }
 
@@ -179,6 +182,42 @@ void TestImporta::interrottaDallUtente() {
     QCOMPARE(archivio(), prima);
     QCOMPARE(Messaggi::Mostrati().size(), 1);
     QCOMPARE(Messaggi::Mostrati()[0].testo, QStringLiteral("Importazione interrotta: nessuna scheda è stata importata."));
+}
+
+void TestImporta::codiceEDataPerLeSchedeCheNonLiHanno_data() {
+    QTest::addColumn<bool>("spuntate");
+    QTest::newRow("spuntate") << true;
+    QTest::newRow("tolte") << false;
+}
+
+void TestImporta::codiceEDataPerLeSchedeCheNonLiHanno() {
+    // A card needs a code and a date to be saved after an edit: the check says how many
+    // cards would lack them and gives them a code and a date, unless the user unticks it.
+    QFETCH(bool, spuntate);
+    conImporta(m_ambiente->file("rubrica.csv"), [&](TfrmImportaSchede *f) {
+        QuandoModale([&](QWidget *w) {
+            auto *v = qobject_cast<TfrmVerificaImportazione *>(w);
+            QCOMPARE(v->lblMancanti->text(), QStringLiteral("Schede senza codice: 1; senza data: 1 (per salvarle dopo "
+                                                            "una modifica servono codice e data)."));
+            QVERIFY(v->chkCodiceMancante->isChecked() && v->chkDataMancante->isChecked());
+            QCOMPARE(v->txtCodiceMancante->text(), QStringLiteral("IMPORTATE"));
+            if (!spuntate) {
+                v->chkCodiceMancante->click();
+                v->chkDataMancante->click();
+                QVERIFY(!v->txtCodiceMancante->isEnabled());
+            } else {
+                v->txtDataMancante->setText(QStringLiteral("16/12/2026"));
+            }
+            v->btnImporta->click();
+        });
+        f->btnVerifica->click();
+    });
+    TArchivio a(m_ambiente->file(NomiFile::Database));
+    a.Apri();
+    QCOMPARE(a.NumeroSchede(), 3);
+    QCOMPARE(TestoDaCampo(a.LeggiScheda(2), Campo::Codice), QStringLiteral("AMICI")); // its own stay
+    QCOMPARE(TestoDaCampo(a.LeggiScheda(3), Campo::Codice), spuntate ? QStringLiteral("IMPORTATE") : QString());
+    QCOMPARE(TestoDaCampo(a.LeggiScheda(3), Campo::Data), spuntate ? QStringLiteral("16/12/2026") : QString());
 }
 
 void TestImporta::fileSbagliati_data() {

@@ -222,6 +222,7 @@ void TfrmImportaSchede::btnVerificaClick() {
     for (int c = 0; c < esame.colonne; ++c)
         intestazioni.append(m.intestazioni ? m_primaRiga.value(c).trimmed() : QString());
     bool confermata = false;
+    Importazione::Mappatura riempita = m;
     ApriModale<TfrmVerificaImportazione>(this, [&](TfrmVerificaImportazione &v) {
         v.mostra(esame, prossima, avvisi, intestazioni, [&](const QString &destinazione) {
             bool salvato = false;
@@ -231,10 +232,14 @@ void TfrmImportaSchede::btnVerificaClick() {
                                   });
             return salvato;
         });
-        connect(&v, &TfrmVerificaImportazione::confermata, this, [&confermata] { confermata = true; });
+        connect(&v, &TfrmVerificaImportazione::confermata, this, [&] {
+            confermata = true;
+            riempita.codiceMancante = v.codiceMancante();
+            riempita.dataMancante = v.dataMancante();
+        });
     });
     if (confermata)
-        scrivi(f, m, esame.impronta);
+        scrivi(f, riempita, esame.impronta);
 }
 
 void TfrmImportaSchede::scrivi(const FileImportato::Formato &f, const Importazione::Mappatura &m,

@@ -8,13 +8,17 @@
 
 class Immagine;
 class ModelloTesti;
+class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableView;
 
 // What an import will do, before anything is written: how many cards, their numbers, the
 // rows left out, and every value that cannot be stored as it stands with what will happen
-// to it. The list can be saved as a text file; "Importa" confirms, "Annulla" does not.
+// to it; how many cards would have no code or no date, with a code and a date to give
+// them (a card needs both to be saved after an edit). The list can be saved as a text
+// file; "Importa" confirms, "Annulla" does not.
 class TfrmVerificaImportazione : public Dialogo {
     Q_OBJECT
 
@@ -30,8 +34,14 @@ public:
     void btnAnnullaClick();
     void btnSalvaClick();
 
-    QLabel *lblSchede, *lblVuote, *lblAvvisi;
+    // What the cards without code, and without date, get (empty: nothing), as confirmed.
+    QString codiceMancante() const;
+    QString dataMancante() const;
+
+    QLabel *lblSchede, *lblVuote, *lblAvvisi, *lblMancanti;
     QTableView *grdAvvisi;
+    QCheckBox *chkCodiceMancante, *chkDataMancante;
+    QLineEdit *txtCodiceMancante, *txtDataMancante;
     QPushButton *btnAnnulla, *btnSalva, *btnImporta;
 
 Q_SIGNALS:

@@ -172,10 +172,10 @@ QString Estratto(const QString &valore, bool *intero) {
 }
 
 bool ConvertiRiga(const FileImportato::RigaGrezza &riga, FileImportato::Codifica codifica, const Mappatura &mappatura,
-                  TScheda *scheda, const Segnalazione &segnala) {
+                  TScheda *scheda, const Segnalazione &segnala, Mancanti *mancanti) {
     if (scheda)
         *scheda = SchedaVuota();
-    bool qualcosa = false;
+    bool qualcosa = false, codice = false, data = false;
     for (int d = 0; d < Destinazioni; ++d) {
         const int c = mappatura.colonna[std::size_t(d)];
         if (c < 0 || c >= riga.valori())
@@ -200,14 +200,26 @@ bool ConvertiRiga(const FileImportato::RigaGrezza &riga, FileImportato::Codifica
             && fine - inizio <= collocazione(campo).capacita) {
             if (scheda)
                 CampoDaByte(*scheda, campo, {valore.constData() + inizio, fine - inizio});
+            codice = codice || campo == Campo::Codice;
             continue;
         }
         const QString testo = FileImportato::Decodifica(valore, codifica);
         const qint64 tagliato = riga.tagliato(c);
-        TScheda prova;
-        MettiValore(scheda ? *scheda : prova, d, testo, [&](const QString &esito) {
+        TScheda prova{};
+        TScheda &dove = scheda ? *scheda : prova;
+        MettiValore(dove, d, testo, [&](const QString &esito) {
             segnala(c, testo, tagliato >= 0 ? tagliato : testo.size(), esito);
         });
+        if (campo == Campo::Codice || campo == Campo::Data)
+            (campo == Campo::Codice ? codice : data) = ByteDiCampo(dove, campo).lunghezza > 0;
+    }
+    if (mancanti)
+        *mancanti = {!codice, !data};
+    if (scheda && qualcosa) {
+        if (!codice && !mappatura.codiceMancante.isEmpty())
+            CampoDaTesto(*scheda, Campo::Codice, mappatura.codiceMancante);
+        if (!data && !mappatura.dataMancante.isEmpty())
+            CampoDaTesto(*scheda, Campo::Data, mappatura.dataMancante);
     }
     return qualcosa;
 }
@@ -219,6 +231,7 @@ Esame Esamina(const QString &file, const FileImportato::Formato &formato, const 
         file, formato, mappatura, avanzamento,
         [&](qint64 riga, const FileImportato::RigaGrezza &valori, FileImportato::Codifica codifica) {
             esame.colonne = std::max(esame.colonne, valori.valori());
+            Mancanti mancanti;
             const bool piena = ConvertiRiga(
                 valori, codifica, mappatura, nullptr,
                 [&](int colonna, const QString &valore, qint64 lunghezza, const QString &esito) {
@@ -226,8 +239,13 @@ Esame Esamina(const QString &file, const FileImportato::Formato &formato, const 
                     bool intero = false;
                     const QString estratto = Estratto(valore, &intero);
                     avviso({riga, colonna, estratto, intero && lunghezza == valore.size() ? -1 : lunghezza, esito});
-                });
+                },
+                &mancanti);
             ++(piena ? esame.schede : esame.righeVuote);
+            if (piena) {
+                esame.senzaCodice += mancanti.codice;
+                esame.senzaData += mancanti.data;
+            }
         });
     esame.problema = letta.problema;
     esame.rigaProblema = letta.rigaProblema;

@@ -32,6 +32,8 @@ using Avanzamento = std::function<bool(qint64 letti, qint64 dimensione)>;
 struct Esame {
     qint64 schede = 0;     // the cards that will be added
     qint64 righeVuote = 0; // rows with nothing in their mapped columns, left out
+    // Of those cards, the ones that would have no code, and no date (before any filling).
+    qint64 senzaCodice = 0, senzaData = 0;
     qint64 avvisi = 0;
     int colonne = 0; // the most values a row has
     FileImportato::Problema problema = FileImportato::Problema::Nessuno;
@@ -43,10 +45,15 @@ struct Esame {
 
 // A row of the file into a card, its values' bytes in codifica, each value by the rules of
 // MettiValore; a value that needs none (text of the card file's code page, on one line,
-// within its field) goes straight into its field. Without a card (the check) only the
-// notices count. False for a row with nothing in its mapped columns: it makes no card.
+// within its field) goes straight into its field; a card left without code or date gets
+// the mapping's filling. Without a card (the check) only the notices count. False for a
+// row with nothing in its mapped columns: it makes no card. mancanti, when given, tells
+// whether the card is without code and without date before any filling.
+struct Mancanti {
+    bool codice = false, data = false;
+};
 bool ConvertiRiga(const FileImportato::RigaGrezza &riga, FileImportato::Codifica codifica, const Mappatura &mappatura,
-                  TScheda *scheda, const Segnalazione &segnala);
+                  TScheda *scheda, const Segnalazione &segnala, Mancanti *mancanti = nullptr);
 
 // The check: nothing is written. Each value that cannot be stored as it stands goes to
 // avviso, in the file's order.

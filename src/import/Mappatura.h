@@ -22,6 +22,9 @@ QString NomeDi(int destinazione);
 struct Mappatura {
     std::array<int, Destinazioni> colonna; // 0-based column of the file, -1 for none
     bool intestazioni = false;             // the first row holds the columns' names
+    // What a card that would have no code, or no date, gets instead (empty: nothing), so
+    // that it can be saved after an edit like any card ("dd/mm/yyyy" for the date).
+    QString codiceMancante, dataMancante;
 
     Mappatura() { colonna.fill(-1); }
 };
