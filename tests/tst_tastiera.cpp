@@ -80,6 +80,7 @@ private Q_SLOTS:
     void nomiDalleEtichette();
     void testiLeggibiliConSchemaScuro();
     void fuocoDopoUnAvvisoEDopoCambiaPassword();
+    void risultatiDettiAUnoScreenReader();
 
 private:
     std::unique_ptr<Ambiente> m_ambiente;
@@ -287,6 +288,53 @@ void TestTastiera::fuocoDopoUnAvvisoEDopoCambiaPassword() {
     QTest::qWait(50); // nothing moves it afterwards
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(login->txtPassword));
     Messaggi::Registra(true);
+}
+
+namespace {
+
+// What a screen reader finds of a window's last alert: the alert among the window's
+// accessible children, showing, with its text as its name.
+QString allarmeDi(QWidget *finestra) {
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(finestra->window());
+    for (int i = 0; a && i < a->childCount(); ++i) {
+        QAccessibleInterface *figlio = a->child(i);
+        if (figlio && figlio->role() == QAccessible::AlertMessage && !figlio->state().invisible)
+            return figlio->text(QAccessible::Name);
+    }
+    return {};
+}
+
+} // namespace
+
+void TestTastiera::risultatiDettiAUnoScreenReader() {
+    // The results the user asked for reach a screen reader as alerts with their text, in
+    // the window they belong to; a working window is a window named by its title.
+    TfrmDatabase *f = frmDatabase();
+    f->mostra();
+    f->cmdPrimo->click();
+    QCOMPARE(allarmeDi(f), QStringLiteral("Scheda numero 1 di 1"));
+    QCoreApplication::processEvents(); // the next action is another turn, as the user's is
+    f->txtCampo[1]->setText(QStringLiteral("Anna"));
+    f->cmdNuovo->click();
+    QVERIFY(allarmeDi(f).startsWith(QStringLiteral("Bozza conservata: ")));
+    QCoreApplication::processEvents();
+    QString trovate;
+    QuandoModale([&](QWidget *w) {
+        auto *trova = qobject_cast<TfrmTrovaDatabase *>(w);
+        trova->btnCerca->click();
+        trovate = allarmeDi(trova);
+    });
+    f->cmdTrova->click();
+    QCOMPARE(trovate, QStringLiteral("Il presente riepilogo contiene 1 schede."));
+    QAccessibleInterface *finestra = QAccessible::queryAccessibleInterface(f);
+    QCOMPARE(finestra->role(), QAccessible::Window);
+    QCOMPARE(finestra->text(QAccessible::Name), QStringLiteral(" Varnelio - Gestione Database"));
+    f->hide();
+
+    TfrmCopieSicurezza copie;
+    copie.mostra();
+    copie.btnCreaCopia->click();
+    QVERIFY(allarmeDi(&copie).startsWith(QStringLiteral("Copia creata e verificata: ")));
 }
 
 QTEST_MAIN(TestTastiera)

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLabel>
+#include <QTimer>
 
 namespace {
 
@@ -44,12 +45,22 @@ void Prepara() {
 
 void Annuncia(QWidget *finestra, const QString &testo) {
     QWidget *w = finestra->window();
-    auto *annuncio = w->findChild<Annuncio *>(QStringLiteral("annuncio"), Qt::FindDirectChildrenOnly);
-    if (!annuncio)
-        annuncio = new Annuncio(w);
-    // Appearing again with its new text, it is said again, even when the text is the same.
-    annuncio->hide();
-    annuncio->setAccessibleName(testo);
+    // What one action said before is said again with this, not lost under it (a draft
+    // kept, then the card browsed to).
+    static QString stessoGiro;
+    const QString detto = stessoGiro.isEmpty() ? testo : stessoGiro + u' ' + testo;
+    if (stessoGiro.isEmpty())
+        QTimer::singleShot(0, [] { stessoGiro.clear(); });
+    stessoGiro = detto;
+    // A new alert each time, as each message box is: a screen reader that keeps what it
+    // learned of an object never says an old text again.
+    if (auto *prima = w->findChild<Annuncio *>(QStringLiteral("annuncio"), Qt::FindDirectChildrenOnly)) {
+        prima->setObjectName(QString());
+        prima->hide();
+        prima->deleteLater();
+    }
+    auto *annuncio = new Annuncio(w);
+    annuncio->setAccessibleName(detto);
     annuncio->show();
     QAccessibleEvent allarme(annuncio, QAccessible::Alert);
     QAccessible::updateAccessibility(&allarme);

@@ -1,5 +1,6 @@
 #include "CopieSicurezza.h"
 
+#include "Annunci.h"
 #include "Caratteri.h"
 #include "CartellaProgramma.h"
 #include "Controlli.h"
@@ -205,8 +206,7 @@ void TfrmCopieSicurezza::btnCreaCopiaClick() {
         return;
     }
     aggiorna();
-    panInfo->setText(QStringLiteral("Copia creata e verificata: %1").arg(QFileInfo(esito.percorso).fileName()));
-    panInfo->adjustSize();
+    Annunci::Stato(panInfo, QStringLiteral("Copia creata e verificata: %1").arg(QFileInfo(esito.percorso).fileName()));
     if (!esito.tralasciati.isEmpty())
         Messaggi::Avviso(QStringLiteral("La copia è stata creata e verificata, ma questi allegati sono collegamenti a "
                                         "file che si trovano altrove e non sono nella copia:\n\n%1\n\nPer averli "

@@ -1,5 +1,6 @@
 #include "TrovaDatabase.h"
 
+#include "Annunci.h"
 #include "Archivio.h"
 #include "Caratteri.h"
 #include "CatenaInvio.h"
@@ -160,6 +161,7 @@ void TfrmTrovaDatabase::btnCercaClick() {
     trovate.ordina();
     lstRecords->imposta(std::move(trovate));
     lblTrovate->setText(QStringLiteral("Il presente riepilogo contiene %1 schede.").arg(lstRecords->righe()));
+    Annunci::Annuncia(this, lblTrovate->text());
     panContainer->show();
     panAvvio->hide();
     txtTrova->clear();
