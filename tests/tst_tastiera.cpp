@@ -3,7 +3,9 @@
 // are named after their labels; the program's own panels keep readable texts under a
 // dark desktop scheme.
 #include "Ambiente.h"
+#include "AllegaCartella.h"
 #include "Avvio.h"
+#include "Calendario.h"
 #include "CambiaPassword.h"
 #include "CartellaProgramma.h"
 #include "CopieSicurezza.h"
@@ -26,8 +28,10 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QAccessible>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QtTest>
@@ -81,6 +85,7 @@ private Q_SLOTS:
     void testiLeggibiliConSchemaScuro();
     void fuocoDopoUnAvvisoEDopoCambiaPassword();
     void risultatiDettiAUnoScreenReader();
+    void nomiPerChiNonVede();
 
 private:
     std::unique_ptr<Ambiente> m_ambiente;
@@ -335,6 +340,49 @@ void TestTastiera::risultatiDettiAUnoScreenReader() {
     copie.mostra();
     copie.btnCreaCopia->click();
     QVERIFY(allarmeDi(&copie).startsWith(QStringLiteral("Copia creata e verificata: ")));
+}
+
+void TestTastiera::nomiPerChiNonVede() {
+    // Every control named by what it does for the user: the calendar's month buttons; the
+    // three attachments' buttons apart; the card window's commands by a short name, with
+    // their hint as description and their key; the explaining pictures by their words;
+    // and the guide's text has a caret the keys move.
+    TfrmCalendario calendario;
+    QCOMPARE(nomeLetto(calendario.findChild<QWidget *>(QStringLiteral("qt_calendar_prevmonth"))),
+             QStringLiteral("Mese precedente"));
+    QCOMPARE(nomeLetto(calendario.findChild<QWidget *>(QStringLiteral("qt_calendar_nextmonth"))),
+             QStringLiteral("Mese successivo"));
+    calendario.calAppuntamenti->setSelectedDate(QDate(2026, 12, 16));
+    QCOMPARE(calendario.calAppuntamenti->accessibleDescription(), QStringLiteral("mercoledì 16 dicembre 2026"));
+
+    TfrmAllegaCartella allegati;
+    QSet<QString> nomi;
+    for (QWidget *w : allegati.findChildren<QAbstractButton *>()) {
+        QVERIFY2(!nomi.contains(nomeLetto(w)), qPrintable(nomeLetto(w)));
+        nomi << nomeLetto(w);
+    }
+    QVERIFY(nomi.contains(QStringLiteral("Sfoglia... allegato 3")));
+    QVERIFY(nomi.contains(QStringLiteral("Apri allegato 2")));
+
+    QAccessibleInterface *salva = QAccessible::queryAccessibleInterface(frmDatabase()->cmdSalva);
+    QCOMPARE(salva->role(), QAccessible::Button);
+    QCOMPARE(salva->text(QAccessible::Name), QStringLiteral("Salva"));
+    QCOMPARE(salva->text(QAccessible::Description), QStringLiteral("Salva la scheda corrente in archivio."));
+    QCOMPARE(salva->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+             QStringList{QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText)});
+
+    TfrmVersioniScheda versioni;
+    QAccessibleInterface *figura = QAccessible::queryAccessibleInterface(versioni.findChild<QWidget *>(QStringLiteral("imgIstruzioni")));
+    QCOMPARE(figura->role(), QAccessible::Graphic);
+    QVERIFY(figura->text(QAccessible::Description).startsWith(QStringLiteral("I campi che cambiano sono evidenziati")));
+
+    TfrmGuida guida;
+    guida.show();
+    guida.txtGuida->setPlainText(QStringLiteral("prima riga\nseconda riga\nterza riga"));
+    guida.txtGuida->setFocus();
+    guida.txtGuida->moveCursor(QTextCursor::Start);
+    QTest::keyClick(guida.txtGuida, Qt::Key_Down);
+    QCOMPARE(guida.txtGuida->textCursor().blockNumber(), 1);
 }
 
 QTEST_MAIN(TestTastiera)

@@ -1,9 +1,6 @@
 #include "Annunci.h"
 
-#include "Finestre.h"
-
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QLabel>
 #include <QTimer>
 
@@ -22,26 +19,9 @@ public:
     }
 };
 
-QAccessibleInterface *fabbrica(const QString &classe, QObject *oggetto) {
-    auto *w = qobject_cast<QWidget *>(oggetto);
-    if (!w)
-        return nullptr;
-    if (classe == QLatin1String("Annuncio"))
-        return new QAccessibleWidget(w, QAccessible::AlertMessage);
-    if (w->isWindow() && qobject_cast<FinestraLavoro *>(w))
-        return new QAccessibleWidget(w, QAccessible::Window);
-    return nullptr;
-}
-
 } // namespace
 
 namespace Annunci {
-
-void Prepara() {
-    static bool fatto = false;
-    if (!std::exchange(fatto, true))
-        QAccessible::installFactory(fabbrica);
-}
 
 void Annuncia(QWidget *finestra, const QString &testo) {
     QWidget *w = finestra->window();

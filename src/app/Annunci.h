@@ -10,10 +10,6 @@ class QWidget;
 // Each is said as an alert of the window it belongs to, as message boxes are.
 namespace Annunci {
 
-// Once, at start: the program's windows and alerts as the accessibility interface shows
-// them (a working window is a window with its title, not a filler).
-void Prepara();
-
 // Says testo to a screen reader, in finestra's window.
 void Annuncia(QWidget *finestra, const QString &testo);
 // Shows testo in a window's status line, whole, and says it.

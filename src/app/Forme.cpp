@@ -57,6 +57,12 @@ void Immagine::impostaImmagine(const QImage &immagine) {
     update();
 }
 
+void Immagine::impostaSpiegazione(const QImage &immagine, const QStringList &frasi) {
+    impostaImmagine(immagine);
+    setAccessibleName(QStringLiteral("Spiegazione"));
+    setAccessibleDescription(frasi.join(u' '));
+}
+
 QRect Immagine::areaDisegnata() const {
     if (m_immagine.isNull())
         return QRect();

@@ -24,6 +24,8 @@ class Immagine : public QWidget {
 public:
     Immagine(QWidget *genitore, const char *nome, const QRect &area);
     void impostaImmagine(const QImage &immagine);
+    // A picture that explains in words: the words are also what a screen reader reads of it.
+    void impostaSpiegazione(const QImage &immagine, const QStringList &frasi);
     const QImage &immagine() const { return m_immagine; }
     // The part of the area the picture covers (after scaling).
     QRect areaDisegnata() const;

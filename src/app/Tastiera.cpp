@@ -1,6 +1,6 @@
 #include "Tastiera.h"
 
-#include "Annunci.h"
+#include "Accessibilita.h"
 
 #include <QApplication>
 #include <QHash>
@@ -87,7 +87,7 @@ void Prepara() {
         return;
     filtro = new Filtro;
     qApp->installEventFilter(filtro);
-    Annunci::Prepara();
+    Accessibilita::Prepara();
 }
 
 } // namespace Tastiera

@@ -38,11 +38,12 @@ TfrmAllegaCartella::TfrmAllegaCartella(QWidget *proprietario)
     QWidget *p = pannello();
     new Rettangolo(p, "shpSfondo", QRect(8, 8, 593, 433), Qt::white);
     imgLogo = new Immagine(p, "imgLogo", QRect(20, 20, 543, 49));
-    imgLogo->impostaImmagine(Disegni::Spiegazione(
-        imgLogo->size(), QStringLiteral("allega"),
-        {QStringLiteral("Scegliere con il pulsante Sfoglia... il file da allegare alla scheda corrente."),
+    {
+        const QStringList frasi = {QStringLiteral("Scegliere con il pulsante Sfoglia... il file da allegare alla scheda corrente."),
          QStringLiteral("Premere Applica e chiudi, poi Salva nella finestra della scheda per salvare le modifiche."),
-         QStringLiteral("Per aprire un file allegato premere il pulsante Apri.")}));
+         QStringLiteral("Per aprire un file allegato premere il pulsante Apri.")};
+        imgLogo->impostaSpiegazione(Disegni::Spiegazione(imgLogo->size(), QStringLiteral("allega"), frasi), frasi);
+    }
     lblAvviso = Controlli::Etichetta(p, "lblAvviso", QString(), QRect(12, 446, 292, 50), Caratteri::Verdana(10),
                                      QColor(0xB22222), Qt::AlignLeft | Qt::AlignVCenter);
     lblAvviso->setWordWrap(true);
@@ -65,7 +66,7 @@ TfrmAllegaCartella::TfrmAllegaCartella(QWidget *proprietario)
         auto *cancella =
             new PulsanteImmagine(p, qPrintable(QString::asprintf("imgCancella%02d", n)), QRect(370, t + 28, 22, 22),
                                  Disegni::Icona(QStringLiteral("cancella"), QSize(22, 22)),
-                                 QStringLiteral("Togli il %1 file allegato").arg(ordinale));
+                                 QStringLiteral("Togli allegato %1").arg(n));
         cancella->setToolTip(cancella->accessibleName());
         QPushButton *sfoglia =
             Controlli::Pulsante(p, qPrintable(QString::asprintf("btnSfoglia%02d", n)), QStringLiteral("Sfoglia..."),
@@ -74,6 +75,9 @@ TfrmAllegaCartella::TfrmAllegaCartella(QWidget *proprietario)
             Controlli::Pulsante(p, qPrintable(QString::asprintf("btnApri%02d", n)), QStringLiteral("Apri"),
                                 QRect(494, t + 24, 86, 28), Caratteri::Verdana(12));
         apri->setEnabled(false);
+        // Three of each: a screen reader tells them apart by the attachment they act on.
+        sfoglia->setAccessibleName(QStringLiteral("Sfoglia... allegato %1").arg(n));
+        apri->setAccessibleName(QStringLiteral("Apri allegato %1").arg(n));
         Controlli::Etichetta(p, qPrintable(QString::asprintf("lblCampo%02d", 2 * n)),
                              QStringLiteral("Descrizione %1 file allegato:").arg(ordinale), QRect(28, t + 60, 0, 0),
                              Caratteri::Verdana(12), Istruzioni);

@@ -22,7 +22,7 @@ TfrmAnteprimaPrev::TfrmAnteprimaPrev(QWidget *proprietario)
     QWidget *p = pannello();
     new Rettangolo(p, "shpSfondo", QRect(18, 18, 326, 215), Qt::white);
     imgLogo01 = new Immagine(p, "imgLogo01", QRect(22, 24, 317, 192));
-    imgLogo01->impostaImmagine(Disegni::SpiegazioneStampa(imgLogo01->size(), true));
+    imgLogo01->impostaSpiegazione(Disegni::SpiegazioneStampa(imgLogo01->size(), true), Disegni::FrasiStampa(true));
     btnAnnulla = Controlli::Pulsante(p, "btnAnnulla", QStringLiteral("Annulla"), QRect(18, 243, 145, 28),
                                      Caratteri::Verdana(12));
     btnStampa = Controlli::Pulsante(p, "btnStampa", QStringLiteral("Mostra anteprima"), QRect(200, 243, 145, 28),

@@ -1,5 +1,6 @@
 #include "Calendario.h"
 
+#include "Annunci.h"
 #include "Caratteri.h"
 #include "Controlli.h"
 #include "Convenzioni.h"
@@ -8,7 +9,9 @@
 #include "Registro.h"
 #include "Scorciatoie.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +40,26 @@ TfrmCalendario::TfrmCalendario(QWidget *proprietario)
     calAppuntamenti->setGridVisible(false);
     calAppuntamenti->setSelectedDate(QDate::currentDate());
     calAppuntamenti->setAccessibleName(QStringLiteral("Calendario"));
+    // The calendar's own buttons by what they do; the chosen day said as a whole date.
+    const struct {
+        const char *nome;
+        const char *letto;
+    } parti[] = {{"qt_calendar_prevmonth", "Mese precedente"},
+                 {"qt_calendar_nextmonth", "Mese successivo"},
+                 {"qt_calendar_monthbutton", "Mese"},
+                 {"qt_calendar_yearbutton", "Anno"}};
+    for (const auto &parte : parti)
+        if (auto *w = calAppuntamenti->findChild<QWidget *>(QString::fromLatin1(parte.nome)))
+            w->setAccessibleName(QString::fromUtf8(parte.letto));
+    const auto giorno = [this] {
+        return QLocale(QLocale::Italian).toString(calAppuntamenti->selectedDate(), QStringLiteral("dddd d MMMM yyyy"));
+    };
+    calAppuntamenti->setAccessibleDescription(giorno());
+    connect(calAppuntamenti, &QCalendarWidget::selectionChanged, this, [this, giorno] {
+        calAppuntamenti->setAccessibleDescription(giorno());
+        if (calAppuntamenti->hasFocus() || calAppuntamenti->isAncestorOf(QApplication::focusWidget()))
+            Annunci::Annuncia(this, giorno());
+    });
     QTextCharFormat festivo;
     festivo.setForeground(QColor(0xC0392B));
     calAppuntamenti->setWeekdayTextFormat(Qt::Sunday, festivo);

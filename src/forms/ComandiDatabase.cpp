@@ -17,6 +17,7 @@ struct Comando {
     PulsanteImmagine *TfrmDatabase::*pulsante;
     const char *nome;
     const char *icona;
+    const char *breve; // what a screen reader names it by; the hint is its description
     const char *suggerimento;
     void (TfrmDatabase::*azione)();
     QKeySequence scorciatoia;
@@ -25,40 +26,40 @@ struct Comando {
 // The button row, left to right, in its eight white tiles; the versions command, ours,
 // closes the first.
 const QList<QList<Comando>> Gruppi = {
-    {{&TfrmDatabase::cmdNuovo, "cmdNuovo", "nuovo", "Prepara la schermata per la registrazione di una nuova scheda.",
+    {{&TfrmDatabase::cmdNuovo, "cmdNuovo", "nuovo", "Nuova scheda", "Prepara la schermata per la registrazione di una nuova scheda.",
       &TfrmDatabase::cmdNuovoClick, QKeySequence(Qt::CTRL | Qt::Key_N)},
-     {&TfrmDatabase::cmdDuplica, "cmdDuplica", "duplica",
+     {&TfrmDatabase::cmdDuplica, "cmdDuplica", "duplica", "Duplica",
       "Prepara la schermata per la registrazione di una nuova scheda duplicando i dati correnti.",
       &TfrmDatabase::cmdDuplicaClick, QKeySequence(Qt::CTRL | Qt::Key_D)},
-     {&TfrmDatabase::cmdSalva, "cmdSalva", "salva", "Salva la scheda corrente in archivio.",
+     {&TfrmDatabase::cmdSalva, "cmdSalva", "salva", "Salva", "Salva la scheda corrente in archivio.",
       &TfrmDatabase::cmdSalvaClick, QKeySequence(Qt::CTRL | Qt::Key_S)},
-     {&TfrmDatabase::cmdTrova, "cmdTrova", "trova", "Trova una scheda in archivio.", &TfrmDatabase::cmdTrovaClick,
+     {&TfrmDatabase::cmdTrova, "cmdTrova", "trova", "Trova", "Trova una scheda in archivio.", &TfrmDatabase::cmdTrovaClick,
       QKeySequence(Qt::CTRL | Qt::Key_F)},
-     {&TfrmDatabase::cmdVersioni, "cmdVersioni", "versioni",
+     {&TfrmDatabase::cmdVersioni, "cmdVersioni", "versioni", "Versioni precedenti",
       "Visualizza le versioni precedenti della scheda corrente e permette di riportarle nella scheda.",
       &TfrmDatabase::cmdVersioniClick, QKeySequence(Qt::CTRL | Qt::Key_H)}},
-    {{&TfrmDatabase::cmdFile, "cmdFile", "allega", "Allega file alla scheda corrente.", &TfrmDatabase::cmdFileClick,
+    {{&TfrmDatabase::cmdFile, "cmdFile", "allega", "Allegati", "Allega file alla scheda corrente.", &TfrmDatabase::cmdFileClick,
       QKeySequence(Qt::CTRL | Qt::Key_L)}},
-    {{&TfrmDatabase::cmdAnteprima, "cmdAnteprima", "anteprima", "Visualizza l'anteprima di stampa.",
+    {{&TfrmDatabase::cmdAnteprima, "cmdAnteprima", "anteprima", "Anteprima di stampa", "Visualizza l'anteprima di stampa.",
       &TfrmDatabase::cmdAnteprimaClick, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)}},
-    {{&TfrmDatabase::cmdStampa, "cmdStampa", "stampa", "Stampa la scheda corrente.", &TfrmDatabase::cmdStampaClick,
+    {{&TfrmDatabase::cmdStampa, "cmdStampa", "stampa", "Stampa", "Stampa la scheda corrente.", &TfrmDatabase::cmdStampaClick,
       QKeySequence(Qt::CTRL | Qt::Key_P)}},
-    {{&TfrmDatabase::cmdSegnalati, "cmdSegnalati", "bandiera", "Visualizza il riepilogo dei record segnalati.",
+    {{&TfrmDatabase::cmdSegnalati, "cmdSegnalati", "bandiera", "Segnalati", "Visualizza il riepilogo dei record segnalati.",
       &TfrmDatabase::cmdSegnalatiClick, QKeySequence(Qt::CTRL | Qt::Key_G)}},
-    {{&TfrmDatabase::cmdPrimo, "cmdPrimo", "primo", "Visualizza la prima scheda in archivio.",
+    {{&TfrmDatabase::cmdPrimo, "cmdPrimo", "primo", "Prima scheda", "Visualizza la prima scheda in archivio.",
       &TfrmDatabase::cmdPrimoClick, QKeySequence(Qt::ALT | Qt::Key_Home)},
-     {&TfrmDatabase::cmdIndietro, "cmdIndietro", "indietro", "Visualizza la scheda precedente in archivio.",
+     {&TfrmDatabase::cmdIndietro, "cmdIndietro", "indietro", "Scheda precedente", "Visualizza la scheda precedente in archivio.",
       &TfrmDatabase::cmdIndietroClick, QKeySequence(Qt::ALT | Qt::Key_Left)},
-     {&TfrmDatabase::cmdAvanti, "cmdAvanti", "avanti", "Visualizza la scheda successiva in archivio.",
+     {&TfrmDatabase::cmdAvanti, "cmdAvanti", "avanti", "Scheda successiva", "Visualizza la scheda successiva in archivio.",
       &TfrmDatabase::cmdAvantiClick, QKeySequence(Qt::ALT | Qt::Key_Right)},
-     {&TfrmDatabase::cmdUltimo, "cmdUltimo", "ultimo", "Visualizza l'ultima scheda in archivio.",
+     {&TfrmDatabase::cmdUltimo, "cmdUltimo", "ultimo", "Ultima scheda", "Visualizza l'ultima scheda in archivio.",
       &TfrmDatabase::cmdUltimoClick, QKeySequence(Qt::ALT | Qt::Key_End)}},
-    {{&TfrmDatabase::cmdEsporta, "cmdEsporta", "esporta",
+    {{&TfrmDatabase::cmdEsporta, "cmdEsporta", "esporta", "Esporta",
       "Esporta le schede in archivio in un file di Microsoft Excel.", &TfrmDatabase::cmdEsportaClick,
       QKeySequence(Qt::CTRL | Qt::Key_E)}},
-    {{&TfrmDatabase::cmdGuida, "cmdGuida", "guida", "Visualizza la guida in linea.", &TfrmDatabase::cmdGuidaClick,
+    {{&TfrmDatabase::cmdGuida, "cmdGuida", "guida", "Guida", "Visualizza la guida in linea.", &TfrmDatabase::cmdGuidaClick,
       QKeySequence(Qt::Key_F1)},
-     {&TfrmDatabase::cmdEsci, "cmdEsci", "esci", "Esci dalla schermata di lavoro corrente.",
+     {&TfrmDatabase::cmdEsci, "cmdEsci", "esci", "Chiudi", "Esci dalla schermata di lavoro corrente.",
       &TfrmDatabase::cmdEsciClick, QKeySequence(Qt::CTRL | Qt::Key_W)}},
 };
 
@@ -94,7 +95,8 @@ void CreaComandi(TfrmDatabase &finestra, QWidget *p, RigaSuggerimenti *suggerime
             const QString suggerimento = QString::fromUtf8(c.suggerimento);
             auto *pulsante = new PulsanteImmagine(
                 p, c.nome, QRect(QPoint(xp, yTessera + (altezzaTessera - misura.height()) / 2), misura), immagine,
-                suggerimento);
+                QString::fromUtf8(c.breve));
+            pulsante->impostaScorciatoia(c.scorciatoia);
             finestra.*c.pulsante = pulsante;
             pulsante->setToolTip(suggerimento + QStringLiteral("  (") + c.scorciatoia.toString(QKeySequence::NativeText)
                                  + u')');

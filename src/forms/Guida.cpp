@@ -30,6 +30,8 @@ TfrmGuida::TfrmGuida(QWidget *proprietario)
     txtGuida->setGeometry(22, 126, 625, 350);
     txtGuida->setFont(Caratteri::Verdana(12, true));
     txtGuida->setReadOnly(true);
+    // A caret the keys move, so that the text can be read line by line.
+    txtGuida->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     txtGuida->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txtGuida->setAccessibleName(QStringLiteral("Testo della guida"));
     txtGuida->setTabChangesFocus(true); // Tab leaves the text for the buttons

@@ -43,10 +43,9 @@ TfrmImportaSchede::TfrmImportaSchede(QWidget *proprietario)
     creaCorrispondenze(p);
 
     auto *istruzioni = new Immagine(p, "imgIstruzioni", QRect(28, 600, 560, 46));
-    istruzioni->impostaImmagine(
-        Disegni::Spiegazione(istruzioni->size(), QStringLiteral("info"),
-                             {QStringLiteral("Controllare nell'anteprima che le lettere e le colonne siano giuste."),
-                              QStringLiteral("Nulla viene scritto prima della conferma, dopo la verifica del file.")}));
+    const QStringList frasi{QStringLiteral("Controllare nell'anteprima che le lettere e le colonne siano giuste."),
+                            QStringLiteral("Nulla viene scritto prima della conferma, dopo la verifica del file.")};
+    istruzioni->impostaSpiegazione(Disegni::Spiegazione(istruzioni->size(), QStringLiteral("info"), frasi), frasi);
     btnAnnulla = Controlli::Pulsante(p, "btnAnnulla", QStringLiteral("Annulla"), QRect(612, 606, 170, 32),
                                      Caratteri::Verdana(12));
     btnVerifica = Controlli::Pulsante(p, "btnVerifica", QStringLiteral("Verifica e importa"), QRect(796, 606, 170, 32),

@@ -64,11 +64,12 @@ TfrmImpostaCampi::TfrmImpostaCampi(QWidget *proprietario)
     CatenaInvio::collega(QList<QWidget *>(txtCampo.begin(), txtCampo.end()), true);
 
     auto *istruzioni = new Immagine(p, "imgIstruzioni", QRect(28, 590, 560, 50));
-    istruzioni->impostaImmagine(Disegni::Spiegazione(
-        istruzioni->size(), QStringLiteral("info"),
-        {QStringLiteral("Dopo aver scritto i titoli dei campi, premere Applica e chiudi per salvarli."),
+    {
+        const QStringList frasi = {QStringLiteral("Dopo aver scritto i titoli dei campi, premere Applica e chiudi per salvarli."),
          QStringLiteral("Il nome dell'archivio si imposta nelle impostazioni della schermata di avvio."),
-         QStringLiteral("I primi dieci campi di testo saranno i filtri di ricerca delle schede.")}));
+         QStringLiteral("I primi dieci campi di testo saranno i filtri di ricerca delle schede.")};
+        istruzioni->impostaSpiegazione(Disegni::Spiegazione(istruzioni->size(), QStringLiteral("info"), frasi), frasi);
+    }
     btnAnnulla = Controlli::Pulsante(p, "btnAnnulla", QStringLiteral("Annulla"), QRect(612, 600, 170, 32),
                                      Caratteri::Verdana(12));
     btnApplica = Controlli::Pulsante(p, "btnApplica", QStringLiteral("Applica e chiudi"), QRect(796, 600, 170, 32),

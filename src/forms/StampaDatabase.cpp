@@ -22,7 +22,7 @@ TfrmStampaDatabase::TfrmStampaDatabase(QWidget *proprietario)
     QWidget *p = pannello();
     new Rettangolo(p, "shpSfondo", QRect(18, 18, 326, 215), Qt::white);
     imgLogo01 = new Immagine(p, "imgLogo01", QRect(24, 30, 315, 186));
-    imgLogo01->impostaImmagine(Disegni::SpiegazioneStampa(imgLogo01->size(), false));
+    imgLogo01->impostaSpiegazione(Disegni::SpiegazioneStampa(imgLogo01->size(), false), Disegni::FrasiStampa(false));
     btnAnnulla = Controlli::Pulsante(p, "btnAnnulla", QStringLiteral("Annulla"), QRect(18, 243, 137, 28),
                                      Caratteri::Verdana(12));
     btnStampa = Controlli::Pulsante(p, "btnStampa", QStringLiteral("Stampa"), QRect(208, 243, 137, 28),

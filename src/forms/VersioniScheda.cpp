@@ -61,10 +61,11 @@ TfrmVersioniScheda::TfrmVersioniScheda(QWidget *proprietario)
     titConfronto->setBuddy(grdConfronto);
 
     auto *istruzioni = new Immagine(p, "imgIstruzioni", QRect(28, 600, 560, 46));
-    istruzioni->impostaImmagine(Disegni::Spiegazione(
-        istruzioni->size(), QStringLiteral("info"),
-        {QStringLiteral("I campi che cambiano sono evidenziati in giallo."),
-         QStringLiteral("Nulla viene scritto finché non si preme Salva nella scheda.")}));
+    {
+        const QStringList frasi = {QStringLiteral("I campi che cambiano sono evidenziati in giallo."),
+         QStringLiteral("Nulla viene scritto finché non si preme Salva nella scheda.")};
+        istruzioni->impostaSpiegazione(Disegni::Spiegazione(istruzioni->size(), QStringLiteral("info"), frasi), frasi);
+    }
     btnChiudi = Controlli::Pulsante(p, "btnChiudi", QStringLiteral("Chiudi"), QRect(612, 606, 170, 32),
                                     Caratteri::Verdana(12));
     btnRiporta = Controlli::Pulsante(p, "btnRiporta", QStringLiteral("Riporta nella scheda"), QRect(796, 606, 170, 32),

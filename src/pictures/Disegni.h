@@ -48,6 +48,8 @@ QImage CartellaReport();
 // name, what it does, a person with a book beside a printer (a magnifier over it for the
 // preview), and which button to press.
 QImage SpiegazioneStampa(QSize misura, bool anteprima);
+// Its words: the name, what it does, which button to press.
+QStringList FrasiStampa(bool anteprima);
 
 // A picture button with an icon and a caption on a raised, softly graded plate.
 QPixmap PulsanteConTesto(QSize misura, const QString &icona, const QString &testo);

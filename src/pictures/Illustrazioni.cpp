@@ -108,6 +108,17 @@ void lettore(QPainter &p, const QRectF &r) {
 
 } // namespace
 
+QStringList FrasiStampa(bool anteprima) {
+    if (anteprima)
+        return {QStringLiteral("ANTEPRIMA DI STAMPA"),
+                QStringLiteral("Anteprima dei dati che appariranno nella stampa della scheda corrente."),
+                QStringLiteral("Premere Mostra anteprima per vedere il documento sullo schermo prima di stamparlo su "
+                               "carta.")};
+    return {QStringLiteral("STAMPA SCHEDA"),
+            QStringLiteral("Stampa su carta della scheda corrente con i dati inseriti dall'utente."),
+            QStringLiteral("Premere Stampa per stampare o Annulla per annullare.")};
+}
+
 QImage SpiegazioneStampa(QSize misura, bool anteprima) {
     QImage immagine(misura, QImage::Format_ARGB32_Premultiplied);
     immagine.fill(Qt::white);
@@ -124,12 +135,11 @@ QImage SpiegazioneStampa(QSize misura, bool anteprima) {
     p.setFont(Font("Arial", int(H * 0.095), true));
     p.setPen(Qt::white);
     p.drawText(QRectF(0, 0, W, H * 0.17), Qt::AlignCenter,
-               anteprima ? QStringLiteral("ANTEPRIMA DI STAMPA") : QStringLiteral("STAMPA SCHEDA"));
+               FrasiStampa(anteprima)[0]);
     p.setFont(Font("DejaVu Sans", int(H * 0.058)));
     p.setPen(QColor(0x1C2B3A));
     p.drawText(QRectF(W * 0.04, H * 0.19, W * 0.92, H * 0.2), Qt::AlignCenter | Qt::TextWordWrap,
-               anteprima ? QStringLiteral("Anteprima dei dati che appariranno nella stampa della scheda corrente.")
-                         : QStringLiteral("Stampa su carta della scheda corrente con i dati inseriti dall'utente."));
+               FrasiStampa(anteprima)[1]);
     lettore(p, QRectF(W * 0.16, H * 0.40, H * 0.40, H * 0.40));
     const qreal lato = H * 0.36;
     const QRectF stampante(W * 0.56, H * 0.42, lato, lato);
@@ -147,9 +157,7 @@ QImage SpiegazioneStampa(QSize misura, bool anteprima) {
     p.setFont(Font("DejaVu Sans", int(H * 0.055), true));
     p.setPen(QColor(0x1D4E8A));
     p.drawText(QRectF(W * 0.03, H * 0.82, W * 0.94, H * 0.18), Qt::AlignCenter | Qt::TextWordWrap,
-               anteprima ? QStringLiteral("Premere Mostra anteprima per vedere il documento sullo schermo prima "
-                                          "di stamparlo su carta.")
-                         : QStringLiteral("Premere Stampa per stampare o Annulla per annullare."));
+               FrasiStampa(anteprima)[2]);
     return immagine;
 }
 
