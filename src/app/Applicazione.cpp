@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -27,7 +28,9 @@
 
 namespace {
 
-// The Fusion look, without the dated icons on the buttons of dialogs.
+// The Fusion look, without the dated icons on the buttons of dialogs, and with a focus
+// ring one sees: 2 pixels in the program's blue (the picture buttons' frame) on every
+// control that has the keyboard's focus.
 class Stile : public QProxyStyle {
 public:
     Stile() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
@@ -36,6 +39,39 @@ public:
         if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
             return 0;
         return QProxyStyle::styleHint(hint, opzione, widget, ritorno);
+    }
+    void drawPrimitive(PrimitiveElement elemento, const QStyleOption *opzione, QPainter *p,
+                       const QWidget *widget) const override {
+        if (elemento == PE_FrameFocusRect) {
+            anello(p, opzione->rect);
+            return;
+        }
+        QProxyStyle::drawPrimitive(elemento, opzione, p, widget);
+    }
+    void drawControl(ControlElement elemento, const QStyleOption *opzione, QPainter *p,
+                     const QWidget *widget) const override {
+        QProxyStyle::drawControl(elemento, opzione, p, widget);
+        if (elemento == CE_PushButton && conFuoco(opzione))
+            anello(p, opzione->rect);
+    }
+    void drawComplexControl(ComplexControl controllo, const QStyleOptionComplex *opzione, QPainter *p,
+                            const QWidget *widget) const override {
+        QProxyStyle::drawComplexControl(controllo, opzione, p, widget);
+        if (controllo == CC_ComboBox && conFuoco(opzione))
+            anello(p, opzione->rect);
+    }
+
+private:
+    static bool conFuoco(const QStyleOption *opzione) {
+        return (opzione->state & State_HasFocus) && (opzione->state & State_KeyboardFocusChange);
+    }
+    static void anello(QPainter *p, const QRect &area) {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(QPen(QColor(0x0B5ED7), 2));
+        p->setBrush(Qt::NoBrush);
+        p->drawRoundedRect(QRectF(area).adjusted(1, 1, -1, -1), 3, 3);
+        p->restore();
     }
 };
 

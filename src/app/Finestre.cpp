@@ -54,6 +54,8 @@ void FinestraLavoro::exec() {
 
 void FinestraLavoro::showEvent(QShowEvent *evento) {
     QWidget::showEvent(evento);
+    // The focus shows from the moment the window opens, not only after a first Tab.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     if (!evento->spontaneous()) // not when only restored from the task bar
         FormShow();
 }
@@ -92,6 +94,7 @@ void Dialogo::impostaSfondo(const QColor &alto, const QColor &basso) {
 }
 
 void Dialogo::showEvent(QShowEvent *evento) {
+    setAttribute(Qt::WA_KeyboardFocusChange); // the focus shows from the moment it opens
     if (!evento->spontaneous()) {
         // Return in an edit box must never press a button on its own.
         for (QPushButton *pulsante : findChildren<QPushButton *>())
