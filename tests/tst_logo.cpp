@@ -1,4 +1,5 @@
 // The start-screen picture file: no picture is a normal outcome; a save replaces it whole.
+#include "Disegni.h"
 #include "DiscoPieno.h"
 #include "Logo.h"
 #include "SenzaPrivilegi.h"
@@ -16,6 +17,7 @@ private Q_SLOTS:
     void salvaERileggi();
     void salvataggioRifiutatoLasciaIlVecchio();
     void discoPienoLasciaIlVecchio();
+    void disegniAllaScalaDelloSchermo();
 };
 
 static QByteArray codificata(const char *formato) {
@@ -103,5 +105,18 @@ void TestLogo::discoPienoLasciaIlVecchio() {
     QCOMPARE(Logo::carica(percorso).pixelColor(7, 7), QColor(Qt::green));
 }
 
-QTEST_GUILESS_MAIN(TestLogo)
+void TestLogo::disegniAllaScalaDelloSchermo() {
+    // The drawn pictures have as many pixels as the screen shows (at 2x, twice as many each
+    // way: their words stay sharp) and keep their size in the window; the start screen's
+    // default picture stays the 912 x 409 pixels its file gets.
+    const qreal scala = qApp->devicePixelRatio();
+    const QImage spiegazione = Disegni::Spiegazione(QSize(560, 46), QStringLiteral("info"), {QStringLiteral("Una frase.")});
+    QCOMPARE(spiegazione.deviceIndependentSize(), QSizeF(560, 46));
+    QCOMPARE(spiegazione.size(), (QSizeF(560, 46) * scala).toSize());
+    const QPixmap icona = Disegni::Icona(QStringLiteral("salva"), QSize(32, 32));
+    QCOMPARE(icona.size(), (QSizeF(32, 32) * scala).toSize());
+    QCOMPARE(Disegni::ImmaginePredefinita().size(), QSize(912, 409));
+}
+
+QTEST_MAIN(TestLogo)
 #include "tst_logo.moc"

@@ -261,6 +261,15 @@ void TestTastiera::testiLeggibiliConSchemaScuro() {
             massimo = std::max(massimo, contrasto(QColor(colore), sfondo));
         QVERIFY2(massimo >= 4.5, qPrintable(c->objectName() + QString::number(massimo)));
     }
+    // The interval window's day and month boxes stay light inside its light panel.
+    TfrmMenuRiepilogo *criteri = frmMenuRiepilogo();
+    criteri->mostra();
+    for (QComboBox *scelta : {criteri->txtGiornoInizio, criteri->txtMeseInizio, criteri->txtGiornoFine,
+                              criteri->txtMeseFine}) {
+        const QColor dentro = scelta->grab().toImage().pixelColor(6, scelta->height() / 2);
+        QVERIFY2(dentro.lightnessF() > 0.8, qPrintable(scelta->objectName()));
+    }
+    criteri->hide();
     QApplication::setPalette(prima);
 }
 

@@ -66,7 +66,7 @@ void Immagine::impostaSpiegazione(const QImage &immagine, const QStringList &fra
 QRect Immagine::areaDisegnata() const {
     if (m_immagine.isNull())
         return QRect();
-    const QSize misura = m_immagine.size().scaled(size(), Qt::KeepAspectRatio);
+    const QSize misura = m_immagine.deviceIndependentSize().toSize().scaled(size(), Qt::KeepAspectRatio);
     return QRect(QPoint((width() - misura.width()) / 2, (height() - misura.height()) / 2), misura);
 }
 

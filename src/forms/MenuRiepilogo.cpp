@@ -43,6 +43,13 @@ QComboBox *elenco(QWidget *p, const char *nome, const QRect &area, const QString
     scelta->setCurrentIndex(-1);
     scelta->setAccessibleName(accessibile);
     scelta->setCursor(Qt::PointingHandCursor);
+    // Light inside the light panel, whatever the desktop's colours.
+    QPalette chiara = scelta->palette();
+    for (QPalette::ColorRole fondo : {QPalette::Base, QPalette::Button, QPalette::Window})
+        chiara.setColor(fondo, Qt::white);
+    for (QPalette::ColorRole testo : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+        chiara.setColor(testo, Qt::black);
+    scelta->setPalette(chiara);
     return scelta;
 }
 

@@ -4,6 +4,7 @@
 #include "Programma.h"
 #include "Tipografia.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgRenderer>
@@ -63,16 +64,24 @@ void scheda(QPainter &p, const QRectF &r, qreal angolo, const QColor &colore, bo
 
 namespace Disegni {
 
+QImage Tela(QSize misura, const QColor &fondo) {
+    const qreal scala = qGuiApp ? std::max<qreal>(1, qGuiApp->devicePixelRatio()) : 1;
+    QImage tela((QSizeF(misura) * scala).toSize(), QImage::Format_ARGB32_Premultiplied);
+    tela.setDevicePixelRatio(scala);
+    tela.fill(fondo);
+    return tela;
+}
+
 QPixmap Icona(const QString &nome, QSize misura) {
-    QPixmap pixmap(misura);
-    pixmap.fill(Qt::transparent);
+    QImage tela = Tela(misura);
     QSvgRenderer svg(QStringLiteral(":/icone/%1.svg").arg(nome));
-    QPainter p(&pixmap);
+    QPainter p(&tela);
     p.setRenderHint(QPainter::Antialiasing);
     const QSize interna = svg.defaultSize().scaled(misura, Qt::KeepAspectRatio);
     svg.render(&p, QRectF(QPointF((misura.width() - interna.width()) / 2.0, (misura.height() - interna.height()) / 2.0),
                           interna));
-    return pixmap;
+    p.end();
+    return QPixmap::fromImage(tela);
 }
 
 void DisegnaEmblema(QPainter &p, qreal l) {
@@ -93,8 +102,7 @@ QImage Emblema(int lato) {
 }
 
 QImage LogoProdotto(QSize misura, bool conPannello) {
-    QImage immagine(misura, QImage::Format_ARGB32_Premultiplied);
-    immagine.fill(Qt::transparent);
+    QImage immagine = Tela(misura);
     QPainter p(&immagine);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -160,7 +168,7 @@ QImage ImmaginePredefinita() {
 
 QImage ImmagineInstallazione() { return Paesaggio::Dipingi(QSize(912, 409), Paesaggio::Luce::Tramonto); }
 QImage ImmagineAutore(QSize misura) {
-    QImage immagine(misura, QImage::Format_RGB32);
+    QImage immagine = Tela(misura, Qt::white);
     QPainter p(&immagine);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -201,8 +209,7 @@ QImage ImmagineAutore(QSize misura) {
 }
 
 QImage LineaSitoWeb(QSize misura) {
-    QImage immagine(misura, QImage::Format_ARGB32_Premultiplied);
-    immagine.fill(Qt::transparent);
+    QImage immagine = Tela(misura, Qt::transparent);
     QPainter p(&immagine);
     p.setRenderHint(QPainter::TextAntialiasing);
     const QString nome = Programma::NomeAutore + QStringLiteral("  ·  ");
@@ -224,12 +231,11 @@ QImage LineaSitoWeb(QSize misura) {
 }
 
 QPixmap PulsanteConTesto(QSize misura, const QString &icona, const QString &testo) {
-    QPixmap pixmap(misura);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+    QImage tela = Tela(misura, Qt::transparent);
+    QPainter p(&tela);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const QRectF area = QRectF(pixmap.rect()).adjusted(0.5, 0.5, -1.5, -1.5);
+    const QRectF area = QRectF(QPointF(0, 0), misura).adjusted(0.5, 0.5, -1.5, -1.5);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 40));
     p.drawRoundedRect(area.translated(1, 1), 6, 6);
@@ -246,7 +252,8 @@ QPixmap PulsanteConTesto(QSize misura, const QString &icona, const QString &test
     p.setFont(Adatta(Font("Verdana", 14, true), testo, int(spazio.width()), 15));
     p.setPen(QColor(0x1C3D63));
     p.drawText(spazio, Qt::AlignCenter, testo);
-    return pixmap;
+    p.end();
+    return QPixmap::fromImage(tela);
 }
 
 } // namespace Disegni

@@ -11,6 +11,10 @@ class QPainter;
 // icons of resources/icone.
 namespace Disegni {
 
+// A canvas of misura logical pixels at the screens' pixel ratio, filled with fondo: what is
+// drawn on it in logical coordinates stays sharp at 1.5x and 2x, and is the same at 1x.
+QImage Tela(QSize misura, const QColor &fondo = Qt::transparent);
+
 // An icon of the icon set by name, rendered at the given size.
 QPixmap Icona(const QString &nome, QSize misura);
 

@@ -11,8 +11,7 @@ using namespace Tipografia;
 namespace Disegni {
 
 QImage Intestazione(QSize misura, const QString &titolo) {
-    QImage immagine(misura, QImage::Format_ARGB32_Premultiplied);
-    immagine.fill(Qt::transparent);
+    QImage immagine = Tela(misura, Qt::transparent);
     QPainter p(&immagine);
     p.setRenderHint(QPainter::Antialiasing);
     const QFont f = Adatta(Font("Arial", 10, true), titolo, int(misura.width() * 0.96), int(misura.height() * 0.62));
@@ -36,8 +35,7 @@ QImage Intestazione(QSize misura, const QString &titolo) {
 }
 
 QImage Spiegazione(QSize misura, const QString &icona, const QStringList &frasi) {
-    QImage immagine(misura, QImage::Format_ARGB32_Premultiplied);
-    immagine.fill(Qt::transparent);
+    QImage immagine = Tela(misura, Qt::transparent);
     QPainter p(&immagine);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -120,8 +118,7 @@ QStringList FrasiStampa(bool anteprima) {
 }
 
 QImage SpiegazioneStampa(QSize misura, bool anteprima) {
-    QImage immagine(misura, QImage::Format_ARGB32_Premultiplied);
-    immagine.fill(Qt::white);
+    QImage immagine = Tela(misura, Qt::white);
     QPainter p(&immagine);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
