@@ -132,7 +132,7 @@ private:
     // The cards into the card file of the test, and the grid over it.
     void archivio(const QList<Carta> &carte);
     // The file imported into a new archive; its cards.
-    std::vector<TScheda> importa(const QString &percorso);
+    std::vector<TScheda> importa(const QString &percorso, const QStringList &titoli = {});
 
     std::unique_ptr<QTemporaryDir> m_dir;
     TabellaSchede m_tabella;
@@ -153,12 +153,12 @@ void TestAltriFormati::archivio(const QList<Carta> &carte) {
     m_tabella.carica(file("Database.pro"));
 }
 
-std::vector<TScheda> TestAltriFormati::importa(const QString &percorso) {
+std::vector<TScheda> TestAltriFormati::importa(const QString &percorso, const QStringList &titoli) {
     const FileImportato::Rilevato r = FileImportato::Rileva(percorso);
     if (r.problema != Problema::Nessuno)
         return {};
     const Importazione::Anteprima a = Importazione::LeggiAnteprima(percorso, r.formato, 1);
-    const Importazione::Mappatura m = Importazione::MappaturaAutomatica(a.righe.at(0), {});
+    const Importazione::Mappatura m = Importazione::MappaturaAutomatica(a.righe.at(0), titoli);
     const QString nuovo = file(QStringLiteral("importate.pro"));
     QFile::remove(nuovo);
     const Importazione::Esame e = Importazione::Esamina(percorso, r.formato, m, [](const Importazione::Avviso &) {});
@@ -186,9 +186,23 @@ void TestAltriFormati::andataERitorno_data() {
 void TestAltriFormati::andataERitorno() {
     QFETCH(Formato, formato);
     QFETCH(QString, nome);
+    // The header names each field by its title, as a spreadsheet user expects: a field
+    // without one by its own name, a title given twice with its field's.
+    QStringList titoli(NumeroCampiTesto);
+    titoli[0] = QStringLiteral("Cognome");
+    titoli[1] = QStringLiteral("Nome");
+    titoli[2] = QStringLiteral("cognome");
+    m_tabella.impostaTitoli(titoli);
     QCOMPARE(AltriFormati::Scrivi(file(nome), formato, m_tabella), EsitoEsportazione::Scritto);
-    // Every card comes back byte for byte, the empty one too (its flag column says "No").
-    const std::vector<TScheda> schede = importa(file(nome));
+    const FileImportato::Rilevato r = FileImportato::Rileva(file(nome));
+    const QStringList testa = Importazione::LeggiAnteprima(file(nome), r.formato, 1).righe.at(0);
+    QCOMPARE(testa.mid(0, 6), (QStringList{QStringLiteral("N."), QStringLiteral("Cognome"), QStringLiteral("Nome"),
+                                           QStringLiteral("cognome (Campo 3)"), QStringLiteral("Campo 4"),
+                                           QStringLiteral("Campo 5")}));
+    m_tabella.impostaTitoli({});
+    // Every card comes back byte for byte, the empty one too (its flag column says "No"),
+    // the titled columns found by their titles.
+    const std::vector<TScheda> schede = importa(file(nome), titoli);
     QCOMPARE(int(schede.size()), Carte.size());
     for (int i = 0; i < int(schede.size()); ++i)
         for (int c = 0; c < Importazione::Destinazioni; ++c)

@@ -43,7 +43,7 @@ EsitoEsportazione Interno::ScriviCsv(FileAtomico &file, char separatore, const T
     for (int colonna = 0; colonna < TabellaSchede::Colonne; ++colonna) {
         if (colonna)
             testa += separatore;
-        aggiungi(testa, TabellaSchede::Intestazione(colonna).toUtf8(), separatore);
+        aggiungi(testa, tabella.titolo(colonna).toUtf8(), separatore);
     }
     if (!file.scrivi(testa + "\r\n"))
         return nonScritto();

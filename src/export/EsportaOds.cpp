@@ -91,7 +91,7 @@ QByteArray testaContenuto() {
     return s;
 }
 
-QByteArray testaFoglio(int foglio) {
+QByteArray testaFoglio(int foglio, const TabellaSchede &tabella) {
     QByteArray s = "<table:table table:name=\"" + xml(NomeFoglio(foglio)) + "\">";
     for (int c = 0; c < TabellaSchede::Colonne; ++c)
         s += "<table:table-column table:style-name=\"" + stileColonna(TabellaSchede::Larghezza(c)) + '"'
@@ -101,7 +101,7 @@ QByteArray testaFoglio(int foglio) {
     s += "<table:table-header-rows><table:table-row>";
     for (int c = 0; c < TabellaSchede::Colonne; ++c)
         s += "<table:table-cell table:style-name=\"ceI\" office:value-type=\"string\"><text:p>"
-             + xml(TabellaSchede::Intestazione(c)) + "</text:p></table:table-cell>";
+             + xml(tabella.titolo(c)) + "</text:p></table:table-cell>";
     return s + "</table:table-row></table:table-header-rows>";
 }
 
@@ -159,7 +159,7 @@ void testo(QByteArray &s, const QByteArray &v) {
 
 void riga(QByteArray &s, const TScheda &scheda, const TabellaSchede &tabella, int numero) {
     if (numero > 0 && numero % RighePerFoglio == 0) // the sheet is full: the next one
-        s += FineFoglio + testaFoglio(numero / RighePerFoglio + 1);
+        s += FineFoglio + testaFoglio(numero / RighePerFoglio + 1, tabella);
     char cifre[16];
     const int lunghezza = std::snprintf(cifre, sizeof cifre, "%d", numero + 1);
     s += "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"";
@@ -314,7 +314,7 @@ EsitoEsportazione Interno::ScriviOds(FileAtomico &file, const TabellaSchede &tab
     const QByteArray cartella =
         QFile::encodeName(QFileInfo(QFile::decodeName(file.percorsoTemporaneo())).absolutePath());
     contenuto.fd = IOFile::FileAnonimo(cartella.constData());
-    if (contenuto.fd < 0 || !contenuto.scrivi(testaContenuto() + testaFoglio(1), false))
+    if (contenuto.fd < 0 || !contenuto.scrivi(testaContenuto() + testaFoglio(1, tabella), false))
         return nonScritto(errno);
     {
         BlocchiParalleli righe(

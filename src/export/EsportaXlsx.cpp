@@ -25,7 +25,7 @@ struct Stili {
     lxw_format *intestazione, *testo, *data;
 };
 
-lxw_worksheet *nuovoFoglio(lxw_workbook *libro, int numero, const Stili &f) {
+lxw_worksheet *nuovoFoglio(lxw_workbook *libro, int numero, const Stili &f, const TabellaSchede &tabella) {
     lxw_worksheet *foglio = workbook_add_worksheet(libro, NomeFoglio(numero).toUtf8().constData());
     if (!foglio)
         return nullptr;
@@ -34,7 +34,7 @@ lxw_worksheet *nuovoFoglio(lxw_workbook *libro, int numero, const Stili &f) {
                                     c == 0 || c == ColonnaData ? nullptr : f.testo);
     worksheet_freeze_panes(foglio, 1, 0);
     for (int c = 0; c < TabellaSchede::Colonne; ++c)
-        if (worksheet_write_string(foglio, 0, lxw_col_t(c), TabellaSchede::Intestazione(c).toUtf8().constData(),
+        if (worksheet_write_string(foglio, 0, lxw_col_t(c), tabella.titolo(c).toUtf8().constData(),
                                    f.intestazione)
             != LXW_NO_ERROR)
             return nullptr;
@@ -141,7 +141,7 @@ EsitoEsportazione Interno::ScriviXlsx(FileAtomico &file, const TabellaSchede &ta
     };
     while (righe.prossima()) {
         if (!foglio || riga > RighePerFoglio) {
-            if (!(foglio = nuovoFoglio(libro, ++fogli, f)))
+            if (!(foglio = nuovoFoglio(libro, ++fogli, f, tabella)))
                 return fallito(errno);
             riga = 1;
         }
@@ -170,7 +170,7 @@ EsitoEsportazione Interno::ScriviXlsx(FileAtomico &file, const TabellaSchede &ta
         lxw_workbook_free(libro);
         return EsitoEsportazione::ArchivioIlleggibile;
     }
-    if (!foglio && !nuovoFoglio(libro, 1, f)) // no card: the header row alone
+    if (!foglio && !nuovoFoglio(libro, 1, f, tabella)) // no card: the header row alone
         return fallito(errno);
     errno = 0;
     if (workbook_close(libro) != LXW_NO_ERROR) // frees the workbook in every case

@@ -26,6 +26,19 @@ QString TabellaSchede::Intestazione(int colonna) {
     return QString::fromLatin1(altre[colonna - 21]);
 }
 
+void TabellaSchede::impostaTitoli(const QStringList &titoli) { m_titoli = titoli; }
+
+QString TabellaSchede::titolo(int colonna) const {
+    const QString proprio = colonna >= 1 && colonna <= 20 ? m_titoli.value(colonna - 1).trimmed() : QString();
+    if (proprio.isEmpty())
+        return Intestazione(colonna);
+    // Each column keeps a name of its own, so that importing the file back finds each field.
+    for (int altra = 1; altra <= 24; ++altra)
+        if (altra != colonna && (altra < colonna ? titolo(altra) : Intestazione(altra)).compare(proprio, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("%1 (%2)").arg(proprio, Intestazione(colonna));
+    return proprio;
+}
+
 int TabellaSchede::Larghezza(int colonna) {
     if (colonna == 0)
         return 60;

@@ -34,6 +34,11 @@ public:
 
     static bool SolaLettura(int colonna);
     static QString Intestazione(int colonna);
+    // The titles the user gave the twenty fields: the other formats' header row names a
+    // field by its title ("Campo N" when it has none, and a title given twice says its
+    // field), as a spreadsheet user expects; the grid and "Database.xls" keep Intestazione.
+    void impostaTitoli(const QStringList &titoli);
+    QString titolo(int colonna) const;
     static int Larghezza(int colonna);
     // The record field of a column (1 ... 24).
     static Campo CampoDi(int colonna);
@@ -49,6 +54,7 @@ private:
     const TScheda *scheda(int riga) const;
 
     QString m_percorso;
+    QStringList m_titoli; // Campo01 ... Campo20
     int m_righe = 0;
     QHash<quint64, QString> m_modifiche; // row << 8 | column
     // The cards last read to be shown, from m_primo on.

@@ -10,6 +10,7 @@
 #include "Guida.h"
 #include "Messaggi.h"
 #include "OpenURL.h"
+#include "Profilo.h"
 #include "Programma.h"
 #include "PulsanteImmagine.h"
 #include "Scorciatoie.h"
@@ -88,6 +89,11 @@ void TfrmExpDatabase::FormShow() {
     // A grid that cannot show the whole archive says so, here and when it is exported.
     try {
         tabella->carica(Programma::Cartella().file(NomiFile::Database));
+        FileProfilo archivio(Programma::Cartella().file(NomiFile::Archivio));
+        QStringList titoli;
+        for (int n = 1; n <= NumeroCampiTesto; ++n)
+            titoli << archivio.leggi(QStringLiteral("Nome Campi"), QString::asprintf("Campo %02d", n));
+        tabella->impostaTitoli(titoli);
         m_caricata = true;
     } catch (const ErroreArchivio &) {
         m_caricata = false;

@@ -51,8 +51,8 @@ TfrmImportaSchede::TfrmImportaSchede(QWidget *proprietario)
     btnVerifica = Controlli::Pulsante(p, "btnVerifica", QStringLiteral("Verifica e importa"), QRect(796, 606, 170, 32),
                                       Caratteri::Verdana(12));
 
-    suggerimenti->suggerisci(btnSfoglia, QStringLiteral("Scegli il file delle schede: CSV, testo delimitato o "
-                                                        "Database.xls esportato da Varnelio."));
+    suggerimenti->suggerisci(btnSfoglia, QStringLiteral("Scegli il file delle schede: cartella di lavoro .xlsx o .ods, "
+                                                        "CSV, testo delimitato o Database.xls esportato da Varnelio."));
     suggerimenti->suggerisci(cmbCodifica, QStringLiteral("La codifica dei caratteri del file: da cambiare se "
                                                          "l'anteprima mostra lettere sbagliate."));
     suggerimenti->suggerisci(cmbSeparatore, QStringLiteral("Il carattere che separa i valori di una riga."));

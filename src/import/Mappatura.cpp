@@ -73,7 +73,11 @@ Mappatura MappaturaAutomatica(const QStringList &primaRiga, const QStringList &t
         QStringList nomi{Normalizzato(NomeDi(d))};
         if (d < NumeroCampiTesto)
             nomi << Normalizzato(titoli.value(d))
-                 << Normalizzato(QStringLiteral("Campo %1").arg(d + 1, 2, 10, QLatin1Char('0')));
+                 << Normalizzato(QStringLiteral("Campo %1").arg(d + 1, 2, 10, QLatin1Char('0')))
+                 // a title given to two fields, as the program's own export names the second
+                 << (titoli.value(d).trimmed().isEmpty()
+                         ? QString()
+                         : Normalizzato(QStringLiteral("%1 (%2)").arg(titoli.value(d).trimmed(), NomeDi(d))));
         else if (CampoDi(d) == Campo::Segnalato)
             nomi << Normalizzato(QStringLiteral("Segnalato"));
         nomi.removeAll(QString());
