@@ -162,8 +162,9 @@ void TfrmVersioniScheda::mostraVersione(int indice) {
         diversi.push_back(diverso);
     }
     m_confronto->imposta({QStringLiteral("Campo"),
-                          versione ? QStringLiteral("Versione del %1").arg(quando(m_elenco->voce(indice).quando()))
-                                   : QStringLiteral("Versione scelta"),
+                          versione && m_elenco->voce(indice).tipo == Storico::Tipo::Bozza
+                              ? QStringLiteral("Bozza scelta")
+                              : QStringLiteral("Versione scelta"),
                           QStringLiteral("Scheda in archivio")},
                          std::move(righe));
     m_confronto->evidenzia(std::move(diversi), QStringLiteral("diverso dalla scheda in archivio"));
