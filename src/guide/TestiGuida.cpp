@@ -168,8 +168,13 @@ QString testoDi(char chiave) {
             "mostrata, dalla più recente, con i campi che ciascun salvataggio ha cambiato, e affianca la versione "
             "scelta alla scheda in archivio evidenziando le differenze. “Riporta nella scheda” rimette quei valori "
             "nelle caselle; nulla viene scritto finché non si preme “Salva”, che a sua volta conserva la scheda "
-            "sostituita, così anche il ritorno a una versione si può annullare. Le versioni si trovano nel file "
-            "Storico.pro della cartella dell'archivio.");
+            "sostituita, così anche il ritorno a una versione si può annullare. Ogni versione dice quando era "
+            "stata salvata e quando è stata sostituita. Anche ciò che si è scritto e non salvato non va perso: se "
+            "si passa a un'altra scheda, si preme Nuova scheda o si chiude la finestra, il testo scritto viene "
+            "conservato come “Bozza non salvata” tra le versioni della scheda (per una scheda nuova, Ctrl+H su una "
+            "scheda nuova elenca le bozze di schede nuove), e la riga in basso lo ricorda; le bozze restano 30 "
+            "giorni, o le ultime 50 se sono di più. Versioni e bozze si trovano nel file Storico.pro della "
+            "cartella dell'archivio.");
     case 'g':
         return QStringLiteral(
             "Accanto all'icona di Excel, “Esporta in un altro formato...” scrive le stesse schede, dove si "
