@@ -11,7 +11,12 @@
 #include "ValoriFoglio.h"
 
 #include <QTemporaryDir>
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <zip.h>
 #include <zlib.h>
@@ -124,6 +129,8 @@ private Q_SLOTS:
     void celleInLibroFattoAMano();
     void contenitoriRifiutati_data();
     void contenitoriRifiutati();
+    void fileCheEsaurirebbero_data();
+    void fileCheEsaurirebbero();
     void scritturaFallitaLasciaIlVecchio();
     void moltePagineEFileCambiato();
 
@@ -374,8 +381,9 @@ void TestAltriFormati::celleInLibroFattoAMano() {
     QCOMPARE(int(a.righe.size()), 3);
     QCOMPARE(a.righe[1], QStringList());
     QCOMPARE(a.righe[2].mid(0, 4), QStringList({"Rossi", "in linea", "FALSO", "#DIV/0!"}));
-    QCOMPARE(a.righe[2].size(), 16384);
-    QCOMPARE(a.righe[2].last(), QStringLiteral("2"));
+    // The last column of the sheet is read, and counted: a row keeps the first thousand.
+    QCOMPARE(a.righe[2].size(), FileImportato::ColonneTenute);
+    QCOMPARE(a.colonneInTutto, 16384);
 
     scriviZip(file("senza.xlsx"), libro({}, false));
     QCOMPARE(FileImportato::Rileva(file("senza.xlsx")).problema, Problema::NonCartellaDiLavoro);
@@ -437,6 +445,115 @@ void TestAltriFormati::contenitoriRifiutati() {
     if (visto == Problema::Nessuno)
         visto = Importazione::LeggiAnteprima(percorso, r.formato, 10).problema;
     QCOMPARE(visto, problema);
+}
+
+void TestAltriFormati::fileCheEsaurirebbero_data() {
+    QTest::addColumn<QString>("genere");
+    QTest::newRow("ods: 1,000 rows of a 4,096-character cell over 16,384 columns") << "ods colonne";
+    QTest::newRow("ods: a row of 16,384 cells repeated to the last row") << "ods righe";
+    QTest::newRow("csv: one row of a million separators") << "csv";
+    QTest::newRow("xlsx: 101 rows of 16,384 cells of long shared texts") << "xlsx condivisi";
+    QTest::newRow("xlsx: one cell of 60 MB") << "xlsx cella";
+}
+
+void TestAltriFormati::fileCheEsaurirebbero() {
+    // Small files that expand to gigabytes: the preview and the whole check stay within
+    // 100 MB of memory more than the program's, and what is kept on disk within a small
+    // multiple of the cards (measured on the process, in a child of its own).
+    QFETCH(QString, genere);
+    QString percorso = file(QStringLiteral("grande.ods"));
+    const QByteArray odsTesta = "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                               "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                               "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
+                               "<office:spreadsheet><table:table table:name=\"Uno\">";
+    const QByteArray odsCoda = "</table:table></office:spreadsheet></office:body></office:document-content>";
+    const QByteArray mimetype = "application/vnd.oasis.opendocument.spreadsheet";
+    if (genere == u"ods colonne") {
+        QByteArray righe;
+        for (int r = 0; r < 1000; ++r)
+            righe += "<table:table-row><table:table-cell table:number-columns-repeated=\"16384\" "
+                     "office:value-type=\"string\"><text:p>x<text:s text:c=\"4095\"/></text:p>"
+                     "</table:table-cell></table:table-row>";
+        scriviZip(percorso, {{"mimetype", mimetype}, {"content.xml", odsTesta + righe + odsCoda}});
+    } else if (genere == u"ods righe") {
+        scriviZip(percorso, {{"mimetype", mimetype},
+                             {"content.xml", odsTesta + "<table:table-row table:number-rows-repeated=\"1048576\">"
+                                                        "<table:table-cell table:number-columns-repeated=\"16384\" "
+                                                        "office:value-type=\"string\"><text:p>x</text:p>"
+                                                        "</table:table-cell></table:table-row>" + odsCoda}});
+    } else if (genere == u"csv") {
+        percorso = file(QStringLiteral("grande.csv"));
+        QFile f(percorso);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(QByteArray(1000000, ';') + "\r\n") > 0);
+    } else if (genere == u"xlsx condivisi") {
+        percorso = file(QStringLiteral("grande.xlsx"));
+        auto parti = libro({});
+        QByteArray testi = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+        for (int i = 0; i < 1000; ++i)
+            testi += "<si><t>" + QByteArray(4096, char('a' + i % 26)) + "</t></si>";
+        parti[3].second = testi + "</sst>";
+        QByteArray righe;
+        for (int r = 1; r <= 101; ++r) {
+            righe += "<row r=\"" + QByteArray::number(r) + "\">";
+            for (int c = 0; c < 16384; ++c)
+                righe += "<c t=\"s\"><v>" + QByteArray::number(c % 1000) + "</v></c>";
+            righe += "</row>";
+        }
+        parti.last().second = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                              + righe + "</sheetData></worksheet>";
+        scriviZip(percorso, parti);
+    } else {
+        percorso = file(QStringLiteral("cella.xlsx"));
+        QByteArray lettere(60 << 20, Qt::Uninitialized);
+        QRandomGenerator caso(3);
+        for (char &c : lettere)
+            c = char('a' + caso.bounded(26));
+        scriviZip(percorso, libro("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + lettere
+                                  + "</t></is></c></row>"));
+    }
+    struct statvfs prima {};
+    QVERIFY(::statvfs(QFile::encodeName(m_dir->path()).constData(), &prima) == 0);
+    int via[2];
+    QVERIFY(::pipe(via) == 0);
+    const pid_t figlio = ::fork();
+    if (figlio == 0) {
+        const auto campo = [](const char *nome) {
+            QFile f(QStringLiteral("/proc/self/status"));
+            f.open(QIODevice::ReadOnly);
+            for (const QByteArray &riga : f.readAll().split('\n'))
+                if (riga.startsWith(nome))
+                    return riga.mid(qsizetype(std::strlen(nome))).trimmed().split(' ').front().toLongLong();
+            return qint64(-1);
+        };
+        const qint64 inizio = campo("VmRSS:");
+        const FileImportato::Rilevato r = FileImportato::Rileva(percorso);
+        const Importazione::Anteprima a = Importazione::LeggiAnteprima(percorso, r.formato, 101);
+        Importazione::Mappatura m;
+        m.colonna[0] = 0;
+        m.colonna[1] = 999;
+        const Importazione::Esame e = Importazione::Esamina(percorso, r.formato, m, [](const Importazione::Avviso &) {});
+        struct statvfs dopo {};
+        ::statvfs(QFile::encodeName(QFileInfo(percorso).absolutePath()).constData(), &dopo);
+        const qint64 disco = (qint64(prima.f_bavail) - qint64(dopo.f_bavail)) * qint64(dopo.f_frsize);
+        const QByteArray esito = QByteArray::number(campo("VmHWM:") - inizio) + ' ' + QByteArray::number(disco) + ' '
+                                 + QByteArray::number(a.colonneInTutto) + ' ' + QByteArray::number(int(e.problema));
+        if (::write(via[1], esito.constData(), std::size_t(esito.size())) < 0)
+            ::_exit(1);
+        ::_exit(0);
+    }
+    ::close(via[1]);
+    QByteArray letto(200, '\0');
+    const ssize_t n = ::read(via[0], letto.data(), 200);
+    ::waitpid(figlio, nullptr, 0);
+    QVERIFY2(n > 0, "the child died");
+    const QList<QByteArray> valori = letto.left(n).split(' ');
+    const qint64 memoriaKb = valori[0].toLongLong(), discoByte = valori[1].toLongLong();
+    qInfo("%s: %lld MB of memory more, %lld MB of disk", qPrintable(genere), memoriaKb / 1024, discoByte >> 20);
+    QVERIFY2(memoriaKb < 100 * 1024, qPrintable(QString::number(memoriaKb / 1024) + " MB"));
+    QVERIFY2(discoByte < (qint64(128) << 20), qPrintable(QString::number(discoByte >> 20) + " MB on disk"));
+    if (genere != u"xlsx cella")
+        QVERIFY(valori[2].toInt() >= 1000);
+    QCOMPARE(valori[3].toInt(), int(Problema::Nessuno));
 }
 
 void TestAltriFormati::scritturaFallitaLasciaIlVecchio() {

@@ -324,11 +324,11 @@ void TestImportazione::regoleDeiValori() {
     QFETCH(QString, esito);
     Mappatura m;
     m.colonna[std::size_t(destinazione)] = 1;
-    // The row as the file reader gives it: the values' bytes one after another.
+    // The row as the file reader gives it.
     FileImportato::RigaGrezza riga;
     for (const QString &v : {QStringLiteral("altro"), valore}) {
-        riga.byte += v.toUtf8();
-        riga.fine.push_back(int(riga.byte.size()));
+        const QByteArray b = v.toUtf8();
+        riga.aggiungi(b.constData(), b.size());
     }
     TScheda s;
     QStringList esiti;

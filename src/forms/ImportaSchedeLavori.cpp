@@ -168,6 +168,10 @@ void TfrmImportaSchede::caricaAnteprima() {
     m_anteprima->imposta(nomi, std::move(righe));
     offriColonne(a.colonne);
     mostraMappatura(m);
+    if (a.colonneInTutto > a.colonne)
+        Messaggi::Informazione(QStringLiteral("Il file ha %1 colonne: ai campi della scheda si possono abbinare "
+                                              "soltanto le prime %2.")
+                                   .arg(numero(a.colonneInTutto), numero(FileImportato::ColonneTenute)));
 }
 
 void TfrmImportaSchede::btnVerificaClick() {

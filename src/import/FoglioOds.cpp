@@ -100,8 +100,10 @@ void FoglioOds::cella() {
     }
     m_colonna += m_celleVuote;
     m_celleVuote = 0;
-    for (int i = 0; i < m_ripetiCella && m_colonna < ColonneMassime; ++i)
-        m_cella.metti(m_riga, m_colonna++);
+    const int volte = std::min(m_ripetiCella, ColonneMassime - m_colonna);
+    if (volte > 0)
+        m_cella.metti(m_riga, m_colonna, volte);
+    m_colonna += std::max(0, volte);
 }
 
 void FoglioOds::riga() {

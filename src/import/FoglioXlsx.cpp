@@ -1,8 +1,11 @@
 #include "FoglioXlsx.h"
 
+#include "IOFile.h"
 #include "ValoriFoglio.h"
 #include "XmlFlusso.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
 
 #include <cstdlib>
@@ -163,18 +166,40 @@ struct Testi {
 
 } // namespace
 
+LibroXlsx::~LibroXlsx() {
+    if (m_fdTesti >= 0)
+        ::close(m_fdTesti);
+}
+
 void LibroXlsx::aggiungiTesto(const CellaFoglio &c) {
     if (c.oltre())
         m_oltre.insert(qint64(m_fineTesti.size()), c.oltre());
     m_testi += c.byte();
-    m_fineTesti.push_back(m_testi.size());
+    m_fineTesti.push_back(m_suDisco + m_testi.size());
+    if (m_testi.size() < TestiInMemoria)
+        return;
+    if (m_fdTesti < 0)
+        m_fdTesti = IOFile::FileAnonimo(QFile::encodeName(QDir::tempPath()).constData());
+    // Kept in memory when no file can take them.
+    if (m_fdTesti >= 0 && IOFile::scriviTutto(m_fdTesti, m_testi.constData(), std::size_t(m_testi.size()), off_t(m_suDisco))) {
+        m_suDisco += m_testi.size();
+        m_testi.clear();
+    }
 }
 
 bool LibroXlsx::testo(qint64 indice, CellaFoglio &cella) const {
     if (indice < 0 || indice >= qint64(m_fineTesti.size()))
         return false;
     const qint64 inizio = indice == 0 ? 0 : m_fineTesti[std::size_t(indice - 1)];
-    cella.aggiungi(m_testi.constData() + inizio, m_fineTesti[std::size_t(indice)] - inizio);
+    const qint64 lunghezza = m_fineTesti[std::size_t(indice)] - inizio;
+    if (inizio >= m_suDisco) {
+        cella.aggiungi(m_testi.constData() + (inizio - m_suDisco), lunghezza);
+    } else {
+        QByteArray letto(qsizetype(lunghezza), Qt::Uninitialized);
+        if (!IOFile::leggiTutto(m_fdTesti, letto.data(), std::size_t(lunghezza), off_t(inizio)))
+            return false;
+        cella.aggiungi(letto);
+    }
     cella.conta(m_oltre.value(indice));
     return true;
 }

@@ -17,9 +17,15 @@ struct FoglioDelLibro {
 };
 
 // An .xlsx workbook's description: its sheets, the styles that show dates, the 1900 or
-// 1904 date system, and the shared texts (kept once, each up to ValoreMassimo bytes).
+// 1904 date system, and the shared texts (kept once, each up to ValoreMassimo bytes, the
+// most of them on disk past a bound).
 class LibroXlsx {
 public:
+    LibroXlsx() = default;
+    ~LibroXlsx();
+    LibroXlsx(const LibroXlsx &) = delete;
+    LibroXlsx &operator=(const LibroXlsx &) = delete;
+
     // testi false: only the sheets (for the choice of one).
     Problema carica(CartellaDiLavoro &cartella, bool testi);
     const std::vector<FoglioDelLibro> &fogli() const { return m_fogli; }
@@ -42,7 +48,13 @@ private:
     std::vector<FoglioDelLibro> m_fogli;
     std::vector<Mostra> m_stili;
     bool m_1904 = false;
-    QByteArray m_testi;               // every shared text, one after another
+    // Every shared text, one after another: the first ones in a nameless file once they
+    // outgrow TestiInMemoria (a workbook of a few megabytes may hold a gigabyte of them),
+    // the last ones here.
+    static constexpr qsizetype TestiInMemoria = 32 << 20;
+    QByteArray m_testi;
+    int m_fdTesti = -1;
+    qint64 m_suDisco = 0;
     std::vector<qint64> m_fineTesti;  // where each ends
     QHash<qint64, qint64> m_oltre;    // of the cut ones: the characters beyond
 };

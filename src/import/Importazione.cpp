@@ -231,6 +231,7 @@ Esame Esamina(const QString &file, const FileImportato::Formato &formato, const 
         file, formato, mappatura, avanzamento,
         [&](qint64 riga, const FileImportato::RigaGrezza &valori, FileImportato::Codifica codifica) {
             esame.colonne = std::max(esame.colonne, valori.valori());
+            esame.colonneInTutto = std::max(esame.colonneInTutto, valori.colonne());
             Mancanti mancanti;
             const bool piena = ConvertiRiga(
                 valori, codifica, mappatura, nullptr,
@@ -256,18 +257,30 @@ Esame Esamina(const QString &file, const FileImportato::Formato &formato, const 
 
 Anteprima LeggiAnteprima(const QString &file, const FileImportato::Formato &formato, int righe,
                          const std::atomic<bool> *fermato) {
+    // What a preview shows of a value (and a column's name): up to a thousand characters,
+    // fewer in a very wide row, so that a hundred rows of a thousand columns stay small.
+    constexpr int CaratteriPerRiga = 64 << 10;
     Anteprima a;
     FileImportato::Lettore lettore(file, formato);
     lettore.fermaCon(fermato);
-    QStringList valori;
-    while (int(a.righe.size()) < righe && lettore.prossima(valori)) {
-        a.colonne = std::max(a.colonne, int(valori.size()));
-        a.valori = a.valori || std::any_of(valori.begin(), valori.end(), [](const QString &v) {
-                       return !Testo::Rifila(QStringView(v)).isEmpty();
-                   });
-        a.righe.push_back(valori);
+    FileImportato::RigaGrezza riga;
+    while (int(a.righe.size()) < righe && lettore.prossima(riga)) {
+        a.colonne = std::max(a.colonne, riga.valori());
+        a.colonneInTutto = std::max(a.colonneInTutto, riga.colonne());
+        QStringList valori;
+        valori.reserve(riga.valori());
+        const int mostrati = std::clamp(CaratteriPerRiga / std::max(1, riga.valori()), 64, 1000);
+        for (int i = 0; i < riga.valori(); ++i) {
+            // Only the bytes of the characters shown are decoded (at most 4 a character).
+            QString v = FileImportato::Decodifica(riga.valore(i).left(4 * mostrati), lettore.codificaGrezza());
+            if (v.size() > mostrati)
+                v = v.left(mostrati); // a string of its own size, not the longer one's
+            a.valori = a.valori || !Testo::Rifila(QStringView(v)).isEmpty();
+            valori.append(std::move(v));
+        }
+        a.righe.push_back(std::move(valori));
     }
-    a.tutto = !lettore.prossima(valori) && !(fermato && *fermato);
+    a.tutto = !lettore.prossima(riga) && !(fermato && *fermato);
     a.problema = lettore.problema();
     a.rigaProblema = lettore.rigaProblema();
     return a;

@@ -35,7 +35,8 @@ struct Esame {
     // Of those cards, the ones that would have no code, and no date (before any filling).
     qint64 senzaCodice = 0, senzaData = 0;
     qint64 avvisi = 0;
-    int colonne = 0; // the most values a row has
+    int colonne = 0;        // the most values a row has, up to the columns a row keeps
+    int colonneInTutto = 0; // the widest row's columns, those only counted included
     FileImportato::Problema problema = FileImportato::Problema::Nessuno;
     qint64 rigaProblema = 0; // where the problem lies, when it lies in a row
     bool interrotto = false;
@@ -62,8 +63,9 @@ Esame Esamina(const QString &file, const FileImportato::Formato &formato, const 
 
 // The first rows of a file, decoded, for the preview.
 struct Anteprima {
-    std::vector<QStringList> righe;
-    int colonne = 0;     // the most values a row has
+    std::vector<QStringList> righe; // each value cut to what a preview shows
+    int colonne = 0;        // the most values a row has, up to the columns a row keeps
+    int colonneInTutto = 0; // the widest row's columns, those only counted included
     bool valori = false; // whether any value is more than blanks
     bool tutto = false;  // whether the rows are all the file has
     FileImportato::Problema problema = FileImportato::Problema::Nessuno;

@@ -101,11 +101,11 @@ LettoreCartella::LettoreCartella(const QString &percorso, int foglio) : m_percor
 
 LettoreCartella::~LettoreCartella() = default;
 
-bool LettoreCartella::salva(bool riga, const RigaGrezza &letta) {
+bool LettoreCartella::salva(bool riga, const RigaGrezza &letta, qint64 volte) {
     if (!m_salvate)
         return riga;
     if (riga) {
-        if (!m_salvate->aggiungi(letta))
+        if (!m_salvate->aggiungi(letta, volte))
             m_salvate.reset();
     } else if (m_finito && m_problema == Problema::Nessuno) {
         // The whole sheet: kept for the next reading.
@@ -117,18 +117,32 @@ bool LettoreCartella::salva(bool riga, const RigaGrezza &letta) {
 bool LettoreCartella::prossima(RigaGrezza &riga) {
     if (m_problema != Problema::Nessuno)
         return false;
+    if (m_ancora > 0) {
+        if (m_fermato && *m_fermato)
+            return false;
+        --m_ancora;
+        riga = m_ripetuta;
+        return true;
+    }
+    qint64 volte = 1;
+    bool letta = false;
     if (m_lettura) {
         if (m_fermato && *m_fermato)
             return false;
-        const bool letta = m_lettura->prossima(riga);
+        letta = m_lettura->prossima(riga, volte);
         if (m_lettura->errore())
             m_problema = Problema::Illeggibile;
-        return letta;
+    } else {
+        letta = m_righe->prossima(riga, volte, m_fermato);
+        m_problema = m_righe->problema();
+        m_finito = m_righe->finita();
+        salva(letta, riga, volte);
     }
-    const bool letta = m_righe->prossima(riga, m_fermato);
-    m_problema = m_righe->problema();
-    m_finito = m_righe->finita();
-    return salva(letta, riga);
+    if (letta && volte > 1) {
+        m_ripetuta = riga;
+        m_ancora = volte - 1;
+    }
+    return letta;
 }
 
 Libro LeggiLibro(const QString &percorso, const std::atomic<bool> *fermato) {

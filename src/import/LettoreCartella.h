@@ -14,7 +14,7 @@ namespace FileImportato {
 
 // The rows of one sheet of a workbook (.xlsx or .ods), its XML inflated and parsed a block
 // at a time: never the whole sheet in memory (a sheet read whole is kept on disk for the
-// next reading, RigheSalvate). Values come out in UTF-8.
+// next reading, RigheSalvate, a repeated row once). Values come out in UTF-8.
 class LibroXlsx;
 
 class LettoreCartella {
@@ -32,7 +32,7 @@ public:
     void fermaCon(const std::atomic<bool> *fermato) { m_fermato = fermato; }
 
 private:
-    bool salva(bool riga, const RigaGrezza &letta);
+    bool salva(bool riga, const RigaGrezza &letta, qint64 volte);
 
     QString m_percorso;
     int m_foglio;
@@ -45,6 +45,9 @@ private:
     Problema m_problema = Problema::Nessuno;
     bool m_finito = false;
     const std::atomic<bool> *m_fermato = nullptr;
+    // A row that stands several times: read once, given again from here.
+    RigaGrezza m_ripetuta;
+    qint64 m_ancora = 0;
 };
 
 // What a workbook is and the names of its sheets (an .ods is read to its end for them).

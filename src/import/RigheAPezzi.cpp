@@ -17,19 +17,20 @@ void RigheAPezzi::prendi(Pezzo &&p) {
         metti(p);
 }
 
-bool RigheAPezzi::prossima(RigaGrezza &riga, const std::atomic<bool> *fermato) {
+bool RigheAPezzi::prossima(RigaGrezza &riga, qint64 &quante, const std::atomic<bool> *fermato) {
     while (m_pronte.empty() && m_problema == Problema::Nessuno) {
         if (fermato && *fermato)
             return false;
+        // The pieces sent before come first: a one-piece parse may have taken over after them.
+        if (!m_inVolo.empty() && (m_inVolo.size() >= PezziInVolo || m_fase != Fase::Righe)) {
+            prendi(m_inVolo.front().get());
+            m_inVolo.pop_front();
+            continue;
+        }
         if (Pezzo p; righeDelSequenziale(p)) { // one piece: its rows as they come
             prendi(std::move(p));
             if (!m_pronte.empty() || m_problema != Problema::Nessuno)
                 break;
-        }
-        if (!m_inVolo.empty() && (m_inVolo.size() >= PezziInVolo || m_fase == Fase::Finita)) {
-            prendi(m_inVolo.front().get());
-            m_inVolo.pop_front();
-            continue;
         }
         if (m_fase == Fase::Finita)
             break;
@@ -42,11 +43,8 @@ bool RigheAPezzi::prossima(RigaGrezza &riga, const std::atomic<bool> *fermato) {
     if (m_pronte.empty() || m_date >= RigheMassime)
         return false;
     auto &[prima, volte] = m_pronte.front();
-    ++m_date;
-    if (--volte > 0) {
-        riga = prima;
-        return true;
-    }
+    quante = std::min(volte, RigheMassime - m_date); // never past the sheet's last row
+    m_date += quante;
     riga = std::move(prima);
     m_pronte.pop_front();
     return true;

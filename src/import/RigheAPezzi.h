@@ -24,9 +24,9 @@ public:
     RigheAPezzi(const RigheAPezzi &) = delete;
     RigheAPezzi &operator=(const RigheAPezzi &) = delete;
 
-    // The next row (a repeated row once for each time, up to the sheet's last row); false
-    // at the end, on a problem, or once *fermato is set.
-    bool prossima(RigaGrezza &riga, const std::atomic<bool> *fermato);
+    // The next row and the times it stands (a repeated row once, up to the sheet's last
+    // row); false at the end, on a problem, or once *fermato is set.
+    bool prossima(RigaGrezza &riga, qint64 &volte, const std::atomic<bool> *fermato);
     Problema problema() const { return m_problema; }
     // The sheet was read to its end.
     bool finita() const { return m_fase == Fase::Finita && m_problema == Problema::Nessuno; }
@@ -76,10 +76,44 @@ protected:
         avanti(uno, tutto, ultimo);
     }
     template <typename Foglio> void avanti(UnPezzo<Foglio> &uno, const QByteArray &blocco, bool ultimo) {
+        if (!m_chiusura.isEmpty())
+            return avantiFinoAllaChiusura(uno, blocco, ultimo);
         if (!uno.xml->leggi(blocco.constData(), std::size_t(blocco.size()), ultimo))
             m_problema = Problema::Danneggiato;
         if (ultimo)
             m_fase = Fase::Finita;
+    }
+    // The rows kept so far (m_accumulo, all within the rows' element) and those to come,
+    // up to the end tag chiusura, parsed in one piece: a row too long to cut pieces from
+    // (one huge cell) streams through the parser instead of piling up.
+    template <typename Foglio> void sequenzialeFinoA(UnPezzo<Foglio> &uno, std::unique_ptr<Foglio> foglio,
+                                                     const QByteArray &chiusura) {
+        m_chiusura = chiusura;
+        m_fase = Fase::Sequenziale;
+        uno.foglio = std::move(foglio);
+        uno.xml = std::make_unique<XmlFlusso<Foglio>>(*uno.foglio);
+        const QByteArray tutto = "<x>" + std::move(m_accumulo);
+        m_accumulo.clear();
+        if (!uno.xml->leggi(tutto.constData(), std::size_t(tutto.size()), false))
+            m_problema = Problema::Danneggiato;
+    }
+    template <typename Foglio> void avantiFinoAllaChiusura(UnPezzo<Foglio> &uno, const QByteArray &blocco, bool ultimo) {
+        QByteArray testo = std::move(m_riporto) + blocco;
+        m_riporto.clear();
+        const qsizetype fine = testo.indexOf(m_chiusura);
+        if (fine < 0 && ultimo) { // the file ends inside the rows
+            m_problema = Problema::Danneggiato;
+            return;
+        }
+        if (fine >= 0) {
+            testo = testo.left(fine) + "</x>";
+            m_fase = Fase::Finita;
+        } else { // the end tag may begin in this block and end in the next
+            m_riporto = testo.right(std::min(testo.size(), m_chiusura.size() - 1));
+            testo.chop(m_riporto.size());
+        }
+        if (!uno.xml->leggi(testo.constData(), std::size_t(testo.size()), fine >= 0))
+            m_problema = Problema::Danneggiato;
     }
 
     // The first fine bytes of m_accumulo, parsed on another core.
@@ -88,6 +122,7 @@ protected:
 
     CartellaDiLavoro &m_cartella;
     Fase m_fase = Fase::Inizio;
+    QByteArray m_chiusura, m_riporto; // a one-piece parse from within the rows: where they end
     Problema m_problema = Problema::Nessuno;
     QByteArray m_accumulo; // the XML not yet sent in a piece
 

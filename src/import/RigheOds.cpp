@@ -142,6 +142,9 @@ void RigheOds::taglia(bool ultimo) {
     if (m_accumulo.size() >= DimensionePezzo && m_taglio > 0) {
         manda(m_taglio);
         m_taglio = -1;
+    } else if (m_accumulo.size() > TestaMassima && m_gruppi == 0) {
+        // A row too long to cut (one huge cell): parsed as it streams to the table's end.
+        sequenzialeFinoA(m_uno, std::make_unique<FoglioOds>(FoglioOds::Pezzo), FineTabella);
     }
 }
 

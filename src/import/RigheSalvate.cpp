@@ -40,6 +40,7 @@ RigheSalvate::~RigheSalvate() {
 
 std::unique_ptr<RigheSalvate> RigheSalvate::Nuove(const QString &libro) {
     std::unique_ptr<RigheSalvate> r(new RigheSalvate);
+    r->m_massimo = std::max<qint64>(qint64(64) << 20, 64 * QFileInfo(libro).size());
     for (const QString &cartella : {QFileInfo(libro).absolutePath(), QDir::tempPath()}) {
         r->m_fd = IOFile::FileAnonimo(QFile::encodeName(cartella).constData());
         if (r->m_fd >= 0)
@@ -56,14 +57,23 @@ bool RigheSalvate::svuota() {
     return !m_fallite;
 }
 
-bool RigheSalvate::aggiungi(const RigaGrezza &riga) {
-    // A row: how many values, each one's length and whole length when cut, then the bytes.
+bool RigheSalvate::aggiungi(const RigaGrezza &riga, qint64 volte) {
+    // A row: how many values, how many more were only counted, how many times it stands;
+    // each value's length, whole length when cut and marks; then the values' bytes.
     metti<qint32>(m_buffer, riga.valori());
+    metti<qint32>(m_buffer, riga.oltre);
+    metti<qint64>(m_buffer, volte);
     for (int i = 0; i < riga.valori(); ++i) {
         metti<qint32>(m_buffer, qint32(riga.valore(i).size()));
         metti<qint64>(m_buffer, riga.tagliato(i));
+        metti<qint32>(m_buffer, riga.formulaSenzaValore(i) ? 1 : 0);
     }
-    m_buffer += riga.byte;
+    for (int i = 0; i < riga.valori(); ++i)
+        m_buffer += riga.valore(i);
+    // Never more than a sane multiple of the workbook: past it the rows are not kept (the
+    // next reading parses the sheet again) rather than filling the disk.
+    if (m_dimensione + m_buffer.size() > m_massimo)
+        m_fallite = true;
     return m_buffer.size() < Buffer ? !m_fallite : svuota();
 }
 
@@ -107,26 +117,32 @@ bool RigheSalvate::Lettura::riempi(qint64 almeno) {
     return true;
 }
 
-bool RigheSalvate::Lettura::prossima(RigaGrezza &riga) {
+bool RigheSalvate::Lettura::prossima(RigaGrezza &riga, qint64 &volte) {
+    constexpr qsizetype Testa = 2 * sizeof(qint32) + sizeof(qint64), PerValore = 2 * sizeof(qint32) + sizeof(qint64);
     auto disponibili = [&] { return m_blocco.size() - m_posizione; };
-    if (disponibili() < qsizetype(sizeof(qint32)) && !riempi(sizeof(qint32)))
+    if (disponibili() < Testa && !riempi(Testa))
         return false;
     const qint32 valori = prendi<qint32>(m_blocco.constData() + m_posizione);
-    const qsizetype testa = sizeof(qint32) + valori * qsizetype(sizeof(qint32) + sizeof(qint64));
+    const qsizetype testa = Testa + valori * PerValore;
     if (disponibili() < testa && !riempi(testa))
         return false;
     qsizetype byte = 0;
     for (qint32 i = 0; i < valori; ++i)
-        byte += prendi<qint32>(m_blocco.constData() + m_posizione + 4 + i * 12);
+        byte += prendi<qint32>(m_blocco.constData() + m_posizione + Testa + i * PerValore);
     if (disponibili() < testa + byte && !riempi(testa + byte))
         return false;
     riga.svuota();
     const char *p = m_blocco.constData() + m_posizione, *dati = p + testa;
+    volte = prendi<qint64>(p + 2 * sizeof(qint32));
     for (qint32 i = 0; i < valori; ++i) {
-        const qint32 lunghezza = prendi<qint32>(p + 4 + i * 12);
-        riga.aggiungi(dati, lunghezza, prendi<qint64>(p + 8 + i * 12));
+        const char *v = p + Testa + i * PerValore;
+        const qint32 lunghezza = prendi<qint32>(v);
+        riga.aggiungi(dati, lunghezza, prendi<qint64>(v + sizeof(qint32)));
+        if (prendi<qint32>(v + sizeof(qint32) + sizeof(qint64)) & 1)
+            riga.senzaValore.push_back(i);
         dati += lunghezza;
     }
+    riga.oltre = prendi<qint32>(p + sizeof(qint32));
     m_posizione += testa + byte;
     return true;
 }

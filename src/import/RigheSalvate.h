@@ -23,8 +23,9 @@ public:
 
     // New rows to fill; null when no file can be made for them.
     static std::unique_ptr<RigheSalvate> Nuove(const QString &libro);
-    // False when the file cannot take the row: the rows are then of no use.
-    bool aggiungi(const RigaGrezza &riga);
+    // A row standing volte times, kept once. False when the file cannot take the row, or
+    // the rows outgrow a sane multiple of the workbook's size: the rows are then of no use.
+    bool aggiungi(const RigaGrezza &riga, qint64 volte);
     // The rows are all the sheet's: kept for the next reading, in the place of any before.
     static void Conserva(std::unique_ptr<RigheSalvate> righe, const QString &libro, const Impronta &impronta,
                          int foglio);
@@ -36,8 +37,9 @@ public:
     class Lettura {
     public:
         explicit Lettura(std::shared_ptr<const RigheSalvate> righe) : m_righe(std::move(righe)) {}
-        // False at the end, or when the file cannot be read (errore).
-        bool prossima(RigaGrezza &riga);
+        // The next row and the times it stands; false at the end, or when the file cannot
+        // be read (errore).
+        bool prossima(RigaGrezza &riga, qint64 &volte);
         bool errore() const { return m_errore; }
         qint64 letti() const { return m_letti; }
         qint64 dimensione() const;
@@ -56,7 +58,7 @@ private:
     bool svuota();
 
     int m_fd = -1;
-    qint64 m_dimensione = 0;
+    qint64 m_dimensione = 0, m_massimo = 0;
     QByteArray m_buffer;
     bool m_fallite = false;
     QString m_libro;

@@ -68,8 +68,10 @@ void RigheXlsx::leggiBlocco(const QByteArray &blocco, bool ultimo) {
 }
 
 void RigheXlsx::taglia(bool ultimo) {
+    // Only the bytes not looked at yet are searched (a tag may straddle the old and the new).
+    const qsizetype da = std::max<qsizetype>(0, m_scandito - Fine.size());
     // The rows up to </sheetData> are the last piece; what follows holds no cells.
-    if (const qsizetype fine = m_accumulo.indexOf(Fine); fine >= 0) {
+    if (const qsizetype fine = m_accumulo.indexOf(Fine, da); fine >= 0) {
         mandaPezzo(fine);
         m_accumulo.clear();
         m_fase = Fase::Finita;
@@ -79,10 +81,15 @@ void RigheXlsx::taglia(bool ultimo) {
         m_problema = Problema::Danneggiato;
         return;
     }
-    if (m_accumulo.size() >= DimensionePezzo) {
-        const qsizetype fine = m_accumulo.lastIndexOf(FineRiga);
-        if (fine >= 0)
-            mandaPezzo(fine + FineRiga.size());
+    for (qsizetype riga = m_accumulo.indexOf(FineRiga, da); riga >= 0; riga = m_accumulo.indexOf(FineRiga, riga + 1))
+        m_taglio = riga + FineRiga.size();
+    m_scandito = m_accumulo.size();
+    if (m_accumulo.size() >= DimensionePezzo && m_taglio > 0) {
+        mandaPezzo(m_taglio);
+        m_scandito -= m_taglio;
+        m_taglio = -1;
+    } else if (m_accumulo.size() > TestaMassima) { // a row too long to cut: parsed as it streams
+        sequenzialeFinoA(m_uno, std::make_unique<FoglioXlsx>(m_libro), Fine);
     }
 }
 

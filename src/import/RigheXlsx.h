@@ -24,7 +24,9 @@ private:
     void taglia(bool ultimo);
 
     const LibroXlsx &m_libro;
-    qint64 m_ultima = 0; // the number of the last row given
+    qint64 m_ultima = 0;      // the number of the last row given
+    qsizetype m_scandito = 0; // of m_accumulo, looked at for the ends of rows
+    qsizetype m_taglio = -1;  // the last end of a row found there
     UnPezzo<FoglioXlsx> m_uno;
 };
 
