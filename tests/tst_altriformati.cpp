@@ -30,6 +30,7 @@ struct Carta {
     QStringList campi; // Campo01 ... as far as given
     QString codice, data, note;
     bool segnalata = false;
+    bool senzaSegnalazione = false; // the flag neither "Sì" nor "No", as in an all-zero card
 };
 
 TScheda scheda(const Carta &c) {
@@ -39,7 +40,8 @@ TScheda scheda(const Carta &c) {
     CampoDaTesto(s, Campo::Codice, c.codice);
     CampoDaTesto(s, Campo::Data, c.data);
     CampoDaTesto(s, Campo::Note, c.note);
-    ScriviSegnalato(s, c.segnalata);
+    if (!c.senzaSegnalazione)
+        ScriviSegnalato(s, c.segnalata);
     return s;
 }
 
@@ -55,6 +57,11 @@ const QList<Carta> Carte = {
     {{QStringLiteral("Antico"), QString(), QString(), QStringLiteral("dopo tre vuoti")}, QStringLiteral("X"),
      QStringLiteral("01/01/1850"), QStringLiteral("31/12/1999"), false},
     {{}, QString(), QString(), QString(), false},
+    // Escapes of the .xlsx format as text, a wholly empty card (its flag empty too: only
+    // its number says it is there) and a card after it.
+    {{QStringLiteral("a_x0041_b"), QStringLiteral("_x005F_")}, QStringLiteral("E"), QString(), QString(), false},
+    {{}, QString(), QString(), QString(), false, true},
+    {{QStringLiteral("dopo la vuota")}, QStringLiteral("F"), QString(), QString(), false},
 };
 
 QByteArray eseguiUnzip(const QString &zip, const QString &parte) {
@@ -213,8 +220,10 @@ void TestAltriFormati::andataERitorno() {
     QCOMPARE(int(schede.size()), Carte.size());
     for (int i = 0; i < int(schede.size()); ++i)
         for (int c = 0; c < Importazione::Destinazioni; ++c)
-            QVERIFY2(StessoValore(schede[std::size_t(i)], scheda(Carte[i]), Importazione::CampoDi(c)),
-                     qPrintable(QStringLiteral("card %1, %2").arg(i + 1).arg(Importazione::NomeDi(c))));
+            // A flag that was neither comes back as a card written by the program has it: "No".
+            if (!(Carte[i].senzaSegnalazione && Importazione::CampoDi(c) == Campo::Segnalato))
+                QVERIFY2(StessoValore(schede[std::size_t(i)], scheda(Carte[i]), Importazione::CampoDi(c)),
+                         qPrintable(QStringLiteral("card %1, %2").arg(i + 1).arg(Importazione::NomeDi(c))));
     QVERIFY(QDir(m_dir->path()).entryList({QStringLiteral("*varnelio-tmp*")}, QDir::Hidden | QDir::Files).isEmpty());
 }
 
@@ -373,6 +382,8 @@ void TestAltriFormati::celleInLibroFattoAMano() {
               libro("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
                     "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>1</v></c><c r=\"B3\" t=\"inlineStr\"><is><t>in linea</t></is>"
                     "</c><c r=\"C3\" t=\"b\"><v>0</v></c><c r=\"D3\" t=\"e\"><v>#DIV/0!</v></c>"
+                    "<c r=\"E3\" t=\"inlineStr\"><is><t>a_x000D_b_x005F_x0041_</t></is></c>"
+                    "<c r=\"F3\"><f>SUM(A1:A2)</f></c>"
                     "<c r=\"XFD3\"><v>2</v></c></row>"));
     const FileImportato::Rilevato r = FileImportato::Rileva(file("mano.xlsx"));
     QCOMPARE(r.formato.tipo, FileImportato::Tipo::Xlsx);
@@ -380,7 +391,15 @@ void TestAltriFormati::celleInLibroFattoAMano() {
     QCOMPARE(a.problema, Problema::Nessuno);
     QCOMPARE(int(a.righe.size()), 3);
     QCOMPARE(a.righe[1], QStringList());
-    QCOMPARE(a.righe[2].mid(0, 4), QStringList({"Rossi", "in linea", "FALSO", "#DIV/0!"}));
+    QCOMPARE(a.righe[2].mid(0, 6), QStringList({"Rossi", "in linea", "FALSO", "#DIV/0!", "a\rb_x0041_", ""}));
+    // A formula written without its result (as openpyxl writes them) is said, not guessed.
+    Importazione::Mappatura m;
+    m.colonna[0] = 5;
+    QStringList esiti;
+    Importazione::Esamina(file("mano.xlsx"), r.formato, m, [&](const Importazione::Avviso &avviso) {
+        esiti << avviso.esito;
+    });
+    QCOMPARE(esiti, QStringList{QStringLiteral("La formula non ha un valore salvato: il campo resterà vuoto.")});
     // The last column of the sheet is read, and counted: a row keeps the first thousand.
     QCOMPARE(a.righe[2].size(), FileImportato::ColonneTenute);
     QCOMPARE(a.colonneInTutto, 16384);

@@ -4,6 +4,7 @@
 #include "AltriFormati.h"
 
 #include "Archivio.h"
+#include "EscapeXlsx.h"
 #include "FileAtomico.h"
 #include "TabellaSchede.h"
 
@@ -43,14 +44,19 @@ lxw_worksheet *nuovoFoglio(lxw_workbook *libro, int numero, const Stili &f, cons
 
 // A text cell; the empty text makes no cell. A text longer than a cell holds (only a
 // typed one can be) is cut there.
-lxw_error testo(lxw_worksheet *foglio, lxw_row_t riga, int colonna, const QByteArray &valore, lxw_format *formato) {
-    if (valore.isEmpty())
+lxw_error testo(lxw_worksheet *foglio, lxw_row_t riga, int colonna, const QByteArray &dato, lxw_format *formato) {
+    if (dato.isEmpty())
         return LXW_NO_ERROR;
-    constexpr int Massimo = 32767; // Excel's limit of a cell
-    // Only a text of more bytes than the limit can have more characters.
-    if (valore.size() > Massimo && QString::fromUtf8(valore).size() > Massimo)
-        return worksheet_write_string(foglio, riga, lxw_col_t(colonna),
-                                      QString::fromUtf8(valore).left(Massimo).toUtf8().constData(), formato);
+    const QByteArray valore = EscapeXlsx::Con(dato);
+    constexpr int Massimo = 32767; // Excel's limit of a cell, in UTF-16 units
+    // Only a text of more bytes than the limit can have more characters; never cut between
+    // the two halves of a character beyond the BMP.
+    if (valore.size() > Massimo && QString::fromUtf8(valore).size() > Massimo) {
+        QString cella = QString::fromUtf8(valore).left(Massimo);
+        if (cella.back().isHighSurrogate())
+            cella.chop(1);
+        return worksheet_write_string(foglio, riga, lxw_col_t(colonna), cella.toUtf8().constData(), formato);
+    }
     return worksheet_write_string(foglio, riga, lxw_col_t(colonna), valore.constData(), formato);
 }
 

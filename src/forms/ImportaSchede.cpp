@@ -230,6 +230,7 @@ Importazione::Mappatura TfrmImportaSchede::mappatura() const {
     for (int d = 0; d < Importazione::Destinazioni; ++d)
         m.colonna[std::size_t(d)] = cmbDestinazione[d]->currentData().toInt();
     m.intestazioni = chkIntestazioni->isChecked();
+    m.colonnaNumero = m.intestazioni ? m_colonnaNumero : -1;
     return m;
 }
 

@@ -69,6 +69,7 @@ private:
     QString m_file;
     FileImportato::Tipo m_tipo = FileImportato::Tipo::Delimitato;
     QStringList m_primaRiga;
+    int m_colonnaNumero = -1; // the cards' numbers, as the automatic mapping found them
     ModelloTesti *m_anteprima;
     std::optional<bool> m_intestazioniScelte; // the check box as the user set it
     bool m_aggiornando = false;               // the options are being set by the program, not the user

@@ -148,6 +148,7 @@ void TfrmImportaSchede::caricaAnteprima() {
     for (QLabel *t : titDestinazione)
         titoli.append(t->text());
     Importazione::Mappatura m = Importazione::MappaturaAutomatica(m_primaRiga, titoli);
+    m_colonnaNumero = m.colonnaNumero;
     // The first row is the columns' names when some of them are names of the card's parts
     // (always in a Database.xls), unless the user says otherwise.
     const bool intestazioni =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RigaGrezza.h"
+#include "EscapeXlsx.h"
 
 #include <algorithm>
 
@@ -40,6 +41,9 @@ public:
     }
     // A formula cell whose value the file does not keep (a notice tells it).
     void senzaValore() { m_senzaValore = true; }
+    // An .xlsx text's escapes as the spreadsheet shows them: "_x000D_" is a carriage
+    // return, "_x005F_" the underscore of a text that holds "_x" itself.
+    void decodificaEscape() { m_byte = EscapeXlsx::Senza(m_byte); }
 
 private:
     QByteArray m_byte;

@@ -151,8 +151,10 @@ struct Testi {
             ++fonetica;
     }
     void fine(const char *nome) {
-        if (std::strcmp(nome, "si") == 0)
+        if (std::strcmp(nome, "si") == 0) {
+            cella.decodificaEscape();
             libro.aggiungiTesto(cella);
+        }
         else if (std::strcmp(nome, "t") == 0)
             inTesto = false;
         else if (std::strcmp(nome, "rPh") == 0)
@@ -251,7 +253,8 @@ bool LeggiRiferimento(const char *r, int &colonna, qint64 &riga) {
     colonna = 0;
     int lettere = 0;
     for (; *r >= 'A' && *r <= 'Z'; ++r, ++lettere)
-        colonna = colonna * 26 + (*r - 'A' + 1);
+        if (lettere < 3) // more letters are no column of a sheet: only counted, never summed past an int
+            colonna = colonna * 26 + (*r - 'A' + 1);
     riga = 0;
     int cifre = 0;
     for (; *r >= '0' && *r <= '9' && cifre < 8; ++r, ++cifre)
@@ -289,8 +292,11 @@ void FoglioXlsx::inizio(const char *nome, const char **a) {
         m_valore.resize(0);
         m_cella.svuota();
         m_inCella = true;
+        m_formula = m_conValore = false;
     } else if (m_inCella && std::strcmp(nome, "v") == 0) {
-        m_inValore = true;
+        m_inValore = m_conValore = true;
+    } else if (m_inCella && std::strcmp(nome, "f") == 0) {
+        m_formula = true;
     } else if (m_inCella && std::strcmp(nome, "t") == 0) {
         m_inTesto = m_fonetica == 0;
     } else if (m_inCella && std::strcmp(nome, "rPh") == 0) {
@@ -314,12 +320,15 @@ void FoglioXlsx::cella() {
             return danno();
     } else if (m_tipo == "str" || m_tipo == "e") {
         m_cella.aggiungi(m_valore);
+        m_cella.decodificaEscape();
     } else if (m_tipo == "b") {
         m_cella.aggiungi(Booleano(m_valore.trimmed() == "1"));
     } else if (m_tipo == "d") {
         const QByteArray data = DataIso(m_valore.trimmed());
         m_cella.aggiungi(data.isEmpty() ? m_valore : data);
-    } else if (m_tipo != "inlineStr") {
+    } else if (m_tipo == "inlineStr") {
+        m_cella.decodificaEscape();
+    } else {
         bool ok = false;
         const double v = m_valore.trimmed().toDouble(&ok);
         const LibroXlsx::Mostra come = m_libro.stile(m_stile);
@@ -330,6 +339,8 @@ void FoglioXlsx::cella() {
             testo = OraSeriale(v);
         m_cella.aggiungi(testo.isEmpty() ? NumeroDaTesto(m_valore) : testo);
     }
+    if (m_formula && !m_conValore) // written without its result (openpyxl does): said, not guessed
+        m_cella.senzaValore();
     if (!m_cella.vuota())
         m_cella.metti(m_riga, m_colonna);
 }

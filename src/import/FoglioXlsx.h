@@ -83,6 +83,7 @@ private:
     RigaGrezza m_riga;
     qint64 m_numeroRiga = -1;
     bool m_inRiga = false, m_inCella = false, m_inValore = false, m_inTesto = false;
+    bool m_formula = false, m_conValore = false; // the cell has a formula, a value
     int m_fonetica = 0; // inside <rPh>: readings, not text
     int m_colonna = -1;
     QByteArray m_tipo, m_valore;

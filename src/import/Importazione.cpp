@@ -180,6 +180,10 @@ bool ConvertiRiga(const FileImportato::RigaGrezza &riga, FileImportato::Codifica
         const int c = mappatura.colonna[std::size_t(d)];
         if (c < 0 || c >= riga.valori())
             continue;
+        if (riga.formulaSenzaValore(c)) {
+            segnala(c, QString(), 0, QStringLiteral("La formula non ha un valore salvato: il campo resterà vuoto."));
+            continue;
+        }
         const QByteArray valore = riga.valore(c);
         const auto *b = reinterpret_cast<const unsigned char *>(valore.constData());
         int inizio = 0, fine = int(valore.size());
@@ -213,6 +217,9 @@ bool ConvertiRiga(const FileImportato::RigaGrezza &riga, FileImportato::Codifica
         if (campo == Campo::Codice || campo == Campo::Data)
             (campo == Campo::Codice ? codice : data) = ByteDiCampo(dove, campo).lunghezza > 0;
     }
+    // A row of the program's own export that holds only its number is an empty card.
+    if (!qualcosa && mappatura.colonnaNumero >= 0 && mappatura.colonnaNumero < riga.valori())
+        qualcosa = !riga.valore(mappatura.colonnaNumero).trimmed().isEmpty();
     if (mancanti)
         *mancanti = {!codice, !data};
     if (scheda && qualcosa) {

@@ -89,6 +89,12 @@ Mappatura MappaturaAutomatica(const QStringList &primaRiga, const QStringList &t
             }
     }
     m.intestazioni = std::any_of(m.colonna.begin(), m.colonna.end(), [](int c) { return c >= 0; });
+    if (m.intestazioni)
+        for (int c = 0; c < int(intestazioni.size()); ++c)
+            if (!usata[std::size_t(c)] && intestazioni[c] == Normalizzato(QStringLiteral("N."))) {
+                m.colonnaNumero = c;
+                break;
+            }
     return m;
 }
 

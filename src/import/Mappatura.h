@@ -25,6 +25,9 @@ struct Mappatura {
     // What a card that would have no code, or no date, gets instead (empty: nothing), so
     // that it can be saved after an edit like any card ("dd/mm/yyyy" for the date).
     QString codiceMancante, dataMancante;
+    // The column of the cards' numbers ("N." of the program's own exports), -1 for none: a
+    // row with its number is a card, an empty card too, so that no later number shifts.
+    int colonnaNumero = -1;
 
     Mappatura() { colonna.fill(-1); }
 };
