@@ -5,6 +5,7 @@
 #include "Archivio.h"
 #include "DiscoPieno.h"
 #include "FileImportato.h"
+#include "FormatoNumero.h"
 #include "Importazione.h"
 #include "ProtezioneCsv.h"
 #include "TabellaSchede.h"
@@ -131,6 +132,11 @@ private Q_SLOTS:
     void comeLoSalvaLibreOffice();
     void numeriComeMostrati_data();
     void numeriComeMostrati();
+    void formatiNumerici_data();
+    void formatiNumerici();
+    void formatiComeLiMostraLibreOffice_data();
+    void formatiComeLiMostraLibreOffice();
+    void odsComeLoLeggeLibreOffice();
     void cartelleRifiutate_data();
     void cartelleRifiutate();
     void celleInLibroFattoAMano();
@@ -231,6 +237,8 @@ void TestAltriFormati::celleDelFoglio() {
     // Edits of the grid are written; the date is a date cell where it is "dd/mm/yyyy", "N."
     // a number, every other value a text cell; the header row bold and frozen.
     m_tabella.setData(m_tabella.index(1, 3), QStringLiteral("  modificata  "), Qt::EditRole);
+    m_tabella.setData(m_tabella.index(1, 4), QStringLiteral("riga1\nriga2"), Qt::EditRole);
+    m_tabella.setData(m_tabella.index(1, 5), QStringLiteral("tab\tin"), Qt::EditRole);
     QCOMPARE(AltriFormati::Scrivi(file("s.xlsx"), Formato::Xlsx, m_tabella), EsitoEsportazione::Scritto);
     const QByteArray foglio = eseguiUnzip(file("s.xlsx"), QStringLiteral("xl/worksheets/sheet1.xml"));
     QVERIFY(foglio.contains("state=\"frozen\""));
@@ -250,6 +258,25 @@ void TestAltriFormati::celleDelFoglio() {
     QVERIFY(contenuto.contains("office:value-type=\"float\" office:value=\"1\""));
     QVERIFY(contenuto.contains("<text:p>a <text:s/>due <text:s text:c=\"2\"/>spazi</text:p>"));
     QVERIFY(contenuto.contains("<text:p>modificata</text:p>"));
+    // Lines as paragraphs and tabs as they are: what LibreOffice shows (it drops both a
+    // <text:line-break/> and a <text:tab/> in a cell).
+    QVERIFY(contenuto.contains("<text:p>riga1</text:p><text:p>riga2</text:p>"));
+    QVERIFY(contenuto.contains("<text:p>tab\tin</text:p>"));
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (!soffice.isEmpty()) {
+        QProcess lo;
+        lo.setWorkingDirectory(m_dir->path());
+        lo.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + m_dir->path() + QStringLiteral("/lo"),
+                           QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                           QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1,,1040,false,true,true"),
+                           file("s.ods")});
+        QVERIFY(lo.waitForFinished(180000));
+        QFile mostrato(file("s.csv"));
+        QVERIFY(mostrato.open(QIODevice::ReadOnly));
+        const QByteArray comeLoMostra = mostrato.readAll();
+        QVERIFY(comeLoMostra.contains("\"riga1\nriga2\""));
+        QVERIFY(comeLoMostra.contains("tab\tin"));
+    }
     QVERIFY(eseguiUnzip(file("s.ods"), QStringLiteral("settings.xml")).contains("VerticalSplitMode"));
 
     QCOMPARE(AltriFormati::Scrivi(file("s.csv"), Formato::CsvPuntoEVirgola, m_tabella), EsitoEsportazione::Scritto);
@@ -340,6 +367,164 @@ void TestAltriFormati::numeriComeMostrati() {
     QCOMPARE(FileImportato::ValoriFoglio::NumeroDaTesto(valore), mostrato);
 }
 
+void TestAltriFormati::formatiNumerici_data() {
+    using FileImportato::Epoca;
+    QTest::addColumn<QByteArray>("codice");
+    QTest::addColumn<double>("valore");
+    QTest::addColumn<int>("epoca");
+    QTest::addColumn<QByteArray>("mostrato");
+    const int x1900 = int(Epoca::Excel1900), x1904 = int(Epoca::Excel1904), ods = int(Epoca::Continua);
+    struct Caso {
+        const char *nome, *codice;
+        double valore;
+        int epoca;
+        const char *mostrato;
+    };
+    const Caso casi[] = {
+        {"postal code", "00000", 184, x1900, "00184"},
+        {"thousands", "#,##0", 1234567, x1900, "1.234.567"},
+        {"fixed decimals", "0.00", 3.1, x1900, "3,10"},
+        {"negative with thousands", "#,##0.00", -1234.567, x1900, "-1.234,57"},
+        {"optional decimals", "0.##", 2.5, x1900, "2,5"},
+        {"percent", "0%", 0.15, x1900, "15%"},
+        {"percent with decimals", "0.00%", 0.0725, x1900, "7,25%"},
+        {"currency", "[$€-410]\\ #,##0.00;[RED]\\-[$€-410]\\ #,##0.00", 1234.5, x1900, "€ 1.234,50"},
+        {"currency negative", "[$€-410]\\ #,##0.00;[RED]\\-[$€-410]\\ #,##0.00", -1234.5, x1900, "-€ 1.234,50"},
+        {"accounting zero", "#,##0;-#,##0;\"-\"", 0, x1900, "-"},
+        {"thousands scaled", "#,##0.0,\" k\"", 1234567, x1900, "1.234,6 k"},
+        {"scientific", "0.00E+00", 12345, x1900, "1,23E+04"},
+        {"scientific small", "0.00E+00", 0.000123, x1900, "1,23E-04"},
+        {"engineering", "##0.0E+0", 12345, x1900, "12,3E+3"},
+        {"literal prefix", "\"+39 \"0", 3331234567, x1900, "+39 3331234567"},
+        {"phone pattern", "000\\-0000", 5551234, x1900, "555-1234"},
+        {"general", "General", 0.30000000000000004, x1900, "0,3"},
+        {"text section", "@", 12, x1900, "12"},
+        {"condition", "[<1000]0;#,##0\" grandi\"", 5000, x1900, "5.000 grandi"},
+        {"built-in date (14)", "dd/mm/yyyy", 45356, x1900, "05/03/2024"},
+        {"date before 1900", "dd/mm/yyyy", -18260, x1900, "01/01/1850"},
+        {"29 February 1900", "dd/mm/yyyy", 60, x1900, "29/02/1900"},
+        {"1904 system", "dd/mm/yyyy", 43894, x1904, "05/03/2024"},
+        {"date before 1900 in an .ods", "dd/mm/yyyy", -18260, ods, "01/01/1850"},
+        {"long date", "dddd d mmmm yyyy", 45356, x1900, "martedì 5 marzo 2024"},
+        {"month and year", "mmm-yy", 45356, x1900, "mar-24"},
+        {"date and time", "dd/mm/yyyy hh:mm", 45356.4375, x1900, "05/03/2024 10:30"},
+        {"time of day", "hh:mm:ss", 1.5, x1900, "12:00:00"},
+        {"elapsed hours", "[h]:mm:ss", 1.5, x1900, "36:00:00"},
+        {"elapsed minutes", "[mm]:ss", 0.0625, x1900, "90:00"},
+        {"minutes and seconds", "mm:ss.0", 0.000723, x1900, "01:02,5"},
+        {"twelve hours", "h:mm AM/PM", 0.75, x1900, "6:00 PM"},
+        {"rounded to the second", "hh:mm:ss", 0.99999999, x1900, "00:00:00"},
+        {"date out of range", "dd/mm/yyyy", 3e7, x1900, ""},
+    };
+    for (const Caso &c : casi)
+        QTest::newRow(c.nome) << QByteArray(c.codice) << c.valore << c.epoca << QByteArray(c.mostrato);
+    // The formats an .xlsx names by number only.
+    QTest::newRow("built-in 14") << QByteArray("#14") << 45356.0 << x1900 << QByteArray("05/03/2024");
+    QTest::newRow("built-in 14 before 1900") << QByteArray("#14") << -18260.0 << x1900 << QByteArray("01/01/1850");
+    QTest::newRow("built-in 46") << QByteArray("#46") << 1.5 << x1900 << QByteArray("36:00:00");
+    QTest::newRow("built-in 4") << QByteArray("#4") << 1234.5 << x1900 << QByteArray("1.234,50");
+    QTest::newRow("built-in 10") << QByteArray("#10") << 0.5 << x1900 << QByteArray("50,00%");
+    QTest::newRow("built-in 22") << QByteArray("#22") << 45356.75 << x1900 << QByteArray("05/03/2024 18:00");
+}
+
+void TestAltriFormati::formatiNumerici() {
+    QFETCH(QByteArray, codice);
+    QFETCH(double, valore);
+    QFETCH(int, epoca);
+    QFETCH(QByteArray, mostrato);
+    const FileImportato::FormatoNumero f = codice.startsWith('#') && codice.size() <= 3
+                                               ? FileImportato::FormatoNumero::Incorporato(codice.mid(1).toInt())
+                                               : FileImportato::FormatoNumero(codice);
+    QByteArray testo;
+    QCOMPARE(f.mostra(valore, FileImportato::Epoca(epoca), testo), !mostrato.isEmpty());
+    if (!mostrato.isEmpty())
+        QCOMPARE(testo, mostrato);
+}
+
+// formati.ods and formati.xlsx are LibreOffice's own (soffice --headless --convert-to ods
+// and xlsx of formati.fods); what LibreOffice shows of them, its CSV "as shown", is the
+// expected text, in Italian conventions throughout (LibreOffice itself shows its .xlsx
+// currency with English separators and a number without a format of its own as "0.3").
+void TestAltriFormati::formatiComeLiMostraLibreOffice_data() {
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("dataLunga");
+    QTest::newRow("ods") << "formati.ods" << "martedì 5 marzo 2024";
+    QTest::newRow("xlsx") << "formati.xlsx" << "martedì, 5 marzo 2024"; // LibreOffice writes the comma
+}
+
+void TestAltriFormati::formatiComeLiMostraLibreOffice() {
+    QFETCH(QString, nome);
+    QFETCH(QString, dataLunga);
+    const QString percorso = QStringLiteral(FIXTURES "/") + nome;
+    const FileImportato::Rilevato r = FileImportato::Rileva(percorso);
+    QCOMPARE(r.problema, Problema::Nessuno);
+    const Importazione::Anteprima a = Importazione::LeggiAnteprima(percorso, r.formato, 30);
+    QCOMPARE(a.problema, Problema::Nessuno);
+    QStringList colonnaA, mostrati;
+    for (std::size_t i = 1; i < a.righe.size(); ++i) {
+        colonnaA << a.righe[i].value(0);
+        mostrati << a.righe[i].value(2);
+    }
+    // The first column's format is the column's own, not its cells'.
+    QCOMPARE(colonnaA.mid(0, 2), QStringList({"00184", "47121"}));
+    const QStringList attesi = {"00184", "1.234.567", "3,10", "-1.234,57", "15%", "7,25%", "€ 1.234,50",
+                                "-€ 1.234,50", "05/03/2024", "01/01/1850", dataLunga, "mar-24", "05/03/2024 10:30",
+                                "14:05:09", "36:00:00", "1,23E+04", "+39 3331234567", "0,3"};
+    QCOMPARE(mostrati, attesi);
+}
+
+void TestAltriFormati::odsComeLoLeggeLibreOffice() {
+    // Indented as gnumeric writes it, a shape anchored in a cell and a comment, a line break,
+    // a tab and spaces, two paragraphs; a table within a cell (not a sheet, its rows not the
+    // sheet's), and rows enough that the sheet is cut into pieces around such tables.
+    QByteArray righe;
+    for (int i = 1; i <= 30000; ++i) {
+        righe += "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>riga " + QByteArray::number(i)
+                 + "</text:p></table:table-cell>";
+        if (i % 1000 == 0)
+            righe += "<table:table-cell><table:table table:name=\"dentro\"><table:table-row><table:table-cell>"
+                     "<text:p>interna</text:p></table:table-cell></table:table-row></table:table></table:table-cell>";
+        righe += "</table:table-row>\n";
+    }
+    const QByteArray contenuto =
+        "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\">\n"
+        "  <office:body>\n    <office:spreadsheet>\n      <table:table table:name=\"Uno\">\n"
+        "        <table:table-row>\n"
+        "          <table:table-cell office:value-type=\"string\">\n"
+        "            <text:p>Rossi</text:p>\n"
+        "            <draw:frame><draw:text-box><text:p>FORMA</text:p></draw:text-box></draw:frame>\n"
+        "            <office:annotation><text:p>commento</text:p></office:annotation>\n"
+        "          </table:table-cell>\n"
+        "          <table:table-cell office:value-type=\"string\"><text:p>a<text:line-break/>b<text:tab/>c  d"
+        "<text:s text:c=\"2\"/>e</text:p><text:p>seconda</text:p></table:table-cell>\n"
+        "          <table:table-cell><table:table table:name=\"Annidata\"><table:table-row><table:table-cell>"
+        "<text:p>dentro</text:p></table:table-cell></table:table-row></table:table></table:table-cell>\n"
+        "          <table:table-cell office:value-type=\"string\"><text:p>dopo</text:p></table:table-cell>\n"
+        "        </table:table-row>\n"
+        + righe + "      </table:table>\n      <table:table table:name=\"Due\"><table:table-row><table:table-cell>"
+        "<text:p>secondo foglio</text:p></table:table-cell></table:table-row></table:table>\n"
+        "    </office:spreadsheet>\n  </office:body>\n</office:document-content>\n";
+    scriviZip(file("gnumeric.ods"), {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                     {"styles.xml", QByteArray()}, // empty, as some producers leave it
+                                     {"content.xml", contenuto}});
+    FileImportato::Rilevato r = FileImportato::Rileva(file("gnumeric.ods"));
+    QCOMPARE(r.problema, Problema::Nessuno);
+    QCOMPARE(r.fogli, QStringList({QStringLiteral("Uno"), QStringLiteral("Due")}));
+    const Importazione::Anteprima a = Importazione::LeggiAnteprima(file("gnumeric.ods"), r.formato, 40000);
+    QCOMPARE(a.problema, Problema::Nessuno);
+    QCOMPARE(int(a.righe.size()), 30001);
+    QCOMPARE(a.righe[0], QStringList({"Rossi", "a\nb\tc  d  e\nseconda", "", "dopo"}));
+    QCOMPARE(a.righe[1000], QStringList({"riga 1000"}));
+    QCOMPARE(a.righe[30000], QStringList({"riga 30000"}));
+    r.formato.foglio = 1;
+    const Importazione::Anteprima b = Importazione::LeggiAnteprima(file("gnumeric.ods"), r.formato, 10);
+    QCOMPARE(int(b.righe.size()), 1);
+    QCOMPARE(b.righe[0], QStringList({"secondo foglio"}));
+}
+
 void TestAltriFormati::cartelleRifiutate_data() {
     QTest::addColumn<QByteArray>("righe");
     QTest::addColumn<Problema>("problema");
@@ -378,13 +563,18 @@ void TestAltriFormati::cartelleRifiutate() {
 void TestAltriFormati::celleInLibroFattoAMano() {
     // Shared texts of rich runs (readings left out), an inline text, a boolean, an error,
     // a cell of the last column; a workbook without sheets; an empty sheet.
-    scriviZip(file("mano.xlsx"),
-              libro("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+    // Its styles part is empty, as some producers leave it: no styles, not damage.
+    auto parti = libro("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
                     "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>1</v></c><c r=\"B3\" t=\"inlineStr\"><is><t>in linea</t></is>"
                     "</c><c r=\"C3\" t=\"b\"><v>0</v></c><c r=\"D3\" t=\"e\"><v>#DIV/0!</v></c>"
                     "<c r=\"E3\" t=\"inlineStr\"><is><t>a_x000D_b_x005F_x0041_</t></is></c>"
                     "<c r=\"F3\"><f>SUM(A1:A2)</f></c>"
-                    "<c r=\"XFD3\"><v>2</v></c></row>"));
+                    "<c r=\"XFD3\"><v>2</v></c></row>");
+    parti[2].second.replace("</Relationships>",
+                            "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                            "relationships/styles\" Target=\"styles.xml\"/></Relationships>");
+    parti.append({"xl/styles.xml", QByteArray()});
+    scriviZip(file("mano.xlsx"), parti);
     const FileImportato::Rilevato r = FileImportato::Rileva(file("mano.xlsx"));
     QCOMPARE(r.formato.tipo, FileImportato::Tipo::Xlsx);
     const Importazione::Anteprima a = Importazione::LeggiAnteprima(file("mano.xlsx"), r.formato, 10);
@@ -421,6 +611,7 @@ void TestAltriFormati::contenitoriRifiutati_data() {
     QTest::newRow("an .ods with a password") << "odscifrato" << Problema::Cifrato;
     QTest::newRow("an old binary .xls") << "xls" << Problema::XlsBinario;
     QTest::newRow("an .xlsx with a password") << "xlsxcifrato" << Problema::Cifrato;
+    QTest::newRow("an .ods whose content is there twice") << "doppio" << Problema::Danneggiato;
 }
 
 void TestAltriFormati::contenitoriRifiutati() {
@@ -440,6 +631,19 @@ void TestAltriFormati::contenitoriRifiutati() {
         scriviZip(percorso, parti);
     } else if (genere == QLatin1String("cifrato")) {
         scriviZip(percorso, libro("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"), true);
+    } else if (genere == QLatin1String("doppio")) {
+        // libzip will not write a name twice: the second is renamed in the written bytes
+        // (a ZIP's names carry no checksum).
+        scriviZip(percorso, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                             {"content.xml", "<a/>"},
+                             {"content.xmX", "<b/>"}});
+        QFile f(percorso);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray byte = f.readAll();
+        QCOMPARE(byte.count("content.xmX"), 2);
+        byte.replace("content.xmX", "content.xml");
+        QVERIFY(f.seek(0));
+        QCOMPARE(f.write(byte), byte.size());
     } else if (genere == QLatin1String("odscifrato")) {
         scriviZip(percorso, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
                              {"META-INF/manifest.xml", "<manifest:manifest><manifest:file-entry manifest:full-path="

@@ -5,6 +5,7 @@
 #include "DiscoPieno.h"
 #include "FileLetto.h"
 #include "Importazione.h"
+#include "LettoreCsv.h"
 #include "TabellaSchede.h"
 #include "Windows1252.h"
 
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void valoriEnormi_data();
     void valoriEnormi();
     void virgoletteSpaiate();
+    void righeDelFileConRigheVuote();
     void fileCambiatoDopoLaVerifica_data();
     void fileCambiatoDopoLaVerifica();
     void soloFileOrdinari();
@@ -282,6 +284,22 @@ void TestImportazione::regoleDeiValori_data() {
     QTest::newRow("data yyyy-mm-dd") << 21 << "2014-03-05"
                                      << "05/03/2014"
                                      << "";
+    // As a workbook's formats show dates.
+    QTest::newRow("data dd/mm/yy") << 21 << "05/03/24"
+                                   << "05/03/2024"
+                                   << "";
+    QTest::newRow("data d-mmm-yy") << 21 << "5-mar-99"
+                                   << "05/03/1999"
+                                   << "";
+    QTest::newRow("data lunga") << 21 << "martedì, 5 marzo 2024"
+                                << "05/03/2024"
+                                << "";
+    QTest::newRow("data e ora") << 21 << "05/03/2024 10:30"
+                                << "05/03/2024"
+                                << "";
+    QTest::newRow("solo mese e anno") << 21 << "mar-24"
+                                      << ""
+                                      << "Non è una data valida: la data resterà vuota.";
     QTest::newRow("data inesistente") << 21 << "31/02/2014"
                                       << ""
                                       << "Non è una data valida: la data resterà vuota.";
@@ -554,6 +572,43 @@ void TestImportazione::valoriEnormi() {
     const auto lette = schedeDi(file("Database.pro"));
     QCOMPARE(int(lette.size()), schede);
     QCOMPARE(testo(lette.back(), Campo::Campo01), QStringLiteral("Rossi"));
+}
+
+void TestImportazione::righeDelFileConRigheVuote() {
+    // Blank lines (of LF, CRLF and CR), a value over two lines: a notice names the file's
+    // line the row begins on, as an editor shows it; so does a quote left open. The same
+    // whether the text comes whole or a byte at a time (a CRLF cut between blocks).
+    const QByteArray testo = "Cognome;Data\n\nRossi;05/03/2024\r\n\r\n\"Bianchi\nAnna\";01/01/2000\r\r"
+                             "Verdi;31/02/2024\n   \nNeri;\"aperte\n";
+    const QString csv = scrivi("vuote.csv", testo);
+    FileImportato::Formato f;
+    f.separatore = ';';
+    f.codifica = Codifica::Utf8;
+    Mappatura m;
+    m.intestazioni = true;
+    m.colonna[0] = 0;
+    m.colonna[21] = 1;
+    QList<Avviso> avvisi;
+    const Esame esame = Esamina(csv, f, m, [&](const Avviso &a) { avvisi.append(a); });
+    QCOMPARE(esame.problema, Problema::VirgoletteAperte);
+    QCOMPARE(esame.rigaProblema, 10);
+    QCOMPARE(avvisi.size(), 2);
+    QCOMPARE(avvisi[0].riga, 5); // Bianchi's line break
+    QCOMPARE(avvisi[1].riga, 8); // Verdi's impossible date
+    for (const bool aByte : {false, true}) {
+        FileImportato::LettoreCsv lettore(';', true, true);
+        if (aByte)
+            for (const char c : testo)
+                lettore.leggi(&c, 1);
+        else
+            lettore.leggi(testo.constData(), std::size_t(testo.size()));
+        QVERIFY(!lettore.fine());
+        QList<qint64> linee;
+        for (const FileImportato::RigaGrezza &r : lettore.righe)
+            linee << r.linea;
+        QCOMPARE(linee, QList<qint64>({1, 3, 5, 8}));
+        QCOMPARE(lettore.lineaVirgolette(), 10);
+    }
 }
 
 void TestImportazione::virgoletteSpaiate() {

@@ -146,12 +146,12 @@ void testo(QByteArray &s, const QByteArray &v) {
         case '&': s += "&amp;"; break;
         case '<': s += "&lt;"; break;
         case '>': s += "&gt;"; break;
-        case '\t': s += "<text:tab/>"; break;
+        case '\t': s += '\t'; break; // as it is: LibreOffice drops a <text:tab/> in a cell
         case '\r':
             if (i < n && p[i] == '\n')
                 break;
             Q_FALLTHROUGH();
-        case '\n': s += "<text:line-break/>"; break;
+        case '\n': s += "</text:p><text:p>"; break; // a line its own paragraph, as LibreOffice keeps them
         }
     }
     chiudiSpazi(); // values are trimmed: only control characters at the end get here

@@ -14,7 +14,8 @@ namespace FileImportato {
 
 namespace {
 
-// A small part's XML through a handler, whole.
+// A small part's XML through a handler, whole; an empty part (some producers leave the
+// styles so) holds nothing.
 template <typename Gestore> Problema leggiXml(CartellaDiLavoro &cartella, const QByteArray &parte, Gestore &g) {
     if (const Problema p = cartella.apriFlusso(parte); p != Problema::Nessuno)
         return p;
@@ -22,6 +23,8 @@ template <typename Gestore> Problema leggiXml(CartellaDiLavoro &cartella, const 
     for (QByteArray blocco;;) {
         if (const Problema p = cartella.blocco(blocco); p != Problema::Nessuno)
             return p;
+        if (blocco.isEmpty() && cartella.letti() == 0)
+            return Problema::Nessuno;
         if (!xml.leggi(blocco.constData(), std::size_t(blocco.size()), blocco.isEmpty()))
             return Problema::Danneggiato;
         if (blocco.isEmpty())
@@ -80,54 +83,34 @@ struct PartiLibro {
     void testo(const char *, int) {}
 };
 
-// Whether a number format shows a date, a time or a number: its text without what is
-// quoted, escaped or bracketed (colours, locales), then its letters.
-LibroXlsx::Mostra formato(const QByteArray &codice) {
-    bool data = false, ora = false;
-    for (qsizetype i = 0; i < codice.size(); ++i) {
-        const char c = codice[i];
-        if (c == '"') {
-            while (++i < codice.size() && codice[i] != '"') {
-            }
-        } else if (c == '\\' || c == '_' || c == '*') {
-            ++i;
-        } else if (c == '[') {
-            const qsizetype chiusa = codice.indexOf(']', i);
-            const QByteArray dentro = codice.mid(i + 1, chiusa - i - 1).toLower();
-            ora = ora || dentro == "h" || dentro == "hh" || dentro == "m" || dentro == "mm" || dentro == "s";
-            i = chiusa < 0 ? codice.size() : chiusa;
-        } else {
-            const char m = char(std::tolower(c));
-            data = data || m == 'd' || m == 'y';
-            ora = ora || m == 'h' || m == 's';
-        }
-    }
-    return data ? LibroXlsx::Mostra::Data : ora ? LibroXlsx::Mostra::Ora : LibroXlsx::Mostra::Numero;
-}
-
-LibroXlsx::Mostra formatoIncorporato(int id) {
-    if ((id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58))
-        return LibroXlsx::Mostra::Data;
-    if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47))
-        return LibroXlsx::Mostra::Ora;
-    return LibroXlsx::Mostra::Numero;
-}
-
+// The formats of the cell styles. A spreadsheet program keeps a few hundred of each: what a
+// file holds beyond these bounds is shown as General.
+constexpr std::size_t FormatiMassimi = 4096, StiliMassimi = 65536;
 struct Stili {
     LibroXlsx &libro;
-    QHash<int, LibroXlsx::Mostra> propri;
+    QHash<int, std::size_t> formati; // by the number a style names
     bool inXf = false;
+    std::size_t stili = 0;
+    std::size_t indice(int numero) {
+        if (const auto f = formati.constFind(numero); f != formati.constEnd())
+            return *f;
+        if (libro.formati().size() >= FormatiMassimi)
+            return SIZE_MAX; // General
+        libro.formati().push_back(FormatoNumero::Incorporato(numero));
+        return formati[numero] = libro.formati().size() - 1;
+    }
     void inizio(const char *nome, const char **a) {
         if (std::strcmp(nome, "numFmt") == 0) {
             const char *id = AttributoXml(a, "numFmtId"), *codice = AttributoXml(a, "formatCode");
-            if (id && codice)
-                propri.insert(std::atoi(id), formato(codice));
+            if (id && codice && libro.formati().size() < FormatiMassimi) {
+                libro.formati().emplace_back(QByteArray(codice));
+                formati.insert(std::atoi(id), libro.formati().size() - 1);
+            }
         } else if (std::strcmp(nome, "cellXfs") == 0) {
             inXf = true;
-        } else if (inXf && std::strcmp(nome, "xf") == 0) {
+        } else if (inXf && std::strcmp(nome, "xf") == 0 && ++stili <= StiliMassimi) {
             const char *id = AttributoXml(a, "numFmtId");
-            const int n = id ? std::atoi(id) : 0;
-            libro.aggiungiStile(propri.value(n, formatoIncorporato(n)));
+            libro.aggiungiStile(indice(id ? std::atoi(id) : 0));
         }
     }
     void fine(const char *nome) {
@@ -324,20 +307,25 @@ void FoglioXlsx::cella() {
     } else if (m_tipo == "b") {
         m_cella.aggiungi(Booleano(m_valore.trimmed() == "1"));
     } else if (m_tipo == "d") {
-        const QByteArray data = DataIso(m_valore.trimmed());
-        m_cella.aggiungi(data.isEmpty() ? m_valore : data);
+        double seriale = 0;
+        QByteArray testo;
+        const FormatoNumero &f = m_libro.formato(m_stile);
+        if (SerialeIso(m_valore, seriale)
+            && (f.data() ? f : FormatoNumero(QByteArrayLiteral("dd/mm/yyyy"))).mostra(seriale, Epoca::Continua, testo))
+            m_cella.aggiungi(testo);
+        else
+            m_cella.aggiungi(m_valore);
     } else if (m_tipo == "inlineStr") {
         m_cella.decodificaEscape();
     } else {
+        // A number as its format shows it; the text as written when it is none.
         bool ok = false;
         const double v = m_valore.trimmed().toDouble(&ok);
-        const LibroXlsx::Mostra come = m_libro.stile(m_stile);
         QByteArray testo;
-        if (ok && come == LibroXlsx::Mostra::Data)
-            testo = DataSeriale(v, m_libro.sistema1904());
-        else if (ok && come == LibroXlsx::Mostra::Ora)
-            testo = OraSeriale(v);
-        m_cella.aggiungi(testo.isEmpty() ? NumeroDaTesto(m_valore) : testo);
+        if (ok && m_libro.formato(m_stile).mostra(v, m_libro.epoca(), testo))
+            m_cella.aggiungi(testo);
+        else
+            m_cella.aggiungi(NumeroDaTesto(m_valore));
     }
     if (m_formula && !m_conValore) // written without its result (openpyxl does): said, not guessed
         m_cella.senzaValore();

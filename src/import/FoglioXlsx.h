@@ -2,6 +2,7 @@
 
 #include "CartellaDiLavoro.h"
 #include "CellaFoglio.h"
+#include "FormatoNumero.h"
 
 #include <QHash>
 #include <QString>
@@ -16,8 +17,8 @@ struct FoglioDelLibro {
     QByteArray parte; // the sheet's part in the ZIP (.xlsx), or empty (.ods)
 };
 
-// An .xlsx workbook's description: its sheets, the styles that show dates, the 1900 or
-// 1904 date system, and the shared texts (kept once, each up to ValoreMassimo bytes, the
+// An .xlsx workbook's description: its sheets, the number format of each cell style, the
+// 1900 or 1904 date system, and the shared texts (kept once, each up to ValoreMassimo bytes, the
 // most of them on disk past a bound).
 class LibroXlsx {
 public:
@@ -30,23 +31,29 @@ public:
     Problema carica(CartellaDiLavoro &cartella, bool testi);
     const std::vector<FoglioDelLibro> &fogli() const { return m_fogli; }
 
-    enum class Mostra { Numero, Data, Ora };
-    Mostra stile(int indice) const {
-        return indice >= 0 && std::size_t(indice) < m_stili.size() ? m_stili[std::size_t(indice)] : Mostra::Numero;
+    // The number format of a cell style (General for none).
+    const FormatoNumero &formato(int stile) const {
+        static const FormatoNumero generale;
+        if (stile < 0 || std::size_t(stile) >= m_stili.size() || m_stili[std::size_t(stile)] >= m_formati.size())
+            return generale;
+        return m_formati[m_stili[std::size_t(stile)]];
     }
-    bool sistema1904() const { return m_1904; }
+    Epoca epoca() const { return m_1904 ? Epoca::Excel1904 : Epoca::Excel1900; }
     // The shared text of an index into cella; false when there is none.
     bool testo(qint64 indice, CellaFoglio &cella) const;
 
     // Used while reading the workbook's parts.
     void aggiungiFoglio(FoglioDelLibro f) { m_fogli.push_back(std::move(f)); }
     void impostaSistema1904(bool si) { m_1904 = si; }
-    void aggiungiStile(Mostra m) { m_stili.push_back(m); }
+    // The formats of the workbook, and each cell style's among them.
+    std::vector<FormatoNumero> &formati() { return m_formati; }
+    void aggiungiStile(std::size_t formato) { m_stili.push_back(formato); }
     void aggiungiTesto(const CellaFoglio &c);
 
 private:
     std::vector<FoglioDelLibro> m_fogli;
-    std::vector<Mostra> m_stili;
+    std::vector<FormatoNumero> m_formati;
+    std::vector<std::size_t> m_stili;
     bool m_1904 = false;
     // Every shared text, one after another: the first ones in a nameless file once they
     // outgrow TestiInMemoria (a workbook of a few megabytes may hold a gigabyte of them),

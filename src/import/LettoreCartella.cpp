@@ -20,9 +20,14 @@ public:
         m_resto += blocco;
         qsizetype da = 0;
         for (;;) {
-            const qsizetype tag = m_resto.indexOf(Tag, da);
+            const qsizetype tag = m_resto.indexOf(Tag, da), fine = m_resto.indexOf(Fine, da);
+            if (fine >= 0 && (tag < 0 || fine < tag)) { // a table ends: one within a cell, or a sheet
+                m_profondita = std::max(0, m_profondita - 1);
+                da = fine + Fine.size();
+                continue;
+            }
             if (tag < 0) {
-                da = std::max(da, m_resto.size() - Tag.size());
+                da = std::max(da, m_resto.size() - Fine.size());
                 break;
             }
             const qsizetype chiusa = m_resto.indexOf('>', tag);
@@ -30,10 +35,13 @@ public:
                 da = tag;
                 break;
             }
-            const QByteArray attributi = m_resto.mid(tag, chiusa - tag);
-            const qsizetype nome = attributi.indexOf(" table:name=\"");
-            const qsizetype fine = nome < 0 ? -1 : attributi.indexOf('"', nome + 13);
-            nomi.append(fine < 0 ? QString() : testoXml(attributi.mid(nome + 13, fine - nome - 13)));
+            if (m_profondita == 0) { // tables within a cell are no sheets
+                const QByteArray attributi = m_resto.mid(tag, chiusa - tag);
+                const qsizetype nome = attributi.indexOf(" table:name=\"");
+                const qsizetype fine = nome < 0 ? -1 : attributi.indexOf('"', nome + 13);
+                nomi.append(fine < 0 ? QString() : testoXml(attributi.mid(nome + 13, fine - nome - 13)));
+            }
+            m_profondita += m_resto[chiusa - 1] != '/';
             da = chiusa + 1;
         }
         m_resto.remove(0, da);
@@ -50,8 +58,9 @@ private:
         return s.replace(QLatin1String("&amp;"), QLatin1String("&"));
     }
 
-    inline static const QByteArray Tag = QByteArrayLiteral("<table:table ");
+    inline static const QByteArray Tag = QByteArrayLiteral("<table:table "), Fine = QByteArrayLiteral("</table:table>");
     QByteArray m_resto;
+    int m_profondita = 0;
 };
 
 // Every block of content.xml to leggi (a function taking the block, false to stop on
@@ -84,8 +93,11 @@ LettoreCartella::LettoreCartella(const QString &percorso, int foglio) : m_percor
     }
     m_salvate = RigheSalvate::Nuove(percorso);
     if (m_cartella.genere() == CartellaDiLavoro::Genere::Ods) {
-        m_problema = m_cartella.apriFlusso("content.xml");
-        m_righe = std::make_unique<RigheOds>(m_cartella, foglio);
+        m_stili = std::make_unique<StiliOds>();
+        m_problema = m_stili->carica(m_cartella);
+        if (m_problema == Problema::Nessuno)
+            m_problema = m_cartella.apriFlusso("content.xml");
+        m_righe = std::make_unique<RigheOds>(m_cartella, foglio, *m_stili);
         return;
     }
     m_libro = std::make_unique<LibroXlsx>();

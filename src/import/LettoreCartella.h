@@ -16,6 +16,7 @@ namespace FileImportato {
 // at a time: never the whole sheet in memory (a sheet read whole is kept on disk for the
 // next reading, RigheSalvate, a repeated row once). Values come out in UTF-8.
 class LibroXlsx;
+class StiliOds;
 
 class LettoreCartella {
 public:
@@ -41,6 +42,7 @@ private:
     std::unique_ptr<RigheSalvate::Lettura> m_lettura;
     std::unique_ptr<RigheSalvate> m_salvate;
     std::unique_ptr<LibroXlsx> m_libro;  // of an .xlsx: it outlives the rows' reader
+    std::unique_ptr<StiliOds> m_stili;   // of an .ods: the same
     std::unique_ptr<RigheAPezzi> m_righe;
     Problema m_problema = Problema::Nessuno;
     bool m_finito = false;

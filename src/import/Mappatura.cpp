@@ -4,6 +4,8 @@
 #include "Windows1252.h"
 
 #include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -39,6 +41,39 @@ QDate leggiData(const QString &testo) {
         return QDate(parti[2], parti[1], parti[0]);
     if (cifre[0] == 4 && separatore == u'-' && cifre[1] >= 1 && cifre[1] <= 2 && cifre[2] >= 1 && cifre[2] <= 2)
         return QDate(parti[0], parti[1], parti[2]);
+    return {};
+}
+
+// A year of two figures as the spreadsheet programs read it: up to 29 in this century.
+int anno(const QString &cifre) {
+    const int a = cifre.toInt();
+    return cifre.size() == 4 ? a : a < 30 ? 2000 + a : 1900 + a;
+}
+
+// A date as a spreadsheet shows it, beyond what leggiData reads: a year of two figures,
+// the month's Italian name or its first three letters, a weekday before it, a time after it
+// (left out: the card's date is a day).
+QDate leggiDataMostrata(const QString &testo) {
+    static const QRegularExpression ora(QStringLiteral(R"(\s+\d{1,2}[:.]\d{2}([:.]\d{2}([.,]\d+)?)?(\s*[ap]m?)?$)"));
+    static const QRegularExpression settimana(
+        QStringLiteral(R"(^(lunedì|martedì|mercoledì|giovedì|venerdì|sabato|domenica|lun|mar|mer|gio|ven|sab|dom)[,\s]+(?=\d))"));
+    static const QRegularExpression numeri(QStringLiteral(R"(^(\d{1,2})([/.-])(\d{1,2})\2(\d{2}|\d{4})$)"));
+    static const QRegularExpression nome(QStringLiteral(R"(^(\d{1,2})[\s./-]+(\p{L}+)\.?[\s./,-]+(\d{2}|\d{4})$)"));
+    QString t = testo.trimmed().toLower();
+    t.remove(ora);
+    t.remove(settimana);
+    if (const QRegularExpressionMatch m = numeri.match(t); m.hasMatch())
+        return QDate(anno(m.captured(4)), m.captured(3).toInt(), m.captured(1).toInt());
+    const QRegularExpressionMatch m = nome.match(t);
+    if (!m.hasMatch())
+        return {};
+    const QLocale it(QLocale::Italian, QLocale::Italy);
+    const QString mese = m.captured(2);
+    for (int i = 1; i <= 12; ++i) {
+        const QString intero = it.standaloneMonthName(i, QLocale::LongFormat).toLower();
+        if (mese == intero || (mese.size() == 3 && intero.startsWith(mese)))
+            return QDate(anno(m.captured(3)), i, m.captured(1).toInt());
+    }
     return {};
 }
 
@@ -113,7 +148,9 @@ bool MettiValore(TScheda &scheda, int destinazione, const QString &originale,
         return true;
     }
     if (campo == Campo::Data) {
-        const QDate data = leggiData(valore);
+        QDate data = leggiData(valore);
+        if (!data.isValid())
+            data = leggiDataMostrata(valore);
         if (data.isValid())
             CampoDaTesto(scheda, campo, data.toString(QStringLiteral("dd/MM/yyyy")));
         else

@@ -11,14 +11,11 @@ QByteArray Numero(double valore);
 // The number's text as stored in the file ("1000", "3.5E-2"); empty when it is none.
 QByteArray NumeroDaTesto(const QByteArray &testo);
 
-// A serial date of an .xlsx (days since 1899-12-30, or since 1904-01-01 in the 1904
-// system); its fraction, the time of day, is left out. Empty when out of range.
-QByteArray DataSeriale(double seriale, bool sistema1904);
-// A time of day of a serial's fraction: "hh:mm:ss".
-QByteArray OraSeriale(double seriale);
-// An ISO 8601 date ("2024-03-05", "2024-03-05T10:00:00"), as .ods and some .xlsx store
-// dates; empty when it is none.
-QByteArray DataIso(const QByteArray &testo);
+// An ISO 8601 date ("2024-03-05", "2024-03-05T10:30:00"), as .ods and some .xlsx store
+// dates, as days since 30 December 1899 (the time a fraction); false when it is none.
+bool SerialeIso(const QByteArray &testo, double &seriale);
+// An ISO 8601 duration ("PT36H00M00S", "-PT1H", "P1DT2H"), as .ods stores times, in days.
+bool SerialeDurata(const QByteArray &testo, double &seriale);
 
 // The booleans as the Italian spreadsheet programs show them.
 inline QByteArray Booleano(bool vero) { return vero ? QByteArrayLiteral("VERO") : QByteArrayLiteral("FALSO"); }
