@@ -268,7 +268,7 @@ struct Lettore::Stato {
             if constexpr (std::is_same_v<Parser, LettoreCsv>) {
                 if (!parser.fine()) {
                     problema = Problema::VirgoletteAperte;
-                    rigaProblema = parser.righeFatte() + 1;
+                    rigaProblema = parser.lineaVirgolette();
                 }
             } else {
                 parser.fine();

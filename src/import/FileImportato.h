@@ -62,7 +62,7 @@ public:
     bool prossima(RigaGrezza &riga);
     Codifica codificaGrezza() const;
     Problema problema() const;
-    // With VirgoletteAperte: the row (the first is 1) where the quoted value begins.
+    // With VirgoletteAperte: the file's line (the first is 1) where the quote left open begins.
     qint64 rigaProblema() const;
     // Of the file: how far the reading is, for a progress bar.
     qint64 letti() const;

@@ -127,8 +127,9 @@ struct Lettura {
     bool interrotta = false;
 };
 
-// Every row of the file in order, with its number (the first row is 1), to ogniRiga; the
-// header row, when there is one, is passed over. Progress is told once a batch.
+// Every row of the file in order, with its number (the first row is 1; of delimited text,
+// the file's line it begins on), to ogniRiga; the header row, when there is one, is
+// passed over. Progress is told once a batch.
 template <typename OgniRiga>
 Lettura perRiga(const QString &file, const FileImportato::Formato &formato, const Mappatura &mappatura,
                 const Avanzamento &avanzamento, OgniRiga ogniRiga) {
@@ -138,7 +139,7 @@ Lettura perRiga(const QString &file, const FileImportato::Formato &formato, cons
     while (righe.prossime(lotto)) {
         for (const FileImportato::RigaGrezza &riga : lotto)
             if (++numero > 1 || !mappatura.intestazioni)
-                ogniRiga(numero, riga, righe.codifica());
+                ogniRiga(riga.linea ? riga.linea : numero, riga, righe.codifica());
         if (avanzamento && !avanzamento(righe.letti(), righe.dimensione())) {
             Lettura fermata;
             fermata.interrotta = true;

@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t Pezzo = 1 << 16;
 } // namespace
 
-LettoreCsv::LettoreCsv(char separatore, bool virgolette, bool utf8) : m_utf8(utf8) {
+LettoreCsv::LettoreCsv(char separatore, bool virgolette, bool utf8) : m_utf8(utf8), m_separatore(separatore) {
     csv_init(&m_parser, 0);
     csv_set_delim(&m_parser, static_cast<unsigned char>(separatore));
     csv_set_blk_size(&m_parser, 4096);
@@ -35,13 +35,50 @@ void LettoreCsv::leggi(const char *dati, std::size_t n) {
         senzaNul = QByteArray(dati, qsizetype(n)).replace('\0', ' ');
         dati = senzaNul.constData();
     }
+    std::size_t i = 0;
+    if (m_cr && n > 0 && dati[0] == '\n') { // the LF of a CRLF the blocks cut in two
+        csv_parse(&m_parser, dati, 1, campo, riga, this);
+        i = 1;
+    }
+    m_cr = false;
+    while (i < n) {
+        std::size_t j = i;
+        while (j < n && dati[j] != '\n' && dati[j] != '\r')
+            ++j;
+        if (j < n && dati[j] == '\r' && j + 1 < n && dati[j + 1] == '\n')
+            ++j;
+        const bool finita = j < n;
+        m_cr = finita && j + 1 == n && dati[j] == '\r';
+        linea(dati + i, j + finita - i);
+        m_linea += finita;
+        i = j + finita;
+    }
+}
+
+void LettoreCsv::linea(const char *dati, std::size_t n) {
+    if (m_traRighe) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const char c = dati[i];
+            if (c != '\n' && c != '\r' && c != ' ' && (c != '\t' || m_separatore == '\t')) {
+                m_inizio = m_linea;
+                m_traRighe = false;
+                break;
+            }
+        }
+    }
+    const bool aperte = traVirgolette();
     for (std::size_t fatto = 0; fatto < n;) {
         const std::size_t parte = std::min(Pezzo, n - fatto);
         csv_parse(&m_parser, dati + fatto, parte, campo, riga, this);
         fatto += parte;
         contieni();
     }
+    if (!aperte && traVirgolette())
+        m_virgolette = m_linea;
 }
+
+// libcsv's states: 2 is "inside a field"; with quoted set, inside quotes.
+bool LettoreCsv::traVirgolette() const { return m_parser.pstate == 2 && m_parser.quoted; }
 
 void LettoreCsv::contieni() {
     // The value being gathered has gone past the kept size: what lies beyond is counted
@@ -55,8 +92,7 @@ void LettoreCsv::contieni() {
 }
 
 bool LettoreCsv::fine() {
-    // libcsv's states: 2 is "inside a field"; with quoted set, inside quotes.
-    if (m_parser.pstate == 2 && m_parser.quoted)
+    if (traVirgolette())
         return false;
     csv_fini(&m_parser, campo, riga, this);
     return true;
@@ -83,7 +119,8 @@ void LettoreCsv::campo(void *dati, std::size_t n, void *io) {
 
 void LettoreCsv::riga(int, void *io) {
     auto *csv = static_cast<LettoreCsv *>(io);
-    ++csv->m_fatte;
+    csv->m_riga.linea = csv->m_inizio;
+    csv->m_traRighe = true;
     csv->righe.push_back(std::move(csv->m_riga));
     if (csv->m_liberi.empty()) {
         csv->m_riga = RigaGrezza();

@@ -27,22 +27,29 @@ public:
     bool fine();
 
     std::deque<RigaGrezza> righe;
-    // The rows given out so far, and the one being read (what a spreadsheet calls row n).
-    qint64 righeFatte() const { return m_fatte; }
+    // The file's line where the quote left open at the end begins.
+    qint64 lineaVirgolette() const { return m_virgolette; }
     // A row done with, whose memory serves the next one.
     void restituisci(RigaGrezza &&riga);
 
 private:
     static void campo(void *dati, std::size_t n, void *io);
     static void riga(int, void *io);
+    void linea(const char *dati, std::size_t n);
     void contieni();
+    bool traVirgolette() const;
 
     csv_parser m_parser{};
     bool m_utf8;
     RigaGrezza m_riga;
     std::vector<RigaGrezza> m_liberi;
     qint64 m_oltre = 0; // characters of the current value beyond what is kept
-    qint64 m_fatte = 0;
+    // The text goes to libcsv a line at a time, so that each row knows the line it begins
+    // on: the first after the row before that holds more than blanks (libcsv passes over
+    // blank lines).
+    qint64 m_linea = 1, m_inizio = 1, m_virgolette = 0;
+    bool m_traRighe = true, m_cr = false; // m_cr: the last block ended in a CR, its LF may follow
+    char m_separatore;
 };
 
 } // namespace FileImportato

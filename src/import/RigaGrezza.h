@@ -28,6 +28,7 @@ struct RigaGrezza {
     };
     QByteArray byte;
     std::vector<int> inizio, fine;
+    qint64 linea = 0; // of delimited text: the file's line the row begins on (blank lines count)
     std::vector<Taglio> tagli;
     std::vector<int> senzaValore; // formulas whose value the file does not keep
     int oltre = 0;                // values beyond ColonneTenute
@@ -51,6 +52,7 @@ struct RigaGrezza {
         return std::find(senzaValore.begin(), senzaValore.end(), i) != senzaValore.end();
     }
     void svuota() {
+        linea = 0;
         byte.resize(0);
         inizio.clear();
         fine.clear();
