@@ -4,6 +4,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 namespace FileImportato {
 
 namespace {
@@ -64,13 +68,21 @@ Problema CartellaDiLavoro::apri(const QString &percorso, bool conImpronta) {
     if (m_genere == Genere::Nessuno)
         return Problema::NonCartellaDiLavoro;
     // Any part encrypted by the ZIP itself, or an OpenDocument file whose manifest tells
-    // of encrypted parts: a password protects it.
+    // of encrypted parts: a password protects it. A part named twice is damage: which of
+    // the two is the sheet is anyone's guess (LibreOffice refuses such a file too).
+    std::vector<std::string_view> nomi;
     for (zip_int64_t i = 0, n = zip_get_num_entries(m_zip, 0); i < n; ++i) {
         zip_stat_t st;
-        if (zip_stat_index(m_zip, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_ENCRYPTION_METHOD)
-            && st.encryption_method != ZIP_EM_NONE)
+        if (zip_stat_index(m_zip, zip_uint64_t(i), 0, &st) != 0)
+            continue;
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             return Problema::Cifrato;
+        if ((st.valid & ZIP_STAT_NAME) && st.name)
+            nomi.emplace_back(st.name);
     }
+    std::sort(nomi.begin(), nomi.end());
+    if (std::adjacent_find(nomi.begin(), nomi.end()) != nomi.end())
+        return Problema::Danneggiato;
     QByteArray manifesto;
     if (m_genere == Genere::Ods && esiste("META-INF/manifest.xml")
         && leggiParte("META-INF/manifest.xml", manifesto) == Problema::Nessuno
