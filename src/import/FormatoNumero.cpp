@@ -370,7 +370,10 @@ bool FormatoNumero::mostra(double valore, Epoca epoca, QByteArray &testo) const 
 }
 
 QByteArray FormatoNumero::numero(const Sezione &s, double v) {
+    const double dato = v;
     v *= std::pow(100.0, s.percento) / std::pow(1000.0, s.scala);
+    if (!std::isfinite(v)) // scaled past what a double holds: shown as it is
+        v = dato;
     // The placeholders before the comma, after it, and of the exponent.
     QByteArray intere, decimali;
     int cifreEsponente = 0;
@@ -395,6 +398,8 @@ QByteArray FormatoNumero::numero(const Sezione &s, double v) {
             return ingegneria ? int(std::floor(double(e10) / k)) * k : e10 - (k - 1);
         };
         e = scegliEsponente(v);
+        if (!std::isfinite(v / std::pow(10.0, e))) // a denormal: its power of ten is none a double has
+            e = 0;
         QByteArray i, f;
         Cifre(v / std::pow(10.0, e), numeroDecimali, i, f);
         if (i.size() > k) // rounding reached the next power of ten

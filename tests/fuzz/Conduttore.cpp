@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t quan
 int main(int argc, char **argv) {
     const double secondi = argc > 1 ? std::atof(argv[1]) : 3;
     std::mt19937 caso(20261215);
-    const char testo[] = "[]=\r\n;$argon2id$v=19$m=65536,t=2,p=1$ \xC3\xA8\xFF" "\x00" "abc0123456789Campo 01";
+    const char testo[] = "[]=\r\n;$argon2id$v=19$m=65536,t=2,p=1$ \xC3\xA8\xFF" "\x00" "abc0123456789Campo 01"
+                         "#?.,%E+-dmyhsAM/PM@\"\\_*<>General";
     const auto fine = std::chrono::steady_clock::now() + std::chrono::duration<double>(secondi);
     std::vector<std::uint8_t> dati;
     long prove = 0;
