@@ -190,9 +190,16 @@ QString testoDi(char chiave) {
     case 'h':
         return QStringLiteral(
             "“Importa schede” legge anche le cartelle di lavoro di Excel (.xlsx) e i fogli di calcolo "
-            "OpenDocument (.ods): il primo foglio, oppure quello scelto in “Foglio” quando ce n'è più d'uno. I "
-            "numeri arrivano come li mostra il foglio di calcolo, le date come 05/03/2014, Vero e Falso come VERO "
-            "e FALSO; codifica e separatore non servono e non vengono proposti. Un file .xls nel vecchio formato "
+            "OpenDocument (.ods): il primo foglio, oppure quello scelto in “Foglio” quando ce n'è più d'uno. Ogni "
+            "valore arriva come lo mostra il foglio di calcolo, con le convenzioni italiane: un codice postale "
+            "scritto 00184 resta 00184, 1.234.567 tiene i punti, 15% e € 1.234,50 restano tali, le ore trascorse "
+            "restano 36:00:00, le date arrivano come il foglio le mostra (05/03/2014, 5 marzo 2014, con l'ora se "
+            "c'è) e, scelte per la data della scheda, vengono lette anche con il nome del mese; Vero e Falso "
+            "diventano VERO e FALSO. Codifica e separatore non servono e non vengono proposti. Di ogni riga si "
+            "possono abbinare le prime 1.000 colonne (la finestra dice quante ne ha il file) e di ogni valore si "
+            "leggono i primi 1.024 byte, più di quanti ne tenga il campo più lungo; l'elenco della verifica dice "
+            "ciò che va oltre. Gli avvisi indicano la riga del file così come la mostra un editor di testo, righe "
+            "vuote comprese. Un file .xls nel vecchio formato "
             "binario, o protetto da una password, va prima aperto con il foglio di calcolo e salvato come .xlsx "
             "o .ods. Un file esportato da Varnelio in uno di questi formati, importato in un archivio vuoto, dà "
             "schede identiche.");
