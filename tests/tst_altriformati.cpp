@@ -415,6 +415,7 @@ void TestAltriFormati::formatiNumerici_data() {
         {"twelve hours", "h:mm AM/PM", 0.75, x1900, "6:00 PM"},
         {"rounded to the second", "hh:mm:ss", 0.99999999, x1900, "00:00:00"},
         {"date out of range", "dd/mm/yyyy", 3e7, x1900, ""},
+        {"fraction: the number it is, as an .ods fraction", "# ??/??", 1.25, x1900, "1,25"},
     };
     for (const Caso &c : casi)
         QTest::newRow(c.nome) << QByteArray(c.codice) << c.valore << c.epoca << QByteArray(c.mostrato);

@@ -230,6 +230,8 @@ FormatoNumero::Sezione FormatoNumero::leggiSezione(const QByteArray &codiceSezio
         } else if (m == 'e' && i + 1 < codice.size() && (codice[i + 1] == '+' || codice[i + 1] == '-')) {
             s.pezzi.push_back({Tipo::Esponente, QByteArray(1, codice[i + 1])});
             ++i;
+        } else if (c == '/' && !s.pezzi.empty() && s.pezzi.back().tipo == Tipo::Cifra) {
+            s.frazione = true; // "# ?/?": shown as the number it is, as an .ods fraction
         } else if (c == '@') {
             s.pezzi.push_back({Tipo::Generale, {}});
         } else if (m == 'g' && codice.mid(i, 7).compare("General", Qt::CaseInsensitive) == 0) {
@@ -354,7 +356,7 @@ bool FormatoNumero::mostra(double valore, Epoca epoca, QByteArray &testo) const 
         return false;
     bool assoluto = false;
     const Sezione *s = generale() ? nullptr : scegli(valore, assoluto);
-    if (!s) {
+    if (!s || (s->frazione && !s->data)) {
         testo = ValoriFoglio::Numero(valore);
         return true;
     }

@@ -43,7 +43,7 @@ private:
         std::vector<Pezzo> pezzi;
         char confronto = 0; // of a condition: '<', '>', '=', 'l' (<=), 'g' (>=), 'n' (<>)
         double soglia = 0;
-        bool migliaia = false, data = false, ampm = false;
+        bool migliaia = false, data = false, ampm = false, frazione = false;
         int scala = 0, percento = 0;
         bool vale(double v) const;
     };
