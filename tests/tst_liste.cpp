@@ -253,6 +253,9 @@ void TestListe::criteri_data() {
     QTest::newRow("parole consecutive") << QStringList{"mario rossi"} << rossi << true << 1;
     QTest::newRow("ordine diverso") << QStringList{"rossi mario"} << rossi << false << 1;
     QTest::newRow("contenimento: ross in Grossi") << QStringList{"ross"} << QStringList{"Grossi"} << true << 1;
+    QTest::newRow("in fondo al campo") << QStringList{"OSSI"} << QStringList{"Grossi"} << true << 1;
+    QTest::newRow("dopo un inizio interrotto") << QStringList{"AAB"} << QStringList{"aaab"} << true << 1;
+    QTest::newRow("più lunga del campo") << QStringList{"rossini"} << QStringList{"Rossi"} << false << 1;
     QTest::newRow("spazio finale non rifilato") << QStringList{"rossi "} << QStringList{"Rossi"} << false << 1;
     QTest::newRow("spazio finale trovato") << QStringList{"rossi "} << QStringList{"Rossi Mario"} << true << 1;
     QTest::newRow("maiuscola accentata non piegata") << QStringList{"CITTÀ"} << QStringList{"città"} << false << 1;

@@ -15,8 +15,7 @@ ChiaveSenzaMaiuscoleAZ::ChiaveSenzaMaiuscoleAZ(const QString &testo) {
 
 void ChiaveSenzaMaiuscoleAZ::Piega(char *dati, qsizetype lunghezza) {
     for (qsizetype i = 0; i < lunghezza; ++i)
-        if (dati[i] >= 'A' && dati[i] <= 'Z')
-            dati[i] = char(dati[i] + 32);
+        dati[i] = char(Piegato(static_cast<unsigned char>(dati[i])));
 }
 
 bool ChiaveSenzaMaiuscoleAZ::trovataInPiegati(const char *dati, qsizetype lunghezza) const {
@@ -26,12 +25,24 @@ bool ChiaveSenzaMaiuscoleAZ::trovataInPiegati(const char *dati, qsizetype lunghe
 }
 
 bool ChiaveSenzaMaiuscoleAZ::trovataIn(ByteCampo campo) const {
-    if (m_impossibile || m_byte.isEmpty() || m_byte.size() > campo.lunghezza)
+    // Compared in place, each byte folded as it is read: a field is short, and copying it
+    // to fold it first, then handing it to memmem, cost more than the search itself.
+    const qsizetype n = m_byte.size();
+    if (m_impossibile || n == 0 || n > campo.lunghezza)
         return false;
-    char piegato[256];
-    std::memcpy(piegato, campo.dati, std::size_t(campo.lunghezza));
-    Piega(piegato, campo.lunghezza);
-    return trovataInPiegati(piegato, campo.lunghezza);
+    const auto *dati = reinterpret_cast<const unsigned char *>(campo.dati);
+    const auto *chiave = reinterpret_cast<const unsigned char *>(m_byte.constData());
+    const unsigned char primo = chiave[0];
+    for (qsizetype i = 0, ultimo = campo.lunghezza - n; i <= ultimo; ++i) {
+        if (Piegato(dati[i]) != primo)
+            continue;
+        qsizetype j = 1;
+        while (j < n && Piegato(dati[i + j]) == chiave[j])
+            ++j;
+        if (j == n)
+            return true;
+    }
+    return false;
 }
 
 CriteriRicerca::CriteriRicerca(const QStringList &caselle) {

@@ -23,6 +23,7 @@ public:
 
     // A to Z into a to z, over n bytes.
     static void Piega(char *dati, qsizetype lunghezza);
+    static unsigned char Piegato(unsigned char c) { return static_cast<unsigned>(c - 'A') < 26u ? static_cast<unsigned char>(c + 32) : c; }
 
 private:
     QByteArray m_byte; // folded, in the card file's code page

@@ -11,32 +11,42 @@ const QStringList NomiMesi = {QStringLiteral("Gennaio"), QStringLiteral("Febbrai
 
 namespace {
 
-// Day, month and year from digits separated as allowed; 0 where a part cannot be read.
-template <typename Carattere> QDate leggi(const Carattere *t, int n, bool tuttiISeparatori) {
+// A date as year * 10000 + month * 100 + day, read from digits separated as allowed; 0 when
+// it cannot be read or names no day of the calendar. Ordered as the dates are.
+template <typename Carattere> int leggi(const Carattere *t, int n, bool tuttiISeparatori) {
     auto separatore = [&](Carattere c) { return c == '/' || (tuttiISeparatori && (c == '.' || c == '-')); };
     int parti[3] = {0, 0, 0}, cifre[3] = {0, 0, 0}, p = 0;
     for (int i = 0; i < n; ++i) {
         const Carattere c = t[i];
         if (c >= '0' && c <= '9') {
             if (++cifre[p] > 4)
-                return {};
+                return 0;
             parti[p] = parti[p] * 10 + int(c - '0');
         } else if (separatore(c) && p < 2) {
             ++p;
         } else {
-            return {};
+            return 0;
         }
     }
     if (p != 2 || cifre[0] == 0 || cifre[0] > 2 || cifre[1] == 0 || cifre[1] > 2 || cifre[2] != 4 || parti[2] < 1)
-        return {};
-    const QDate data(parti[2], parti[1], parti[0]);
-    return data.isValid() ? data : QDate();
+        return 0;
+    const int giorno = parti[0], mese = parti[1], anno = parti[2];
+    if (mese < 1 || mese > 12 || giorno < 1)
+        return 0;
+    static constexpr int Giorni[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool bisestile = (anno % 4 == 0 && anno % 100 != 0) || anno % 400 == 0;
+    if (giorno > Giorni[mese - 1] + (mese == 2 && bisestile))
+        return 0;
+    return anno * 10000 + mese * 100 + giorno;
 }
+
+QDate Data(int giorno) { return giorno ? QDate(giorno / 10000, giorno / 100 % 100, giorno % 100) : QDate(); }
+int Giorno(QDate d) { return d.isValid() ? d.year() * 10000 + d.month() * 100 + d.day() : 0; }
 
 } // namespace
 
 QDate LeggiData(const QString &testo) {
-    return leggi(reinterpret_cast<const char16_t *>(testo.utf16()), int(testo.size()), false);
+    return Data(leggi(reinterpret_cast<const char16_t *>(testo.utf16()), int(testo.size()), false));
 }
 
 bool DataValida(const QString &testo) { return LeggiData(testo).isValid(); }
@@ -49,11 +59,11 @@ QString ParteMese(const QString &nome) {
     return {};
 }
 
-QDate DataDelCampo(ByteCampo data) { return leggi(data.dati, data.lunghezza, true); }
+QDate DataDelCampo(ByteCampo data) { return Data(leggi(data.dati, data.lunghezza, true)); }
 
 CriteriIntervallo::CriteriIntervallo(const QString &codice, QDate inizio, QDate fine)
-    : m_tutti(Testo::Rifila(codice).isEmpty()), m_chiave(codice), m_inizio(inizio.toJulianDay()),
-      m_fine(fine.toJulianDay()) {}
+    : m_tutti(Testo::Rifila(codice).isEmpty()), m_chiave(codice), m_inizio(Giorno(inizio)),
+      m_fine(Giorno(fine)) {}
 
 bool CriteriIntervallo::contaPerIlCodice(const IndiceSchede &indice, int posto) const {
     return m_tutti || indice.campo(posto, Campo::Codice).lunghezza > 0;
@@ -65,11 +75,9 @@ bool CriteriIntervallo::operator()(const IndiceSchede &indice, int posto) const 
         if (codice.lunghezza == 0 || !m_chiave.trovataIn(codice))
             return false;
     }
-    const QDate data = DataDelCampo(indice.campo(posto, Campo::Data));
-    if (!data.isValid())
-        return false; // an unreadable date cannot lie in the interval
-    const qint64 giorno = data.toJulianDay();
-    return giorno >= m_inizio && giorno <= m_fine;
+    const ByteCampo data = indice.campo(posto, Campo::Data);
+    const int giorno = leggi(data.dati, data.lunghezza, true);
+    return giorno != 0 && giorno >= m_inizio && giorno <= m_fine; // an unreadable date cannot lie in the interval
 }
 
 Riepilogo Riepiloga(std::shared_ptr<const IndiceSchede> indice, const CriteriIntervallo &criteri) {

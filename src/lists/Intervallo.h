@@ -41,7 +41,7 @@ public:
 private:
     bool m_tutti;
     ChiaveSenzaMaiuscoleAZ m_chiave;
-    qint64 m_inizio, m_fine; // Julian days
+    int m_inizio, m_fine; // year * 10000 + month * 100 + day
 };
 
 // The summary of the indexed cards, in card-file order. A card whose date cannot be read
