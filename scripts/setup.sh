@@ -7,7 +7,7 @@ set -eu
 cd "$(dirname "$0")/.."
 
 PACCHETTI="cmake ninja-build g++ pkg-config
-qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libsodium-dev libcsv-dev libcups2-dev zlib1g-dev libzip-dev libssl-dev libxlsxwriter-dev libexpat1-dev
+qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libsodium-dev libcsv-dev libcups2-dev zlib1g-dev libzip-dev libssl-dev libxlsxwriter-dev libexpat1-dev libisal-dev
 fonts-liberation fonts-wine fonts-dejavu-core"
 if [ "${1:-}" = pacchetto ]; then
     PACCHETTI="$PACCHETTI dpkg-dev file"

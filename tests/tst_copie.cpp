@@ -12,6 +12,7 @@
 
 #include <dirent.h>
 #include <map>
+#include <random>
 #include <set>
 #include <signal.h>
 #include <sys/stat.h>
@@ -178,6 +179,7 @@ class TestCopie : public QObject {
 private Q_SLOTS:
     void init();
     void copiaERipristinoUgualiAlByte();
+    void fileGrandiInteri();
     void copiaRovinataRifiutata_data();
     void copiaRovinataRifiutata();
     void discoPieno();
@@ -240,6 +242,30 @@ void TestCopie::copiaERipristinoUgualiAlByte() {
     QCOMPARE(Copie::RipristinaAltrove(copia.percorso, altrove).errore, Errore::CartellaOccupata);
 }
 
+void TestCopie::fileGrandiInteri() {
+    // Large files are deflated in blocks on every core: a card file of several blocks,
+    // an attachment that does not shrink and one that shrinks to nearly nothing come back
+    // whole, and the copy is an ordinary ZIP that another program reads without a fault.
+    creaArchivio(archivio(), QStringLiteral("Grande"), 2500);
+    QByteArray casuale(6 << 20, Qt::Uninitialized);
+    std::mt19937 caso(42);
+    for (char &c : casuale)
+        c = char(caso());
+    scrivi(archivio(), "Documenti_Allegati/foto.jpg.bin", casuale);
+    scrivi(archivio(), "Documenti_Allegati/vuoto.bin", QByteArray((9 << 20) + 17, '\0'));
+    const Istantanea prima = istantanea(archivio());
+    const Copie::Esito copia = crea(archivio(), copie());
+    QVERIFY2(copia.riuscito(), qPrintable(copia.dettaglio));
+    QVERIFY(Copie::Verifica(copia.percorso).riuscito());
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), copia.percorso});
+    QVERIFY(unzip.waitForFinished(60000));
+    QVERIFY2(unzip.exitCode() == 0, unzip.readAllStandardOutput().constData());
+    const QString altrove = m_dir->filePath(QStringLiteral("Altrove"));
+    QVERIFY(Copie::RipristinaAltrove(copia.percorso, altrove).riuscito());
+    QCOMPARE(istantanea(altrove), prima);
+}
+
 void TestCopie::copiaRovinataRifiutata_data() {
     QTest::addColumn<int>("caso");
     QTest::addColumn<int>("errore");
@@ -254,6 +280,7 @@ void TestCopie::copiaRovinataRifiutata_data() {
     QTest::newRow("tagliata a metà") << 8 << int(Errore::Danneggiata);
     QTest::newRow("un'intrusione col manifesto") << 9 << int(Errore::NomeNonAmmesso);
     QTest::newRow("schede promesse ma senza file delle schede") << 10 << int(Errore::Danneggiata);
+    QTest::newRow("dati compressi rovinati sul disco") << 11 << int(Errore::Danneggiata);
 }
 
 void TestCopie::copiaRovinataRifiutata() {
@@ -303,6 +330,26 @@ void TestCopie::copiaRovinataRifiutata() {
     case 8: {
         QFile f(copia);
         QVERIFY(f.resize(f.size() / 2));
+        break;
+    }
+    case 11: {
+        // The card file's deflated bytes, as the disk holds them, damaged midway.
+        zip_stat_t st;
+        int codice = 0;
+        zip_t *z = zip_open(QFile::encodeName(copia).constData(), ZIP_RDONLY, &codice);
+        QVERIFY(z && zip_stat(z, "Database.pro", 0, &st) == 0 && st.comp_method == ZIP_CM_DEFLATE);
+        zip_discard(z);
+        QFile f(copia);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray tutto = f.readAll();
+        const qsizetype nome = tutto.indexOf("Database.pro"); // the local header comes first
+        const auto breve = [&](qsizetype i) { return qsizetype(uchar(tutto[i])) | qsizetype(uchar(tutto[i + 1])) << 8; };
+        const qsizetype locale = tutto.lastIndexOf(QByteArray("PK\x03\x04", 4), nome);
+        const qsizetype dati = locale + 30 + breve(locale + 26) + breve(locale + 28);
+        const qsizetype dove = dati + qsizetype(st.comp_size) / 2;
+        for (qsizetype i = dove; i < dove + 8; ++i) // one bit alone may name equal bytes elsewhere
+            tutto[i] = char(~tutto[i]);
+        QVERIFY(f.seek(0) && f.write(tutto) == tutto.size());
         break;
     }
     case 10:

@@ -8,7 +8,7 @@ namespace Copie::Interno {
 
 // A file deflated on every core at once, as pigz does: 1 MiB blocks, each compressed with
 // the 32 KiB before it as its dictionary and ended by a flush to a byte boundary, so that
-// the blocks joined in order are one ordinary deflate stream. Its CRC-32 and SHA-256 are
+// the blocks joined in order are one ordinary deflate stream (which any unzip reads). Its CRC-32 and SHA-256 are
 // taken on the way. libzip then stores the stream as it is.
 struct Compresso {
     qint64 byte = 0; // of the deflate stream

@@ -34,9 +34,9 @@ bool RinominaSenzaSostituire(const QByteArray &da, const QByteArray &a);
 // absolute part; any other byte is a name Linux allows).
 bool NomeAmmesso(const QByteArray &nome);
 
-// Deflate level 2: the card file is mostly blanks between short texts, and there level 2
-// costs what level 1 costs (measured on the benchmark's cards) and writes 0.9% less,
-// below zip -1's size; higher levels cost more time for little.
+// zlib's deflate level for the small files, which libzip compresses itself (the large ones
+// go through ISA-L beforehand): level 2 costs what level 1 costs on the program's files and
+// writes a little less; higher levels cost more time for little.
 inline constexpr int LivelloCompressione = 2;
 
 // The top-level names a restore replaces, present in the copy or not.

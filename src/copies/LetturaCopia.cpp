@@ -9,7 +9,12 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <future>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <isa-l/igzip_lib.h>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,6 +100,156 @@ bool creaCartelle(const QByteArray &radice, const QByteArray &nome, std::vector<
     return true;
 }
 
+// An entry's data as they are read back: a deflated entry is inflated by ISA-L (several
+// times zlib's speed), its CRC-32 taken on the way; any other through libzip, which checks
+// the CRC-32 itself.
+class LetturaVoce {
+public:
+    LetturaVoce(zip_t *zip, zip_uint64_t indice, const zip_stat_t &st)
+        : m_isal((st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE && (st.valid & ZIP_STAT_CRC)),
+          m_crc(st.crc), m_byte(st.size) {
+        m_f = zip_fopen_index(zip, indice, m_isal ? ZIP_FL_COMPRESSED : 0);
+        if (m_isal) {
+            m_stato = std::make_unique<inflate_state>();
+            isal_inflate_init(m_stato.get());
+            m_stato->crc_flag = ISAL_GZIP_NO_HDR;
+            m_ingresso.resize(256 << 10);
+        }
+    }
+    ~LetturaVoce() {
+        if (m_f)
+            zip_fclose(m_f);
+    }
+    LetturaVoce(const LetturaVoce &) = delete;
+    LetturaVoce &operator=(const LetturaVoce &) = delete;
+
+    bool aperta() const { return m_f; }
+    // Up to quanti bytes into dati; 0 at the end, -1 when the data are damaged.
+    zip_int64_t leggi(char *dati, zip_uint64_t quanti) {
+        if (!m_isal)
+            return zip_fread(m_f, dati, quanti);
+        inflate_state &s = *m_stato;
+        s.next_out = reinterpret_cast<uint8_t *>(dati);
+        s.avail_out = uint32_t(std::min<zip_uint64_t>(quanti, UINT32_MAX));
+        const uint32_t spazio = s.avail_out;
+        while (s.avail_out > 0 && s.block_state != ISAL_BLOCK_FINISH) {
+            if (s.avail_in == 0 && !m_finito) {
+                const zip_int64_t letti = zip_fread(m_f, m_ingresso.data(), zip_uint64_t(m_ingresso.size()));
+                if (letti < 0)
+                    return -1;
+                m_finito = letti == 0;
+                s.next_in = reinterpret_cast<uint8_t *>(m_ingresso.data());
+                s.avail_in = uint32_t(letti);
+            }
+            const uint32_t prima = s.avail_out;
+            if (isal_inflate(&s) < 0)
+                return -1;
+            if (m_finito && s.avail_in == 0 && s.avail_out == prima && s.block_state != ISAL_BLOCK_FINISH)
+                return -1; // the stream is cut short
+        }
+        return zip_int64_t(spazio - s.avail_out);
+    }
+    // After the last read: the stream ended where the entry says, with the entry's CRC-32.
+    bool intera() const {
+        return !m_isal || (m_stato->block_state == ISAL_BLOCK_FINISH && m_stato->total_out == m_byte
+                           && m_stato->crc == m_crc);
+    }
+
+private:
+    zip_file_t *m_f = nullptr;
+    const bool m_isal;
+    const quint32 m_crc;
+    const zip_uint64_t m_byte;
+    std::unique_ptr<inflate_state> m_stato;
+    QByteArray m_ingresso;
+    bool m_finito = false;
+};
+
+// Buffers handed from one thread that fills them to another that uses them, in order,
+// through a few buffers of 1 MiB.
+class Nastro {
+public:
+    using Uso = std::function<int(const QByteArray &, qsizetype)>; // 0, or the errno of a failure
+
+    explicit Nastro(Uso uso) : m_uso(std::move(uso)) {
+        for (QByteArray &b : m_buffer) {
+            b = QByteArray(1 << 20, Qt::Uninitialized);
+            m_vuoti.push_back(&b);
+        }
+        m_thread = std::thread([this] { lavora(); });
+    }
+    ~Nastro() { concludi(); }
+    Nastro(const Nastro &) = delete;
+    Nastro &operator=(const Nastro &) = delete;
+
+    // A buffer to fill; null once a use failed.
+    QByteArray *vuoto() {
+        std::unique_lock lock(m_mutex);
+        m_cambiato.wait(lock, [&] { return !m_vuoti.empty() || m_errore; });
+        if (m_errore)
+            return nullptr;
+        QByteArray *b = m_vuoti.front();
+        m_vuoti.pop_front();
+        return b;
+    }
+    void pieno(QByteArray *b, qsizetype n) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_pieni.emplace_back(b, n);
+        }
+        m_cambiato.notify_all();
+    }
+    // Waits for the buffers handed over; 0, or the errno of the use that failed.
+    int concludi() {
+        if (m_thread.joinable()) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_fine = true;
+            }
+            m_cambiato.notify_all();
+            m_thread.join();
+        }
+        return m_errore;
+    }
+
+private:
+    void lavora() {
+        for (;;) {
+            std::pair<QByteArray *, qsizetype> pieno;
+            {
+                std::unique_lock lock(m_mutex);
+                m_cambiato.wait(lock, [&] { return !m_pieni.empty() || m_fine; });
+                if (m_pieni.empty())
+                    return;
+                pieno = m_pieni.front();
+                m_pieni.pop_front();
+            }
+            const int esito = m_uso(*pieno.first, pieno.second);
+            {
+                std::lock_guard lock(m_mutex);
+                m_vuoti.push_back(pieno.first);
+                if (esito != 0) {
+                    m_errore = esito;
+                    m_pieni.clear();
+                }
+            }
+            m_cambiato.notify_all();
+            if (esito != 0)
+                return;
+        }
+    }
+
+    Uso m_uso;
+    QByteArray m_buffer[3];
+    std::deque<QByteArray *> m_vuoti;
+    std::deque<std::pair<QByteArray *, qsizetype>> m_pieni;
+    std::mutex m_mutex;
+    std::condition_variable m_cambiato;
+    bool m_fine = false;
+    int m_errore = 0;
+    std::thread m_thread;
+};
+
 } // namespace
 
 namespace Interno {
@@ -156,27 +311,26 @@ Esito Leggi(const QString &copia, const QByteArray &destinazione, const Avanzame
             if (uscita.fd < 0)
                 return errore(DaErrno(errno), Spiega(errno));
         }
-        zip_file_t *f = zip_fopen_index(zip.z, zip_uint64_t(i), 0);
-        if (!f)
+        LetturaVoce f(zip.z, zip_uint64_t(i), st);
+        if (!f.aperta())
             return errore(Errore::Danneggiata, nomeLeggibile(nome));
-        // Inflating one buffer while the one before is hashed and written.
-        QByteArray buffer[2] = {QByteArray(1 << 20, Qt::Uninitialized), QByteArray(1 << 20, Qt::Uninitialized)};
-        std::future<int> consumo;
-        const auto attendi = [&] { return consumo.valid() ? consumo.get() : 0; };
+        // Inflating one buffer while those before are hashed and written, on one thread
+        // that lives as long as the entry (a thread started for each buffer often found
+        // itself on the inflating core).
+        Nastro nastro([&](const QByteArray &b, qsizetype n) {
+            hash.aggiungi(b.constData(), size_t(n));
+            return uscita.fd >= 0 && !ScriviTutto(uscita.fd, b.constData(), size_t(n)) ? errno : 0;
+        });
         qint64 letti = 0;
         zip_int64_t n = 0;
         int codice = 0;
         bool fermato = false;
-        for (int k = 0; (n = zip_fread(f, buffer[k].data(), zip_uint64_t(buffer[k].size()))) > 0; k ^= 1) {
+        for (QByteArray *b = nastro.vuoto(); b && (n = f.leggi(b->data(), zip_uint64_t(b->size()))) > 0;
+             b = nastro.vuoto()) {
             letti += n;
-            if (letti > voce.byte || (codice = attendi()) != 0)
+            if (letti > voce.byte)
                 break;
-            consumo = std::async(std::launch::async, [&, k, n] {
-                hash.aggiungi(buffer[k].constData(), size_t(n));
-                if (uscita.fd >= 0 && !ScriviTutto(uscita.fd, buffer[k].constData(), size_t(n)))
-                    return errno;
-                return 0;
-            });
+            nastro.pieno(b, n);
             fatti += n;
             if (avanzamento && fatti >= prossimo) {
                 prossimo = fatti + (8 << 20);
@@ -186,14 +340,11 @@ Esito Leggi(const QString &copia, const QByteArray &destinazione, const Avanzame
                 }
             }
         }
-        if (const int ultimo = attendi(); codice == 0)
-            codice = ultimo;
-        if (codice != 0 || fermato) {
-            zip_fclose(f);
+        codice = nastro.concludi();
+        if (codice != 0 || fermato)
             return fermato ? errore(Errore::Interrotta) : errore(DaErrno(codice), Spiega(codice));
-        }
-        zip_fclose(f); // a wrong CRC shows as a failed read above
-        if (n < 0 || letti != voce.byte || hash.risultato() != voce.sha256)
+        // A wrong CRC shows as a failed read above, or as a stream not whole.
+        if (n < 0 || letti != voce.byte || !f.intera() || hash.risultato() != voce.sha256)
             return errore(Errore::Danneggiata, nomeLeggibile(nome));
         if (uscita.fd >= 0 && ::fsync(uscita.fd) != 0)
             return errore(DaErrno(errno), Spiega(errno));
