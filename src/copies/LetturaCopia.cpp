@@ -166,14 +166,15 @@ private:
 };
 
 // Buffers handed from one thread that fills them to another that uses them, in order,
-// through a few buffers of 1 MiB.
+// through a few buffers of up to 1 MiB (a small file's size and one byte, so that more
+// than it promised shows).
 class Nastro {
 public:
     using Uso = std::function<int(const QByteArray &, qsizetype)>; // 0, or the errno of a failure
 
-    explicit Nastro(Uso uso) : m_uso(std::move(uso)) {
+    Nastro(qint64 byte, Uso uso) : m_uso(std::move(uso)) {
         for (QByteArray &b : m_buffer) {
-            b = QByteArray(1 << 20, Qt::Uninitialized);
+            b = QByteArray(qsizetype(std::min<qint64>(byte + 1, 1 << 20)), Qt::Uninitialized);
             m_vuoti.push_back(&b);
         }
         m_thread = std::thread([this] { lavora(); });
@@ -317,7 +318,7 @@ Esito Leggi(const QString &copia, const QByteArray &destinazione, const Avanzame
         // Inflating one buffer while those before are hashed and written, on one thread
         // that lives as long as the entry (a thread started for each buffer often found
         // itself on the inflating core).
-        Nastro nastro([&](const QByteArray &b, qsizetype n) {
+        Nastro nastro(voce.byte, [&](const QByteArray &b, qsizetype n) {
             hash.aggiungi(b.constData(), size_t(n));
             return uscita.fd >= 0 && !ScriviTutto(uscita.fd, b.constData(), size_t(n)) ? errno : 0;
         });
