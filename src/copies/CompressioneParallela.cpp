@@ -1,6 +1,7 @@
 #include "CompressioneParallela.h"
 
 #include "IOFile.h"
+#include "PezzoDeflate.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,8 +12,6 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
-#include <isa-l/crc.h>
-#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 namespace Copie::Interno {
@@ -23,18 +22,16 @@ constexpr qint64 Blocco = 1 << 20;
 constexpr int Dizionario = 32 << 10;
 
 // One block in flight: its buffers and its compressor live as long as the whole file's
-// work, so that no block pays for fresh memory. ISA-L's level 1 deflate: on the card file
-// it is ten times zlib's speed and writes less than zlib's level 2 (measured: 3.2 GB/s and
-// 20.2 MB against 0.31 GB/s and 22.1 MB for the benchmark's 444 MB of cards).
+// work, so that no block pays for fresh memory.
 struct Posto {
-    std::vector<unsigned char> ingresso, dizionario, uscita, livello;
-    std::size_t letti = 0, dimensioneDizionario = 0, scritti = 0;
+    std::vector<unsigned char> ingresso, dizionario;
+    QByteArray uscita;
+    std::size_t letti = 0, dimensioneDizionario = 0;
     quint32 crc = 0;
-    isal_zstream z{};
+    PezzoDeflate deflate;
     std::future<bool> lavoro;
 
-    // Room for a block that does not shrink: ISA-L then writes it in stored blocks.
-    Posto() : ingresso(Blocco), dizionario(Dizionario), uscita(2 * Blocco + (64 << 10)), livello(ISAL_DEF_LVL1_DEFAULT) {}
+    Posto() : ingresso(Blocco), dizionario(Dizionario) {}
     ~Posto() {
         if (lavoro.valid())
             lavoro.wait();
@@ -43,26 +40,8 @@ struct Posto {
     Posto &operator=(const Posto &) = delete;
 
     bool comprimi(bool ultimo) {
-        crc = crc32_gzip_refl(0, ingresso.data(), letti);
-        isal_deflate_init(&z);
-        z.level = 1;
-        z.level_buf = livello.data();
-        z.level_buf_size = uint32_t(livello.size());
-        if (dimensioneDizionario > 0
-            && isal_deflate_set_dict(&z, dizionario.data(), uint32_t(dimensioneDizionario)) != COMP_OK)
-            return false;
-        z.next_in = ingresso.data();
-        z.avail_in = uint32_t(letti);
-        z.next_out = uscita.data();
-        z.avail_out = uint32_t(uscita.size());
-        // Not the last: ended by a flush to a byte boundary, so the next block's stream follows it.
-        z.flush = ultimo ? NO_FLUSH : SYNC_FLUSH;
-        z.end_of_stream = ultimo ? 1 : 0;
-        if (isal_deflate(&z) != COMP_OK)
-            return false;
-        scritti = uscita.size() - z.avail_out;
-        const bool finito = ultimo ? z.internal_state.state == ZSTATE_END : z.internal_state.state == ZSTATE_NEW_HDR;
-        return finito && z.avail_in == 0 && z.avail_out > 0;
+        crc = PezzoDeflate::Crc32(ingresso.data(), letti);
+        return deflate.comprimi(ingresso.data(), letti, dizionario.data(), dimensioneDizionario, ultimo, uscita);
     }
 };
 
@@ -89,11 +68,11 @@ bool ComprimiInParallelo(int sorgente, qint64 dimensione, int destinazione, Comp
         if (!compresso) {
             errno = EIO;
             ok = false;
-        } else if (!ScriviTutto(destinazione, reinterpret_cast<const char *>(p.uscita.data()), p.scritti)) {
+        } else if (!ScriviTutto(destinazione, p.uscita.constData(), std::size_t(p.uscita.size()))) {
             ok = false;
         } else {
             esito.crc = quint32(crc32_combine(esito.crc, p.crc, z_off_t(p.letti)));
-            esito.byte += qint64(p.scritti);
+            esito.byte += qint64(p.uscita.size());
         }
     };
     const unsigned char *precedente = nullptr;

@@ -6,6 +6,7 @@
 #include "BlocchiParalleli.h"
 #include "FileAtomico.h"
 #include "IOFile.h"
+#include "PezzoDeflate.h"
 #include "TabellaSchede.h"
 #include "ZipSuFile.h"
 
@@ -193,26 +194,12 @@ void riga(QByteArray &s, const TScheda &scheda, const TabellaSchede &tabella, in
     s += "</table:table-row>";
 }
 
-// A piece of content.xml deflated on its own (level 1: the file is mostly markup) and
-// ended by a full flush, so that pieces made apart join into one deflate stream; the
-// last piece ends the stream.
-QByteArray deflaziona(const QByteArray &dati, bool ultimo) {
-    z_stream z{};
-    deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    QByteArray uscita(qsizetype(deflateBound(&z, uLong(dati.size())) + 64), Qt::Uninitialized);
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dati.constData()));
-    z.avail_in = uInt(dati.size());
-    int esito;
-    do {
-        if (z.total_out == uLong(uscita.size()))
-            uscita.resize(uscita.size() * 2);
-        z.next_out = reinterpret_cast<Bytef *>(uscita.data() + z.total_out);
-        z.avail_out = uInt(uscita.size() - qsizetype(z.total_out));
-        esito = deflate(&z, ultimo ? Z_FINISH : Z_FULL_FLUSH);
-    } while (z.avail_out == 0 || (ultimo && esito != Z_STREAM_END));
-    uscita.resize(qsizetype(z.total_out));
-    deflateEnd(&z);
-    return uscita;
+// A piece of content.xml deflated on its own, so that pieces made apart join into one
+// deflate stream; the last piece ends the stream. False when it could not be.
+bool deflaziona(const QByteArray &dati, bool ultimo, QByteArray &uscita) {
+    thread_local PezzoDeflate deflate;
+    return deflate.comprimi(reinterpret_cast<const unsigned char *>(dati.constData()), std::size_t(dati.size()),
+                            nullptr, 0, ultimo, uscita);
 }
 
 // content.xml deflated into a nameless file beside the export, its rows made and deflated
@@ -236,8 +223,14 @@ struct Contenuto {
         return true;
     }
     bool scrivi(const QByteArray &testo, bool ultimo) {
-        return scrivi(deflaziona(testo, ultimo),
-                      quint32(crc32(0, reinterpret_cast<const Bytef *>(testo.constData()), uInt(testo.size()))),
+        QByteArray compressi;
+        if (!deflaziona(testo, ultimo, compressi)) {
+            errno = EIO;
+            return false;
+        }
+        return scrivi(compressi,
+                      PezzoDeflate::Crc32(reinterpret_cast<const unsigned char *>(testo.constData()),
+                                          std::size_t(testo.size())),
                       testo.size());
     }
 
@@ -321,13 +314,19 @@ EsitoEsportazione Interno::ScriviOds(FileAtomico &file, const TabellaSchede &tab
             tabella,
             [&tabella](QByteArray &blocco, const TScheda &scheda, int numero) { riga(blocco, scheda, tabella, numero); },
             [](BlocchiParalleli::Blocco &b) {
-                b.crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(b.byte.constData()), uInt(b.byte.size())));
+                b.crc = PezzoDeflate::Crc32(reinterpret_cast<const unsigned char *>(b.byte.constData()),
+                                            std::size_t(b.byte.size()));
                 b.originali = b.byte.size();
-                b.byte = deflaziona(b.byte, false);
+                QByteArray compressi;
+                if (!deflaziona(b.byte, false, compressi))
+                    b.originali = -1; // said when it is written
+                b.byte.swap(compressi);
             });
         BlocchiParalleli::Blocco blocco;
         while (righe.prossimo(blocco)) {
-            if (!contenuto.scrivi(blocco.byte, blocco.crc, blocco.originali))
+            if (blocco.originali < 0)
+                errno = EIO;
+            if (blocco.originali < 0 || !contenuto.scrivi(blocco.byte, blocco.crc, blocco.originali))
                 return nonScritto(errno);
             if (avanzamento && !avanzamento(blocco.primaRiga + blocco.righe))
                 return EsitoEsportazione::Interrotto;
