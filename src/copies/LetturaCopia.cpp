@@ -2,6 +2,7 @@
 
 #include "CartellaProgramma.h"
 #include "Scheda.h"
+#include "VoceZip.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <functional>
 #include <mutex>
 #include <thread>
-#include <isa-l/igzip_lib.h>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,71 +99,6 @@ bool creaCartelle(const QByteArray &radice, const QByteArray &nome, std::vector<
     }
     return true;
 }
-
-// An entry's data as they are read back: a deflated entry is inflated by ISA-L (several
-// times zlib's speed), its CRC-32 taken on the way; any other through libzip, which checks
-// the CRC-32 itself.
-class LetturaVoce {
-public:
-    LetturaVoce(zip_t *zip, zip_uint64_t indice, const zip_stat_t &st)
-        : m_isal((st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE && (st.valid & ZIP_STAT_CRC)),
-          m_crc(st.crc), m_byte(st.size) {
-        m_f = zip_fopen_index(zip, indice, m_isal ? ZIP_FL_COMPRESSED : 0);
-        if (m_isal) {
-            m_stato = std::make_unique<inflate_state>();
-            isal_inflate_init(m_stato.get());
-            m_stato->crc_flag = ISAL_GZIP_NO_HDR;
-            m_ingresso.resize(256 << 10);
-        }
-    }
-    ~LetturaVoce() {
-        if (m_f)
-            zip_fclose(m_f);
-    }
-    LetturaVoce(const LetturaVoce &) = delete;
-    LetturaVoce &operator=(const LetturaVoce &) = delete;
-
-    bool aperta() const { return m_f; }
-    // Up to quanti bytes into dati; 0 at the end, -1 when the data are damaged.
-    zip_int64_t leggi(char *dati, zip_uint64_t quanti) {
-        if (!m_isal)
-            return zip_fread(m_f, dati, quanti);
-        inflate_state &s = *m_stato;
-        s.next_out = reinterpret_cast<uint8_t *>(dati);
-        s.avail_out = uint32_t(std::min<zip_uint64_t>(quanti, UINT32_MAX));
-        const uint32_t spazio = s.avail_out;
-        while (s.avail_out > 0 && s.block_state != ISAL_BLOCK_FINISH) {
-            if (s.avail_in == 0 && !m_finito) {
-                const zip_int64_t letti = zip_fread(m_f, m_ingresso.data(), zip_uint64_t(m_ingresso.size()));
-                if (letti < 0)
-                    return -1;
-                m_finito = letti == 0;
-                s.next_in = reinterpret_cast<uint8_t *>(m_ingresso.data());
-                s.avail_in = uint32_t(letti);
-            }
-            const uint32_t prima = s.avail_out;
-            if (isal_inflate(&s) < 0)
-                return -1;
-            if (m_finito && s.avail_in == 0 && s.avail_out == prima && s.block_state != ISAL_BLOCK_FINISH)
-                return -1; // the stream is cut short
-        }
-        return zip_int64_t(spazio - s.avail_out);
-    }
-    // After the last read: the stream ended where the entry says, with the entry's CRC-32.
-    bool intera() const {
-        return !m_isal || (m_stato->block_state == ISAL_BLOCK_FINISH && m_stato->total_out == m_byte
-                           && m_stato->crc == m_crc);
-    }
-
-private:
-    zip_file_t *m_f = nullptr;
-    const bool m_isal;
-    const quint32 m_crc;
-    const zip_uint64_t m_byte;
-    std::unique_ptr<inflate_state> m_stato;
-    QByteArray m_ingresso;
-    bool m_finito = false;
-};
 
 // Buffers handed from one thread that fills them to another that uses them, in order,
 // through a few buffers of up to 1 MiB (a small file's size and one byte, so that more
@@ -312,7 +247,7 @@ Esito Leggi(const QString &copia, const QByteArray &destinazione, const Avanzame
             if (uscita.fd < 0)
                 return errore(DaErrno(errno), Spiega(errno));
         }
-        LetturaVoce f(zip.z, zip_uint64_t(i), st);
+        VoceZip f(zip.z, zip_uint64_t(i), st);
         if (!f.aperta())
             return errore(Errore::Danneggiata, nomeLeggibile(nome));
         // Inflating one buffer while those before are hashed and written, on one thread

@@ -29,11 +29,7 @@ CartellaDiLavoro::~CartellaDiLavoro() {
         zip_discard(m_zip);
 }
 
-void CartellaDiLavoro::chiudiFlusso() {
-    if (m_flusso)
-        zip_fclose(m_flusso);
-    m_flusso = nullptr;
-}
+void CartellaDiLavoro::chiudiFlusso() { m_flusso.reset(); }
 
 Problema CartellaDiLavoro::apri(const QString &percorso, bool conImpronta) {
     // The identity of the whole file, read once, from the descriptor libzip then reads.
@@ -130,9 +126,13 @@ Problema CartellaDiLavoro::apriFlusso(const QByteArray &parte) {
     zip_stat_t st;
     if (const Problema p = verifica(parte, st); p != Problema::Nessuno)
         return p;
-    m_flusso = zip_fopen(m_zip, parte.constData(), 0);
-    if (!m_flusso)
+    if (!(st.valid & ZIP_STAT_INDEX))
         return Problema::NonCartellaDiLavoro;
+    m_flusso = std::make_unique<VoceZip>(m_zip, st.index, st);
+    if (!m_flusso->aperta()) {
+        chiudiFlusso();
+        return Problema::NonCartellaDiLavoro;
+    }
     m_letti = 0;
     m_dimensione = qint64(st.size);
     return Problema::Nessuno;
@@ -144,8 +144,8 @@ Problema CartellaDiLavoro::blocco(QByteArray &dati) {
         return Problema::Nessuno;
     }
     dati.resize(BloccoZip);
-    const zip_int64_t n = zip_fread(m_flusso, dati.data(), zip_uint64_t(dati.size()));
-    if (n < 0) {
+    const zip_int64_t n = m_flusso->leggi(dati.data(), zip_uint64_t(dati.size()));
+    if (n < 0 || (n == 0 && !m_flusso->intera())) {
         dati.clear();
         chiudiFlusso();
         return Problema::Danneggiato; // damaged data, or a CRC that does not match

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileLetto.h"
+#include "VoceZip.h"
 
 #include <QByteArray>
 #include <QString>
@@ -49,7 +50,7 @@ private:
     zip_t *m_zip = nullptr;
     Genere m_genere = Genere::Nessuno;
     Impronta m_impronta;
-    zip_file_t *m_flusso = nullptr;
+    std::unique_ptr<VoceZip> m_flusso;
     qint64 m_letti = 0, m_dimensione = 0;
 };
 

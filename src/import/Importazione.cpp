@@ -4,6 +4,7 @@
 #include "FileAtomico.h"
 #include "Testo.h"
 
+#include <QDate>
 #include <QFileInfo>
 
 #include <atomic>
@@ -149,6 +150,24 @@ Lettura perRiga(const QString &file, const FileImportato::Formato &formato, cons
     return {righe.problema(), righe.rigaProblema(), righe.impronta(), false};
 }
 
+// A date already written as the card keeps it, "dd/mm/yyyy", of a day of the calendar:
+// it goes in as it is (the export's own dates, every row of them).
+bool DataComeLaScheda(const unsigned char *t, int n) {
+    if (n != 10 || t[2] != '/' || t[5] != '/')
+        return false;
+    int parti[3] = {0, 0, 0};
+    for (int i = 0, p = 0; i < 10; ++i) {
+        if (i == 2 || i == 5) {
+            ++p;
+            continue;
+        }
+        if (t[i] < '0' || t[i] > '9')
+            return false;
+        parti[p] = parti[p] * 10 + (t[i] - '0');
+    }
+    return QDate::isValid(parti[2], parti[1], parti[0]);
+}
+
 } // namespace
 
 QString Estratto(const QString &valore, bool *intero) {
@@ -201,11 +220,13 @@ bool ConvertiRiga(const FileImportato::RigaGrezza &riga, FileImportato::Codifica
         unsigned char fuori = 0;
         for (int i = inizio; i < fine; ++i)
             fuori |= static_cast<unsigned char>((b[i] < 32) | (b[i] == 127) | (b[i] & alti));
-        if (fuori == 0 && campo != Campo::Data && campo != Campo::Segnalato
-            && fine - inizio <= collocazione(campo).capacita) {
+        const bool comeVa = campo == Campo::Data ? DataComeLaScheda(b + inizio, fine - inizio)
+                                                 : campo != Campo::Segnalato && fine - inizio <= collocazione(campo).capacita;
+        if (fuori == 0 && comeVa) {
             if (scheda)
                 CampoDaByte(*scheda, campo, {valore.constData() + inizio, fine - inizio});
             codice = codice || campo == Campo::Codice;
+            data = data || campo == Campo::Data;
             continue;
         }
         const QString testo = FileImportato::Decodifica(valore, codifica);
