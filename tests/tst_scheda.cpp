@@ -15,6 +15,8 @@ private Q_SLOTS:
     void conversioneWindows1252_data();
     void conversioneWindows1252();
     void tuttiIByteAndataERitorno();
+    void utf8RifiutatoDallaViaBreve_data();
+    void utf8RifiutatoDallaViaBreve();
     void campoDaTesto_data();
     void campoDaTesto();
     void lunghezzaOltreLaCapacita();
@@ -85,6 +87,37 @@ void TestScheda::conversioneWindows1252() {
     QCOMPARE(Windows1252::codifica(testo), byte);
     if (!byte.contains('?'))
         QCOMPARE(Windows1252::decodifica(byte), testo);
+    // The import's short way from UTF-8 gives the same bytes, or declines.
+    const QByteArray utf8 = testo.toUtf8();
+    char uscita[256];
+    int scritti = 0;
+    const bool breve = Windows1252::DaUtf8(utf8.constData(), int(utf8.size()), uscita, 255, scritti);
+    QCOMPARE(breve, !byte.contains('?'));
+    if (breve)
+        QCOMPARE(QByteArray(uscita, scritti), byte);
+}
+
+void TestScheda::utf8RifiutatoDallaViaBreve_data() {
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<int>("capienza");
+    QTest::newRow("forma troppo lunga") << QByteArray("a\xC0\xA0") << 10;
+    QTest::newRow("forma lunga a tre byte") << QByteArray("\xE0\x80\xA0") << 10;
+    QTest::newRow("surrogato") << QByteArray("\xED\xA0\x80") << 10;
+    QTest::newRow("oltre U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << 10;
+    QTest::newRow("byte iniziale F5") << QByteArray("\xF5\x80\x80\x80") << 10;
+    QTest::newRow("sequenza tagliata") << QByteArray("citt\xC3") << 10;
+    QTest::newRow("continuazione sola") << QByteArray("\xA0") << 10;
+    QTest::newRow("carattere di controllo") << QByteArray("a\tb") << 10;
+    QTest::newRow("accento da comporre") << QByteArray("citta\xCC\x80") << 10;
+    QTest::newRow("oltre la capienza") << QByteArray("citt\xC3\xA0") << 4;
+}
+
+void TestScheda::utf8RifiutatoDallaViaBreve() {
+    QFETCH(QByteArray, utf8);
+    QFETCH(int, capienza);
+    char uscita[16];
+    int scritti = 0;
+    QVERIFY(!Windows1252::DaUtf8(utf8.constData(), int(utf8.size()), uscita, capienza, scritti));
 }
 
 void TestScheda::tuttiIByteAndataERitorno() {

@@ -3,6 +3,7 @@
 #include "Archivio.h"
 #include "FileAtomico.h"
 #include "Testo.h"
+#include "Windows1252.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -216,15 +217,29 @@ bool ConvertiRiga(const FileImportato::RigaGrezza &riga, FileImportato::Codifica
         qualcosa = true;
         const Campo campo = CampoDi(d);
         // Without an early exit, so that the loop runs many bytes at a time.
-        const unsigned char alti = codifica == FileImportato::Codifica::Windows1252 ? 0 : 0x80;
-        unsigned char fuori = 0;
-        for (int i = inizio; i < fine; ++i)
-            fuori |= static_cast<unsigned char>((b[i] < 32) | (b[i] == 127) | (b[i] & alti));
-        const bool comeVa = campo == Campo::Data ? DataComeLaScheda(b + inizio, fine - inizio)
-                                                 : campo != Campo::Segnalato && fine - inizio <= collocazione(campo).capacita;
-        if (fuori == 0 && comeVa) {
+        unsigned char controllo = 0, alti = 0;
+        for (int i = inizio; i < fine; ++i) {
+            controllo |= static_cast<unsigned char>((b[i] < 32) | (b[i] == 127));
+            alti |= b[i];
+        }
+        const bool utf8 = codifica != FileImportato::Codifica::Windows1252 && (alti & 0x80);
+        const bool diTesto = campo != Campo::Data && campo != Campo::Segnalato;
+        const int capacita = collocazione(campo).capacita;
+        // The usual values go in as they are: bytes the card can keep as they stand, a date
+        // already written as the card keeps it, UTF-8 of characters the card's code page holds.
+        char convertiti[256]; // a field keeps its length in one byte
+        int quanti = 0;
+        const bool comeStanno = !controllo && !utf8
+                                && (campo == Campo::Data ? DataComeLaScheda(b + inizio, fine - inizio)
+                                                         : diTesto && fine - inizio <= capacita);
+        const bool convertibili =
+            !controllo && utf8 && diTesto
+            && Windows1252::DaUtf8(valore.constData() + inizio, fine - inizio, convertiti, capacita, quanti);
+        if (comeStanno || convertibili) {
             if (scheda)
-                CampoDaByte(*scheda, campo, {valore.constData() + inizio, fine - inizio});
+                CampoDaByte(*scheda, campo,
+                            comeStanno ? ByteCampo{valore.constData() + inizio, fine - inizio}
+                                       : ByteCampo{convertiti, quanti});
             codice = codice || campo == Campo::Codice;
             data = data || campo == Campo::Data;
             continue;

@@ -35,6 +35,40 @@ int byteDi(char32_t c) {
     return -1;
 }
 
+bool DaUtf8(const char *dati, int lunghezza, char *uscita, int capienza, int &scritti) {
+    const auto *b = reinterpret_cast<const unsigned char *>(dati);
+    scritti = 0;
+    for (int i = 0; i < lunghezza;) {
+        char32_t c = b[i];
+        int seguiti = 0;
+        char32_t minimo = 0;
+        if (c >= 0xF0 && c <= 0xF4) {
+            c &= 0x07, seguiti = 3, minimo = 0x10000;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            c &= 0x0F, seguiti = 2, minimo = 0x800;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            c &= 0x1F, seguiti = 1, minimo = 0x80;
+        } else if (c >= 0x80) {
+            return false;
+        }
+        if (seguiti > 0 && i + seguiti >= lunghezza)
+            return false;
+        for (int k = 1; k <= seguiti; ++k) {
+            if ((b[i + k] & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (b[i + k] & 0x3F);
+        }
+        i += 1 + seguiti;
+        if (c < minimo || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || c < 32 || c == 0x7F)
+            return false;
+        const int byte = byteDi(c);
+        if (byte < 0 || scritti == capienza)
+            return false;
+        uscita[scritti++] = char(byte);
+    }
+    return true;
+}
+
 QString decodifica(const char *dati, int lunghezza) {
     QString testo(lunghezza, Qt::Uninitialized);
     QChar *d = testo.data();

@@ -21,6 +21,13 @@ QByteArray codifica(const QString &testo);
 // The bytes decoded, appended as UTF-8 (what the workbook formats and CSV files hold).
 void AggiungiUtf8(QByteArray &destinazione, const char *dati, int lunghezza);
 
+// UTF-8 bytes straight into the code page, when that is all there is to do: valid UTF-8
+// of characters the code page holds, none of them a control character, at most capienza
+// bytes. Else false (the text then goes the long way, through filtra and codifica, which
+// say what they change). Such a text is already composed: the code page holds no
+// combining mark, and NFC changes none of its characters.
+bool DaUtf8(const char *dati, int lunghezza, char *uscita, int capienza, int &scritti);
+
 // The character's byte in the code page, -1 when it lacks it.
 int byteDi(char32_t carattere);
 // Whether the code page holds the character.
