@@ -137,6 +137,7 @@ private Q_SLOTS:
     void formatiComeLiMostraLibreOffice_data();
     void formatiComeLiMostraLibreOffice();
     void odsComeLoLeggeLibreOffice();
+    void odsTagliatoAiConfiniDeiBlocchi();
     void cartelleRifiutate_data();
     void cartelleRifiutate();
     void celleInLibroFattoAMano();
@@ -415,7 +416,7 @@ void TestAltriFormati::formatiNumerici_data() {
         {"twelve hours", "h:mm AM/PM", 0.75, x1900, "6:00 PM"},
         {"rounded to the second", "hh:mm:ss", 0.99999999, x1900, "00:00:00"},
         {"date out of range", "dd/mm/yyyy", 3e7, x1900, ""},
-        {"fraction: the number it is, as an .ods fraction", "# ??/??", 1.25, x1900, "1,25"},
+        {"fraction: the number it is, as an .ods fraction", "# ?\?/?\?", 1.25, x1900, "1,25"},
     };
     for (const Caso &c : casi)
         QTest::newRow(c.nome) << QByteArray(c.codice) << c.valore << c.epoca << QByteArray(c.mostrato);
@@ -524,6 +525,41 @@ void TestAltriFormati::odsComeLoLeggeLibreOffice() {
     const Importazione::Anteprima b = Importazione::LeggiAnteprima(file("gnumeric.ods"), r.formato, 10);
     QCOMPARE(int(b.righe.size()), 1);
     QCOMPARE(b.righe[0], QStringList({"secondo foglio"}));
+}
+
+void TestAltriFormati::odsTagliatoAiConfiniDeiBlocchi() {
+    // content.xml reaches the reader 256 KiB at a time. A row's start tag cut by the second
+    // block's end, a few bytes after its name began, right after the row that ends a piece,
+    // with the sheet's end in the last block: every row is read, and the end is found.
+    const QByteArray inizio =
+        "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
+        "<table:table table:name=\"Uno\">";
+    const auto riga = [](const QByteArray &testo) {
+        return "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>" + testo
+               + "</text:p></table:table-cell></table:table-row>";
+    };
+    for (int taglio = 1; taglio <= 24; ++taglio) {
+        const qsizetype voluta = 2 * (256 << 10) - taglio - 1; // where the cut row's '<' lies
+        QByteArray contenuto = inizio;
+        int righe = 0;
+        for (; voluta - contenuto.size() > 3000 + riga({}).size(); ++righe)
+            contenuto += riga(QByteArray(2000, 'y'));
+        contenuto += riga(QByteArray(voluta - contenuto.size() - riga({}).size(), 'x'));
+        QCOMPARE(contenuto.size(), voluta);
+        contenuto += riga("tagliata");
+        righe += 2;
+        contenuto += "</table:table></office:spreadsheet></office:body></office:document-content>";
+        scriviZip(file("confini.ods"), {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                        {"content.xml", contenuto}});
+        const FileImportato::Rilevato r = FileImportato::Rileva(file("confini.ods"));
+        QCOMPARE(r.problema, Problema::Nessuno);
+        const Importazione::Anteprima a = Importazione::LeggiAnteprima(file("confini.ods"), r.formato, righe + 10);
+        QCOMPARE(a.problema, Problema::Nessuno);
+        QCOMPARE(int(a.righe.size()), righe);
+        QCOMPARE(a.righe.back(), QStringList({QStringLiteral("tagliata")}));
+    }
 }
 
 void TestAltriFormati::cartelleRifiutate_data() {

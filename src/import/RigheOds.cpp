@@ -75,7 +75,9 @@ bool RigheOds::righeDelSequenziale(Pezzo &p) {
 
 void RigheOds::manda(qsizetype fine) {
     mandaPezzo(fine);
-    m_scandito -= fine;
+    // The scan may have stopped just before the cut, at a tag cut by the block's end: it
+    // goes on from the start of what is left (a negative place would search from the end).
+    m_scandito = std::max<qsizetype>(0, m_scandito - fine);
 }
 
 void RigheOds::cerca(bool ultimo) {
@@ -153,7 +155,7 @@ void RigheOds::taglia(bool ultimo) {
     // Places to cut: a row's end tag outside any group of rows and any table within a cell;
     // the table's own end tag ends it.
     for (;;) {
-        const qsizetype dove = m_accumulo.indexOf(Nome, m_scandito);
+        const qsizetype dove = m_accumulo.indexOf(Nome, std::max<qsizetype>(0, m_scandito));
         if (dove < 1) {
             m_scandito = std::max<qsizetype>(m_scandito, m_accumulo.size() - 32);
             break;
