@@ -2,6 +2,7 @@
 
 #include "CartellaProgramma.h"
 #include "Scheda.h"
+#include "Nastro.h"
 #include "VoceZip.h"
 
 #include <QDir>
@@ -10,11 +11,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <condition_variable>
-#include <deque>
-#include <functional>
-#include <mutex>
-#include <thread>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,92 +96,6 @@ bool creaCartelle(const QByteArray &radice, const QByteArray &nome, std::vector<
     return true;
 }
 
-// Buffers handed from one thread that fills them to another that uses them, in order,
-// through a few buffers of up to 1 MiB (a small file's size and one byte, so that more
-// than it promised shows).
-class Nastro {
-public:
-    using Uso = std::function<int(const QByteArray &, qsizetype)>; // 0, or the errno of a failure
-
-    Nastro(qint64 byte, Uso uso) : m_uso(std::move(uso)) {
-        for (QByteArray &b : m_buffer) {
-            b = QByteArray(qsizetype(std::min<qint64>(byte + 1, 1 << 20)), Qt::Uninitialized);
-            m_vuoti.push_back(&b);
-        }
-        m_thread = std::thread([this] { lavora(); });
-    }
-    ~Nastro() { concludi(); }
-    Nastro(const Nastro &) = delete;
-    Nastro &operator=(const Nastro &) = delete;
-
-    // A buffer to fill; null once a use failed.
-    QByteArray *vuoto() {
-        std::unique_lock lock(m_mutex);
-        m_cambiato.wait(lock, [&] { return !m_vuoti.empty() || m_errore; });
-        if (m_errore)
-            return nullptr;
-        QByteArray *b = m_vuoti.front();
-        m_vuoti.pop_front();
-        return b;
-    }
-    void pieno(QByteArray *b, qsizetype n) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_pieni.emplace_back(b, n);
-        }
-        m_cambiato.notify_all();
-    }
-    // Waits for the buffers handed over; 0, or the errno of the use that failed.
-    int concludi() {
-        if (m_thread.joinable()) {
-            {
-                std::lock_guard lock(m_mutex);
-                m_fine = true;
-            }
-            m_cambiato.notify_all();
-            m_thread.join();
-        }
-        return m_errore;
-    }
-
-private:
-    void lavora() {
-        for (;;) {
-            std::pair<QByteArray *, qsizetype> pieno;
-            {
-                std::unique_lock lock(m_mutex);
-                m_cambiato.wait(lock, [&] { return !m_pieni.empty() || m_fine; });
-                if (m_pieni.empty())
-                    return;
-                pieno = m_pieni.front();
-                m_pieni.pop_front();
-            }
-            const int esito = m_uso(*pieno.first, pieno.second);
-            {
-                std::lock_guard lock(m_mutex);
-                m_vuoti.push_back(pieno.first);
-                if (esito != 0) {
-                    m_errore = esito;
-                    m_pieni.clear();
-                }
-            }
-            m_cambiato.notify_all();
-            if (esito != 0)
-                return;
-        }
-    }
-
-    Uso m_uso;
-    QByteArray m_buffer[3];
-    std::deque<QByteArray *> m_vuoti;
-    std::deque<std::pair<QByteArray *, qsizetype>> m_pieni;
-    std::mutex m_mutex;
-    std::condition_variable m_cambiato;
-    bool m_fine = false;
-    int m_errore = 0;
-    std::thread m_thread;
-};
-
 } // namespace
 
 namespace Interno {
@@ -250,9 +160,7 @@ Esito Leggi(const QString &copia, const QByteArray &destinazione, const Avanzame
         VoceZip f(zip.z, zip_uint64_t(i), st);
         if (!f.aperta())
             return errore(Errore::Danneggiata, nomeLeggibile(nome));
-        // Inflating one buffer while those before are hashed and written, on one thread
-        // that lives as long as the entry (a thread started for each buffer often found
-        // itself on the inflating core).
+        // Inflating one buffer while those before are hashed and written.
         Nastro nastro(voce.byte, [&](const QByteArray &b, qsizetype n) {
             hash.aggiungi(b.constData(), size_t(n));
             return uscita.fd >= 0 && !ScriviTutto(uscita.fd, b.constData(), size_t(n)) ? errno : 0;

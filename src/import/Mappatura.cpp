@@ -4,6 +4,7 @@
 #include "Windows1252.h"
 
 #include <QDate>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -140,10 +141,21 @@ bool MettiValore(TScheda &scheda, int destinazione, const QString &originale,
         return false;
     const Campo campo = CampoDi(destinazione);
     if (campo == Campo::Segnalato) {
-        const QString parola = Normalizzato(valore);
-        if (ParoleSi.contains(parola))
+        // A flag column holds a few words over and over: each is normalised once a thread.
+        enum Parola { Si, No, Altro };
+        thread_local QHash<QString, Parola> lette;
+        auto letta = lette.constFind(valore);
+        if (letta == lette.cend()) {
+            const QString parola = Normalizzato(valore);
+            if (lette.size() >= 256)
+                lette.clear();
+            letta = lette.insert(valore, ParoleSi.contains(parola)   ? Si
+                                         : ParoleNo.contains(parola) ? No
+                                                                     : Altro);
+        }
+        if (*letta == Si)
             ScriviSegnalato(scheda, true);
-        else if (!ParoleNo.contains(parola))
+        else if (*letta == Altro)
             segnala(QStringLiteral("Non è un valore di segnalazione riconosciuto: la scheda non sarà segnalata."));
         return true;
     }
