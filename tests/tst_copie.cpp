@@ -180,6 +180,7 @@ private Q_SLOTS:
     void init();
     void copiaERipristinoUgualiAlByte();
     void fileGrandiInteri();
+    void fileOltreQuattroGiB();
     void copiaRovinataRifiutata_data();
     void copiaRovinataRifiutata();
     void discoPieno();
@@ -264,6 +265,19 @@ void TestCopie::fileGrandiInteri() {
     const QString altrove = m_dir->filePath(QStringLiteral("Altrove"));
     QVERIFY(Copie::RipristinaAltrove(copia.percorso, altrove).riuscito());
     QCOMPARE(istantanea(altrove), prima);
+}
+
+void TestCopie::fileOltreQuattroGiB() {
+    // A file past 4 GiB (a card file of a million cards is 4.4 GB): counts that need more
+    // than 32 bits. A sparse file costs no disk; the copy of its zeros is small.
+    const QString grande = archivio() + QStringLiteral("/Documenti_Allegati/grande.img");
+    {
+        QFile f(grande);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.resize((qint64(4) << 30) + (3 << 20) + 7));
+    }
+    const Copie::Esito copia = crea(archivio(), copie());
+    QVERIFY2(copia.riuscito(), qPrintable(copia.dettaglio));
+    QVERIFY(Copie::Verifica(copia.percorso).riuscito());
 }
 
 void TestCopie::copiaRovinataRifiutata_data() {

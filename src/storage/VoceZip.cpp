@@ -54,10 +54,11 @@ zip_int64_t VoceZip::leggi(char *dati, zip_uint64_t quanti) {
             && (m_finito || s.avail_in > 0))
             return -1; // the stream is cut short, or goes nowhere
     }
+    m_dati += spazio - s.avail_out;
     return zip_int64_t(spazio - s.avail_out);
 }
 
 bool VoceZip::intera() const {
     return !m_isal
-           || (m_stato->block_state == ISAL_BLOCK_FINISH && m_stato->total_out == m_byte && m_stato->crc == m_crc);
+           || (m_stato->block_state == ISAL_BLOCK_FINISH && m_dati == m_byte && m_stato->crc == m_crc);
 }

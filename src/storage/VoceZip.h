@@ -31,5 +31,6 @@ private:
     const zip_uint64_t m_byte;
     std::unique_ptr<inflate_state> m_stato;
     QByteArray m_ingresso;
+    zip_uint64_t m_dati = 0; // given out; ISA-L counts only 32 bits
     bool m_finito = false;
 };
