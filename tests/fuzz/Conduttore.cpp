@@ -14,7 +14,8 @@ int main(int argc, char **argv) {
     const double secondi = argc > 1 ? std::atof(argv[1]) : 3;
     std::mt19937 caso(20261215);
     const char testo[] = "[]=\r\n;$argon2id$v=19$m=65536,t=2,p=1$ \xC3\xA8\xFF" "\x00" "abc0123456789Campo 01"
-                         "#?.,%E+-dmyhsAM/PM@\"\\_*<>General";
+                         "#?.,%E+-dmyhsAM/PM@\"\\_*<>General"
+                         "\xE2\x82\xAC\xC5\x93\xCC\x80\xF0\x9F\x98\x80\xC2\x81\xED\xA0\xE0";
     const auto fine = std::chrono::steady_clock::now() + std::chrono::duration<double>(secondi);
     std::vector<std::uint8_t> dati;
     long prove = 0;
