@@ -37,32 +37,38 @@ void esegui(const QString &programma, const QStringList &argomenti, const QStrin
         throw std::runtime_error((programma + QStringLiteral(" failed")).toStdString());
 }
 
-// The highest resident memory of a run of the program, in MB.
+// The highest resident memory of a run of the program, in MB. Started by a fresh, small
+// process of this executable (--lancia): a child forked from the benchmark itself would
+// count the benchmark's own pages at the fork as its highest.
 double memoriaDi(const QStringList &argomenti) {
     const QString programma = QCoreApplication::applicationDirPath() + QStringLiteral("/../Varnelio/varnelio");
-    std::vector<QByteArray> testi;
-    for (const QString &a : QStringList{programma} + argomenti)
-        testi.push_back(QFile::encodeName(a));
-    std::vector<char *> argv;
-    for (QByteArray &t : testi)
-        argv.push_back(t.data());
-    argv.push_back(nullptr);
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--lancia"), programma} + argomenti);
+    bool letto = false;
+    const double kb = p.waitForFinished(-1) && p.exitCode() == 0 ? p.readAllStandardOutput().trimmed().toDouble(&letto) : 0;
+    if (!letto)
+        throw std::runtime_error("varnelio " + argomenti.join(u' ').toStdString() + " failed");
+    return kb / 1024;
+}
+
+} // namespace
+
+int Lancia(char **argv) {
     const pid_t figlio = ::fork();
     if (figlio == 0) {
         const int nulla = ::open("/dev/null", O_WRONLY);
         ::dup2(nulla, 1);
-        ::execv(argv[0], argv.data());
+        ::execv(argv[0], argv);
         ::_exit(127);
     }
     int stato = 0;
     rusage uso{};
     ::wait4(figlio, &stato, 0, &uso);
     if (!WIFEXITED(stato) || WEXITSTATUS(stato) != 0)
-        throw std::runtime_error("varnelio " + argomenti.join(u' ').toStdString() + " failed");
-    return double(uso.ru_maxrss) / 1024;
+        return 1;
+    std::printf("%ld\n", uso.ru_maxrss);
+    return 0;
 }
-
-} // namespace
 
 void BenchCopie(const Contesto &c, Risultati &r) {
     QTemporaryDir lavoro(c.cartella + QStringLiteral("/../copie-XXXXXX"));

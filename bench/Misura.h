@@ -54,6 +54,8 @@ void BenchImportazione(const Contesto &c, Risultati &r);
 void BenchCopie(const Contesto &c, Risultati &r);
 void BenchIndice(const Contesto &c, Risultati &r);
 void ImpostaFreddo(bool freddo); // --freddo: also with the page cache dropped
+// --lancia PROGRAM ARGS...: runs the program and prints its highest resident memory in KB.
+int Lancia(char **argv);
 
 // The program's memory with a list of every card, or the export grid, open: measured in
 // a process of its own (this executable with --memoria), so nothing else of the benchmark counts.

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -98,6 +99,8 @@ QString Confronto(double nostro, double altro) {
 }
 
 int main(int argc, char **argv) {
+    if (argc > 2 && std::strcmp(argv[1], "--lancia") == 0)
+        return Lancia(argv + 2);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
