@@ -31,13 +31,7 @@ template <typename Carattere> int leggi(const Carattere *t, int n, bool tuttiISe
     if (p != 2 || cifre[0] == 0 || cifre[0] > 2 || cifre[1] == 0 || cifre[1] > 2 || cifre[2] != 4 || parti[2] < 1)
         return 0;
     const int giorno = parti[0], mese = parti[1], anno = parti[2];
-    if (mese < 1 || mese > 12 || giorno < 1)
-        return 0;
-    static constexpr int Giorni[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool bisestile = (anno % 4 == 0 && anno % 100 != 0) || anno % 400 == 0;
-    if (giorno > Giorni[mese - 1] + (mese == 2 && bisestile))
-        return 0;
-    return anno * 10000 + mese * 100 + giorno;
+    return QDate::isValid(anno, mese, giorno) ? anno * 10000 + mese * 100 + giorno : 0;
 }
 
 QDate Data(int giorno) { return giorno ? QDate(giorno / 10000, giorno / 100 % 100, giorno % 100) : QDate(); }
