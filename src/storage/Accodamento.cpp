@@ -2,7 +2,9 @@
 
 #include "IOFile.h"
 #include "ImportazioneInterrotta.h"
+#include "Storico.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <cerrno>
@@ -15,8 +17,11 @@
 using namespace IOFile;
 
 const char *const TArchivio::Accodamento::Occupato = "the card file is locked by another copy";
+const char *const TArchivio::Accodamento::Cambiato = "the card file changed since the merge was planned";
 
-TArchivio::Accodamento::Accodamento(const QString &percorso) : m_percorso(percorso) {
+TArchivio::Accodamento::Accodamento(const QString &percorso) : Accodamento(percorso, Piano()) {}
+
+TArchivio::Accodamento::Accodamento(const QString &percorso, const Piano &piano) : m_percorso(percorso) {
     TArchivio crea(percorso); // a missing card file is made as any operation makes it
     crea.Apri();
     crea.Chiudi();
@@ -40,20 +45,20 @@ TArchivio::Accodamento::Accodamento(const QString &percorso) : m_percorso(percor
             fallisci("stat");
         m_dimensionePrima = st.st_size;
         const off_t interi = st.st_size / DimensioneScheda * DimensioneScheda;
+        if (piano.schede >= 0 && interi != off_t(piano.schede) * DimensioneScheda)
+            throw ErroreArchivio(Cambiato);
         m_frammento.resize(qsizetype(st.st_size - interi));
         if (!m_frammento.isEmpty() && !leggiTutto(m_fd, m_frammento.data(), std::size_t(m_frammento.size()), interi))
             fallisci("read");
-        // Durably noted before the first card is written: a crash from here on is undone
-        // by whoever opens the card file next.
-        if (!ImportazioneInterrotta::Registra(percorso, m_fd, m_dimensionePrima, m_frammento))
-            fallisci("write");
+        m_primo = int(m_dimensionePrima / DimensioneScheda) + 1;
+        sovrascrivi(piano);
     } catch (...) {
-        ::close(m_fd); // nothing written yet; the lock goes with the handle
+        if (m_registrato)
+            ripristina();
+        ::close(m_fd); // the lock goes with the handle
         m_fd = -1;
         throw;
     }
-    m_registrato = true;
-    m_primo = int(m_dimensionePrima / DimensioneScheda) + 1;
     m_blocco.reserve(SchedePerBlocco);
 }
 
@@ -70,15 +75,43 @@ void TArchivio::Accodamento::fallisci(const char *operazione) {
     throw ErroreArchivio(std::string(operazione) + " " + QFile::encodeName(m_percorso).toStdString() + ": " + motivo);
 }
 
+// Under the lock, before any card is written: the cards to overwrite checked, and with
+// the names of the files to add durably noted (a crash from here on is undone by whoever
+// opens the card file next); the overwritten ones kept in the history, then written.
+void TArchivio::Accodamento::sovrascrivi(const Piano &piano) {
+    std::vector<ImportazioneInterrotta::Sovrascritta> vecchie(piano.sovrascritture.size());
+    for (std::size_t k = 0; k < vecchie.size(); ++k) {
+        const Sovrascrittura &s = piano.sovrascritture[k];
+        vecchie[k].numero = s.numero;
+        if (s.numero < 1 || s.numero >= m_primo)
+            throw ErroreArchivio(Cambiato);
+        if (!leggiTutto(m_fd, &vecchie[k].vecchia, DimensioneScheda, inizioDi(s.numero - 1)))
+            fallisci("read");
+        if (!StessoContenuto(vecchie[k].vecchia, s.attesa))
+            throw ErroreArchivio(Cambiato);
+    }
+    if (!ImportazioneInterrotta::Registra(m_percorso, m_fd, m_dimensionePrima, m_frammento, vecchie, piano.allegati))
+        fallisci("write");
+    m_registrato = true;
+    if (vecchie.empty())
+        return;
+    std::vector<Storico::VersioneDaAccodare> versioni(vecchie.size());
+    for (std::size_t k = 0; k < vecchie.size(); ++k)
+        versioni[k] = {vecchie[k].numero, vecchie[k].vecchia, Storico::Somma(piano.sovrascritture[k].nuova)};
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0
+        || !Storico::AccodaVersioni(m_percorso, versioni, st, QDateTime::currentMSecsSinceEpoch()))
+        fallisci("write");
+    m_sovrascritte = true;
+    for (const Sovrascrittura &s : piano.sovrascritture)
+        if (!scriviTutto(m_fd, &s.nuova, DimensioneScheda, inizioDi(s.numero - 1)))
+            fallisci("write");
+}
+
 void TArchivio::Accodamento::ripristina() {
     // Still under the lock: back to the very bytes there were before. Only once they are
     // on the disk does the record go; else the next opening does it again.
-    const bool tornato = ::ftruncate(m_fd, m_dimensionePrima - m_frammento.size()) == 0
-                         && scriviTutto(m_fd, m_frammento.constData(), std::size_t(m_frammento.size()),
-                                        m_dimensionePrima - m_frammento.size())
-                         && ::fdatasync(m_fd) == 0;
-    if (tornato && m_registrato)
-        ImportazioneInterrotta::Rimuovi(m_percorso);
+    ImportazioneInterrotta::Annulla(m_percorso, m_fd);
     RegistroIndice::Dimentica();
 }
 
@@ -115,6 +148,8 @@ std::pair<int, int> TArchivio::Accodamento::concludi() {
     if (!scriviBlocco() || ::fdatasync(m_fd) != 0 || !ImportazioneInterrotta::Rimuovi(m_percorso))
         fallisci("write");
     m_concluso = true; // the next search reads only these cards into the kept index
+    if (m_sovrascritte)
+        RegistroIndice::Dimentica();
     ::close(m_fd);
     m_fd = -1;
     return {m_primo, m_primo + m_scritte - 1};

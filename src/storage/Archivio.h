@@ -110,8 +110,24 @@ public:
     // more than a moment makes it fail at once rather than wait.
     class Accodamento {
     public:
-        // Throws ErroreArchivio when the file cannot be opened or locked (Occupato).
+        // A merge also overwrites cards in place and adds attached files, all undone with
+        // the rest: the cards as they were are kept in the import's record, and go to the
+        // history as any overwrite does. Each card must still be attesa, and the file hold
+        // schede whole cards, when the lock is taken; else Cambiato, and nothing is written.
+        struct Sovrascrittura {
+            int numero = 0;
+            TScheda nuova{}, attesa{};
+        };
+        struct Piano {
+            int schede = -1; // -1: any
+            std::vector<Sovrascrittura> sovrascritture;
+            std::vector<QByteArray> allegati; // names in the attachments folder, made by the caller before concludi
+        };
+
+        // Throws ErroreArchivio when the file cannot be opened or locked (Occupato), or has
+        // changed since the plan was made (Cambiato).
         explicit Accodamento(const QString &percorso);
+        Accodamento(const QString &percorso, const Piano &piano);
         ~Accodamento();
         Accodamento(const Accodamento &) = delete;
         Accodamento &operator=(const Accodamento &) = delete;
@@ -122,11 +138,13 @@ public:
         int primo() const { return m_primo; }
 
         static const char *const Occupato;
+        static const char *const Cambiato;
 
     private:
         bool scriviBlocco();
         [[noreturn]] void fallisci(const char *operazione);
         void ripristina();
+        void sovrascrivi(const Piano &piano);
 
         QString m_percorso;
         int m_fd = -1;
@@ -134,7 +152,7 @@ public:
         QByteArray m_frammento; // the damaged tail the cards are written over, kept to put back
         int m_primo = 1, m_scritte = 0;
         std::vector<TScheda> m_blocco;
-        bool m_concluso = false, m_registrato = false;
+        bool m_concluso = false, m_registrato = false, m_sovrascritte = false;
     };
 
 private:

@@ -5,10 +5,12 @@
 #include "IndiceSchede.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
@@ -20,14 +22,21 @@ namespace ImportazioneInterrotta {
 namespace {
 
 constexpr char IntestazionePrima[] = "VARNELIO IMPORTAZIONE 1\n";
-constexpr char Intestazione[] = "VARNELIO IMPORTAZIONE 2\n";
-constexpr qint64 RegistroMassimo = 64 * 1024;
+constexpr char IntestazioneImport[] = "VARNELIO IMPORTAZIONE 2\n";
+constexpr char IntestazioneUnione[] = "VARNELIO IMPORTAZIONE 3\n";
+constexpr qint64 TestaMassima = 64 * 1024;
+constexpr qint64 NomiMassimi = qint64(256) << 20;
+constexpr int VoceVecchia = 4 + DimensioneScheda; // the card's number, then the card as it was
 
 struct Registro {
     quint64 dispositivo = 0, inode = 0;
     qint64 dimensione = -1;
     qint64 somma = -1; // CRC-32 of the last whole card before the import; -1 in a first-format record
     QByteArray frammento;
+    bool unione = false;
+    qint64 sovrascritte = 0; // cards kept as they were, from inizioVecchie
+    qint64 inizioVecchie = 0;
+    std::vector<QByteArray> allegati;
 };
 
 std::function<void(Esito)> &avviso() {
@@ -48,35 +57,33 @@ void avvisa(Esito esito) {
 
 QByteArray nome(const QString &percorso) { return QFile::encodeName(percorso); }
 
-// The record's bytes: only a regular file (no link, no pipe that would hang, no device
-// that never ends) of a record's size.
-bool leggiFile(const QString &archivio, QByteArray &dati) {
-    const int fd = ::open(nome(Percorso(archivio)).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    const bool regolare = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= RegistroMassimo;
-    dati.resize(regolare ? qsizetype(st.st_size) : 0);
-    const bool letto = regolare && IOFile::leggiTutto(fd, dati.data(), std::size_t(dati.size()), 0);
-    ::close(fd);
-    return letto;
-}
+// The record file: only a regular file (no link, no pipe that would hang, no device that
+// never ends); -1 otherwise.
+class FileRegistro {
+public:
+    explicit FileRegistro(const QString &archivio)
+        : m_fd(::open(nome(Percorso(archivio)).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)) {
+        if (m_fd >= 0 && (::fstat(m_fd, &m_stato) != 0 || !S_ISREG(m_stato.st_mode))) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FileRegistro() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileRegistro(const FileRegistro &) = delete;
+    FileRegistro &operator=(const FileRegistro &) = delete;
+    int fd() const { return m_fd; }
+    qint64 dimensione() const { return m_stato.st_size; }
 
-// The record as Registra writes it (or as the first format did); anything else is not one
-// of ours.
-bool leggi(const QString &archivio, Registro &r) {
-    QByteArray dati;
-    if (!leggiFile(archivio, dati))
-        return false;
-    const bool prima = dati.startsWith(IntestazionePrima);
-    if (!prima && !dati.startsWith(Intestazione))
-        return false;
-    const qsizetype fineTesta = dati.indexOf("\n\n");
-    if (fineTesta < 0)
-        return false;
-    qint64 frammento = -1;
-    const qsizetype inizio = qsizetype(sizeof Intestazione) - 1;
-    for (const QByteArray &riga : dati.mid(inizio, fineTesta - inizio + 1).split('\n')) {
+private:
+    int m_fd;
+    struct stat m_stato {};
+};
+
+bool campi(const QByteArray &testa, Registro &r, qint64 &frammento, qint64 &byteNomi) {
+    for (const QByteArray &riga : testa.split('\n')) {
         const qsizetype uguale = riga.indexOf('=');
         if (uguale < 0)
             continue;
@@ -95,10 +102,80 @@ bool leggi(const QString &archivio, Registro &r) {
             frammento = valore;
         else if (chiave == "somma")
             r.somma = valore;
+        else if (chiave == "sovrascritte")
+            r.sovrascritte = valore;
+        else if (chiave == "allegati")
+            byteNomi = valore;
     }
-    r.frammento = dati.mid(fineTesta + 2);
-    return r.dimensione >= 0 && frammento == r.frammento.size() && frammento < DimensioneScheda
-           && frammento <= r.dimensione && (prima || r.somma >= 0);
+    return true;
+}
+
+// The names of the attached files a merge adds: each a 16-bit length, then its bytes.
+bool leggiNomi(const QByteArray &dati, std::vector<QByteArray> &nomi) {
+    for (qsizetype da = 0; da < dati.size();) {
+        if (dati.size() - da < 2)
+            return false;
+        const int lunghezza = quint8(dati[da]) | (quint8(dati[da + 1]) << 8);
+        if (dati.size() - da - 2 < lunghezza)
+            return false;
+        nomi.push_back(dati.mid(da + 2, lunghezza));
+        da += 2 + lunghezza;
+    }
+    return true;
+}
+
+// The record as Registra writes it (or as the first format did); anything else is not one
+// of ours.
+bool leggi(const FileRegistro &file, Registro &r) {
+    if (file.fd() < 0)
+        return false;
+    QByteArray dati(qsizetype(std::min(file.dimensione(), TestaMassima + DimensioneScheda)), '\0');
+    if (!IOFile::leggiTutto(file.fd(), dati.data(), std::size_t(dati.size()), 0))
+        return false;
+    const bool prima = dati.startsWith(IntestazionePrima);
+    r.unione = dati.startsWith(IntestazioneUnione);
+    if (!prima && !r.unione && !dati.startsWith(IntestazioneImport))
+        return false;
+    const qsizetype fineTesta = dati.indexOf("\n\n");
+    if (fineTesta < 0 || fineTesta > TestaMassima)
+        return false;
+    qint64 frammento = -1, byteNomi = 0;
+    const qsizetype inizio = qsizetype(sizeof IntestazioneImport) - 1;
+    if (!campi(dati.mid(inizio, fineTesta - inizio + 1), r, frammento, byteNomi))
+        return false;
+    if (r.dimensione < 0 || frammento < 0 || frammento >= DimensioneScheda || frammento > r.dimensione
+        || (!prima && r.somma < 0) || r.sovrascritte > r.dimensione / DimensioneScheda || byteNomi > NomiMassimi)
+        return false;
+    r.frammento = dati.mid(fineTesta + 2, qsizetype(frammento));
+    r.inizioVecchie = fineTesta + 2 + frammento;
+    const qint64 inizioNomi = r.inizioVecchie + r.sovrascritte * VoceVecchia;
+    if (r.frammento.size() != frammento || file.dimensione() != inizioNomi + byteNomi)
+        return false;
+    QByteArray nomi(qsizetype(byteNomi), '\0');
+    return nomi.isEmpty()
+           || (IOFile::leggiTutto(file.fd(), nomi.data(), std::size_t(nomi.size()), off_t(inizioNomi))
+               && leggiNomi(nomi, r.allegati));
+}
+
+// Each overwritten card as it was, in blocks: fai(numero, vecchia) false stops.
+bool perOgniVecchia(const FileRegistro &file, const Registro &r,
+                    const std::function<bool(int numero, const char *vecchia)> &fai) {
+    constexpr qint64 PerBlocco = IOFile::SchedePerBlocco;
+    std::vector<char> blocco(std::size_t(PerBlocco * VoceVecchia));
+    for (qint64 da = 0; da < r.sovrascritte; da += PerBlocco) {
+        const qint64 quante = std::min(PerBlocco, r.sovrascritte - da);
+        if (!IOFile::leggiTutto(file.fd(), blocco.data(), std::size_t(quante * VoceVecchia),
+                                off_t(r.inizioVecchie + da * VoceVecchia)))
+            return false;
+        for (qint64 k = 0; k < quante; ++k) {
+            const char *voce = blocco.data() + k * VoceVecchia;
+            const int numero = int(quint8(voce[0]) | (quint8(voce[1]) << 8) | (quint8(voce[2]) << 16)
+                                   | (quint32(quint8(voce[3])) << 24));
+            if (!fai(numero, voce + 4))
+                return false;
+        }
+    }
+    return true;
 }
 
 // The CRC-32 of the last whole card before a place in the card file (0 when there is none).
@@ -111,22 +188,73 @@ bool sommaPrima(int fd, off_t interi, qint64 &somma) {
     return true;
 }
 
+// A name a merge may have added in the attachments folder: a plain name in it.
+bool nomeSemplice(const QByteArray &n) { return !n.isEmpty() && !n.contains('/') && n != "." && n != ".."; }
+
+// Everything the record says undone and flushed; then the record goes.
+bool annulla(const QString &archivio, int fd, const FileRegistro &file, const Registro &r) {
+    const off_t interi = off_t(r.dimensione - r.frammento.size());
+    const bool rimesse = perOgniVecchia(file, r, [&](int numero, const char *vecchia) {
+        return numero < 1 || IOFile::inizioDi(numero) > interi
+               || IOFile::scriviTutto(fd, vecchia, DimensioneScheda, IOFile::inizioDi(numero - 1));
+    });
+    if (!rimesse || ::ftruncate(fd, interi) != 0
+        || !IOFile::scriviTutto(fd, r.frammento.constData(), std::size_t(r.frammento.size()), interi)
+        || ::fdatasync(fd) != 0)
+        return false; // the record stays: the next writer or opening tries again
+    if (!r.allegati.empty()) {
+        const QString cartella = QFileInfo(archivio).dir().filePath(QStringLiteral("Documenti_Allegati"));
+        for (const QByteArray &n : r.allegati)
+            if (nomeSemplice(n) && ::unlink(nome(cartella + u'/').append(n).constData()) != 0 && errno != ENOENT)
+                return false;
+        SincronizzaCartella(cartella + QStringLiteral("/."));
+    }
+    Rimuovi(archivio);
+    RegistroIndice::Dimentica();
+    return true;
+}
+
+QByteArray numero32(quint32 v) {
+    const char b[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+    return QByteArray(b, 4);
+}
+
 } // namespace
 
 QString Percorso(const QString &archivio) { return archivio + QStringLiteral(".importazione"); }
 
-bool Registra(const QString &archivio, int fd, off_t dimensione, const QByteArray &frammento) {
+bool Registra(const QString &archivio, int fd, off_t dimensione, const QByteArray &frammento,
+              const std::vector<Sovrascritta> &vecchie, const std::vector<QByteArray> &allegati) {
     struct stat st {};
     qint64 somma = 0;
     if (::fstat(fd, &st) != 0 || !sommaPrima(fd, dimensione - frammento.size(), somma))
         return false;
-    const QByteArray dati = QByteArray(Intestazione) + "dispositivo=" + QByteArray::number(quint64(st.st_dev))
-                            + "\ninode=" + QByteArray::number(quint64(st.st_ino))
-                            + "\ndimensione=" + QByteArray::number(qint64(dimensione))
-                            + "\nsomma=" + QByteArray::number(somma)
-                            + "\nframmento=" + QByteArray::number(frammento.size()) + "\n\n" + frammento;
-    QString errore;
-    if (!SostituisciFile(Percorso(archivio), dati, &errore)) {
+    const bool unione = !vecchie.empty() || !allegati.empty();
+    QByteArray nomi;
+    for (const QByteArray &n : allegati) {
+        if (!nomeSemplice(n) || n.size() > 0xFFFF) {
+            errno = EINVAL;
+            return false;
+        }
+        nomi += char(n.size() & 0xFF);
+        nomi += char(n.size() >> 8);
+        nomi += n;
+    }
+    QByteArray testa = QByteArray(unione ? IntestazioneUnione : IntestazioneImport)
+                       + "dispositivo=" + QByteArray::number(quint64(st.st_dev))
+                       + "\ninode=" + QByteArray::number(quint64(st.st_ino))
+                       + "\ndimensione=" + QByteArray::number(qint64(dimensione))
+                       + "\nsomma=" + QByteArray::number(somma)
+                       + "\nframmento=" + QByteArray::number(frammento.size());
+    if (unione)
+        testa += "\nsovrascritte=" + QByteArray::number(qulonglong(vecchie.size()))
+                 + "\nallegati=" + QByteArray::number(nomi.size());
+    FileAtomico registro(Percorso(archivio));
+    bool scritto = registro.apri() && registro.scrivi(testa + "\n\n" + frammento);
+    for (std::size_t k = 0; scritto && k < vecchie.size(); ++k)
+        scritto = registro.scrivi(numero32(quint32(vecchie[k].numero)))
+                  && registro.scrivi(reinterpret_cast<const char *>(&vecchie[k].vecchia), DimensioneScheda);
+    if (!scritto || !registro.scrivi(nomi) || !registro.conferma()) {
         if (errno == 0)
             errno = EIO;
         return false;
@@ -156,11 +284,18 @@ bool Presente(const QString &archivio) {
     return ::lstat(nome(Percorso(archivio)).constData(), &st) == 0;
 }
 
-bool RiparaSottoBlocco(const QString &archivio, int fd) {
+bool Annulla(const QString &archivio, int fd) {
+    const FileRegistro file(archivio);
     Registro r;
+    return leggi(file, r) && annulla(archivio, fd, file, r);
+}
+
+bool RiparaSottoBlocco(const QString &archivio, int fd) {
     if (!Presente(archivio))
         return false;
-    if (!leggi(archivio, r)) {
+    const FileRegistro file(archivio);
+    Registro r;
+    if (!leggi(file, r)) {
         Rimuovi(archivio); // whole or absent when it is ours: this one is not
         return false;
     }
@@ -177,21 +312,26 @@ bool RiparaSottoBlocco(const QString &archivio, int fd) {
     qint64 somma = -1;
     if (r.somma >= 0 && st.st_size >= interi && !sommaPrima(fd, interi, somma))
         return false; // the record stays: the next writer or opening tries again
+    // A merge may have overwritten that last card itself: it goes back with the others.
+    const int ultima = int(interi / DimensioneScheda);
+    bool ultimaSovrascritta = false;
+    if (r.unione && somma != r.somma && !perOgniVecchia(file, r, [&](int numero, const char *) {
+            ultimaSovrascritta = ultimaSovrascritta || numero == ultima;
+            return true;
+        }))
+        return false;
     // An undo cut short may have cut the file back and not yet put the fragment back: the
     // cards before it are what counts.
-    const bool stesseSchede = st.st_size >= interi && (r.somma < 0 ? st.st_size >= r.dimensione : somma == r.somma);
+    const bool stesseSchede = st.st_size >= interi
+                              && (r.somma < 0 ? st.st_size >= r.dimensione : somma == r.somma || ultimaSovrascritta);
     if (!stesseSchede) {
         Rimuovi(archivio);
-        avvisa(Esito::Ignorata);
+        avvisa(r.unione ? Esito::UnioneIgnorata : Esito::Ignorata);
         return false;
     }
-    if (::ftruncate(fd, interi) != 0
-        || !IOFile::scriviTutto(fd, r.frammento.constData(), std::size_t(r.frammento.size()), interi)
-        || ::fdatasync(fd) != 0)
-        return false; // the record stays: the next writer or opening tries again
-    Rimuovi(archivio);
-    RegistroIndice::Dimentica();
-    avvisa(Esito::Annullata);
+    if (!annulla(archivio, fd, file, r))
+        return false;
+    avvisa(r.unione ? Esito::UnioneAnnullata : Esito::Annullata);
     return true;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Scheda.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
 #include <sys/types.h>
+#include <vector>
 
 // An import appends many cards in one go; a crash or a power cut halfway must leave the
 // card file as it was. Before the first card is written, the import leaves a record
@@ -16,13 +19,29 @@
 // put back, and only then does the record go, so that a crash during the undo is undone
 // again. A record whose card file no longer has the cards it had (changed by another
 // program) is dropped and the card file left as it is, with a notice.
+//
+// A merge with another copy of the archive is written the same way, and may also
+// overwrite cards and add attached files: its record also keeps each overwritten card as
+// it was and the names of the attached files it adds, and undoing it puts those cards
+// back and removes those files.
 namespace ImportazioneInterrotta {
 
 QString Percorso(const QString &archivio);
 
+struct Sovrascritta {
+    int numero = 0;
+    TScheda vecchia{};
+};
+
 // With the card file open (fd) and its exclusive lock held. False, with errno set, when
-// the record cannot be made whole: nothing must be written then.
-bool Registra(const QString &archivio, int fd, off_t dimensione, const QByteArray &frammento);
+// the record cannot be made whole: nothing must be written then. vecchie and allegati
+// (names in the attachments folder, to be made new) for a merge.
+bool Registra(const QString &archivio, int fd, off_t dimensione, const QByteArray &frammento,
+              const std::vector<Sovrascritta> &vecchie = {}, const std::vector<QByteArray> &allegati = {});
+// With the card file open (fd) and its exclusive lock held, by the one who made the
+// record: everything it says is undone, flushed, then the record goes. False when the
+// record stays (the next opening undoes it again).
+bool Annulla(const QString &archivio, int fd);
 // After the last card is flushed, or after the card file was put back. False, with errno
 // set, when the record cannot be removed.
 bool Rimuovi(const QString &archivio);
@@ -38,6 +57,8 @@ bool RiparaSottoBlocco(const QString &archivio, int fd);
 enum class Esito {
     Annullata, // the cards of the interrupted import are gone, the file is as it was
     Ignorata,  // the card file had been changed since: left as it is
+    UnioneAnnullata, // the same for an interrupted merge
+    UnioneIgnorata,
 };
 // Who tells the user what happened to an interrupted import (the program's windows).
 void AvvisaCon(std::function<void(Esito)> avviso);

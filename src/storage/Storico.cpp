@@ -262,10 +262,17 @@ quint32 Somma(const TScheda &scheda) { return Crc(reinterpret_cast<const unsigne
 
 namespace {
 
-// Appends one entry, flushed, under the history's lock; the file cut back to whole entries
-// when it cannot be written whole.
-bool accodaVoce(const QString &archivio, Tipo tipo, int numero, const TScheda &scheda, quint32 sommaNuova,
-                quint64 dispositivo, quint64 inode, qint64 ms) {
+struct Nuova {
+    Tipo tipo;
+    int numero;
+    const TScheda *scheda;
+    quint32 sommaNuova;
+};
+
+// Appends entries in one write, flushed, under the history's lock; the file cut back to
+// whole entries when they cannot be written whole.
+bool accodaVoci(const QString &archivio, const std::vector<Nuova> &voci, quint64 dispositivo, quint64 inode,
+                qint64 ms) {
     const QByteArray identita = IdentitaArchivio::Assicura(QFileInfo(archivio).absolutePath());
     Disposizione d;
     off_t dimensione = 0;
@@ -280,10 +287,11 @@ bool accodaVoce(const QString &archivio, Tipo tipo, int numero, const TScheda &s
     if (dimensione != interi && ::ftruncate(file.fd(), interi) != 0)
         return false;
     QByteArray dati = senzaTesta ? testaDelFile(identita) : QByteArray();
-    const qsizetype inizioVoce = dati.size();
-    dati.resize(inizioVoce + VoceScheda + DimensioneScheda);
-    componiVoce(reinterpret_cast<unsigned char *>(dati.data() + inizioVoce), tipo, numero, ms, sommaNuova, dispositivo,
-                inode, scheda);
+    const qsizetype inizioVoci = dati.size();
+    dati.resize(inizioVoci + qsizetype(voci.size()) * (VoceScheda + DimensioneScheda));
+    for (std::size_t k = 0; k < voci.size(); ++k)
+        componiVoce(reinterpret_cast<unsigned char *>(dati.data() + inizioVoci) + k * (VoceScheda + DimensioneScheda),
+                    voci[k].tipo, voci[k].numero, ms, voci[k].sommaNuova, dispositivo, inode, *voci[k].scheda);
     if (!IOFile::scriviTutto(file.fd(), dati.constData(), std::size_t(dati.size()), interi) || ::fdatasync(file.fd()) != 0) {
         const int motivo = errno;
         if (::ftruncate(file.fd(), interi) == 0)
@@ -300,12 +308,21 @@ bool accodaVoce(const QString &archivio, Tipo tipo, int numero, const TScheda &s
 
 bool Accoda(const QString &archivio, int numero, const TScheda &vecchia, quint32 sommaNuova, const struct stat &carte,
             qint64 msDal1970) {
-    return accodaVoce(archivio, Tipo::Versione, numero, vecchia, sommaNuova, quint64(carte.st_dev),
+    return accodaVoci(archivio, {{Tipo::Versione, numero, &vecchia, sommaNuova}}, quint64(carte.st_dev),
                       quint64(carte.st_ino), msDal1970);
 }
 
+bool AccodaVersioni(const QString &archivio, const std::vector<VersioneDaAccodare> &versioni,
+                    const struct stat &carte, qint64 msDal1970) {
+    std::vector<Nuova> voci;
+    voci.reserve(versioni.size());
+    for (const VersioneDaAccodare &v : versioni)
+        voci.push_back({Tipo::Versione, v.numero, &v.vecchia, v.sommaNuova});
+    return voci.empty() || accodaVoci(archivio, voci, quint64(carte.st_dev), quint64(carte.st_ino), msDal1970);
+}
+
 bool AccodaBozza(const QString &archivio, int numero, const TScheda &bozza, qint64 msDal1970) {
-    return accodaVoce(archivio, Tipo::Bozza, numero, bozza, 0, 0, 0, msDal1970);
+    return accodaVoci(archivio, {{Tipo::Bozza, numero, &bozza, 0}}, 0, 0, msDal1970);
 }
 
 Misura Dimensione(const QString &archivio) {

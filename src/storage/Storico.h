@@ -39,6 +39,15 @@ QString Percorso(const QString &archivio);
 bool Accoda(const QString &archivio, int numero, const TScheda &vecchia, quint32 sommaNuova,
             const struct stat &carte, qint64 msDal1970);
 
+// Many versions at once, as Accoda keeps one, in one flushed write: a merge's overwrites.
+struct VersioneDaAccodare {
+    int numero = 0;
+    TScheda vecchia{};
+    quint32 sommaNuova = 0;
+};
+bool AccodaVersioni(const QString &archivio, const std::vector<VersioneDaAccodare> &versioni,
+                    const struct stat &carte, qint64 msDal1970);
+
 // Keeps a draft: what the user typed in the card window and left unsaved (card numero, 0
 // for a new card), flushed. Takes only the history's own lock, never the card file's, so
 // that another copy's long import never holds it up.
@@ -66,6 +75,16 @@ struct Versioni {
 Versioni DellaScheda(const QString &archivio, int numero, const TScheda &attuale);
 // The card an entry holds; false when it cannot be read whole any more.
 bool Leggi(const QString &archivio, const Voce &voce, TScheda &scheda);
+
+// Every version entry of a history file (no draft), in file order: what comparing this
+// archive with another copy needs. integro is false for a file that is missing, is no
+// history, belongs to another archive (identita, when given) or has a damaged entry.
+struct Elenco {
+    bool presente = false;
+    bool integro = false;
+    std::vector<Voce> versioni;
+};
+Elenco TutteLeVersioni(const QString &archivio, const QByteArray &identita);
 
 // The last version entry of the file, when it is of the current format and whole: what
 // the repair of a save cut short needs.

@@ -231,6 +231,48 @@ bool Leggi(const QString &archivio, const Voce &voce, TScheda &scheda) {
            && LeggiScheda(d, dati.data(), l, scheda);
 }
 
+Elenco TutteLeVersioni(const QString &archivio, const QByteArray &identita) {
+    Elenco e;
+    const LetturaStorico file(archivio);
+    struct stat st {};
+    Disposizione d;
+    e.presente = file.fd() >= 0;
+    if (!e.presente || ::fstat(file.fd(), &st) != 0 || !Riconosci(file.fd(), st.st_size, d))
+        return e;
+    const QByteArray zero(IdentitaArchivio::Byte, '\0');
+    if (!d.prima && d.identita != zero && !identita.isEmpty() && d.identita != identita)
+        return e;
+    e.integro = true;
+    constexpr qint64 VociPerBlocco = 256;
+    std::vector<unsigned char> blocco(std::size_t(VociPerBlocco) * std::size_t(d.voce));
+    const qint64 voci = d.voci(st.st_size);
+    for (qint64 da = 0; da < voci; da += VociPerBlocco) {
+        const qint64 quante = std::min(VociPerBlocco, voci - da);
+        if (!IOFile::leggiTutto(file.fd(), blocco.data(), std::size_t(quante) * std::size_t(d.voce), d.inizio(da))) {
+            e.integro = false;
+            return e;
+        }
+        for (qint64 k = 0; k < quante; ++k) {
+            const unsigned char *voce = blocco.data() + std::size_t(k) * std::size_t(d.voce);
+            Lettura l;
+            TScheda scheda;
+            if (!LeggiTesta(d, voce, l) || !LeggiScheda(d, voce, l, scheda)) {
+                e.integro = false;
+                continue;
+            }
+            if (l.tipo != Tipo::Versione)
+                continue;
+            Voce v;
+            v.posto = da + k;
+            v.numero = l.numero;
+            v.ms = l.ms;
+            v.somma = l.somma;
+            e.versioni.push_back(v);
+        }
+    }
+    return e;
+}
+
 std::optional<UltimaVersione> Ultima(const QString &archivio) {
     const LetturaStorico file(archivio);
     struct stat st {};
