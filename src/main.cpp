@@ -9,6 +9,7 @@
 #include "PresenzaArchivio.h"
 #include "Programma.h"
 #include "Registro.h"
+#include "Unione.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -104,6 +105,8 @@ int main(int argc, char **argv) {
     Applicazione::AvvisaImportazioniInterrotte();
     Applicazione::AttendiImportazioniAltrui();
     TArchivio::Ripara(Programma::Cartella().file(NomiFile::Database));
+    if (!solaLettura && !PresenzaArchivio::AltreCopie(cartella))
+        Unione::Riordina(cartella);
     CreaFinestre();
     frmPassword()->show();
     const int esito = applicazione.exec();

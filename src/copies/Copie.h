@@ -101,6 +101,11 @@ Esito Ripristina(const QString &copia, const QString &archivio, const Avanzament
 // Makes a new archive folder from a copy; refuses a folder that already holds any file of
 // an archive.
 Esito RipristinaAltrove(const QString &copia, const QString &cartella, const Avanzamento &avanzamento = {});
+// Checks a copy whole and writes its files into a new folder, made here (and removed
+// again on any failure): what a merge reads from.
+Esito Estrai(const QString &copia, const QString &cartella, const Avanzamento &avanzamento = {});
+// Removes a folder and all it holds, links as links (never what they point to).
+void RimuoviCartella(const QString &cartella);
 // Finishes a restore that a crash or a power cut interrupted after its files were ready,
 // and removes what an unfinished one left; called when the archive folder is opened.
 void RiparaRipristino(const QString &archivio);

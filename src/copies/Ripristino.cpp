@@ -167,6 +167,18 @@ Esito RipristinaAltrove(const QString &copia, const QString &cartella, const Ava
     return ripristinaIn(copia, cartella, avanzamento, {});
 }
 
+Esito Estrai(const QString &copia, const QString &cartella, const Avanzamento &avanzamento) {
+    const QByteArray dir = QFile::encodeName(cartella);
+    if (::mkdir(dir.constData(), 0700) != 0)
+        return errore(DaErrno(errno), Spiega(errno));
+    Esito esito = Leggi(copia, dir, avanzamento);
+    if (!esito.riuscito())
+        rimuoviAlbero(dir);
+    return esito;
+}
+
+void RimuoviCartella(const QString &cartella) { rimuoviAlbero(QFile::encodeName(cartella)); }
+
 void RiparaRipristino(const QString &archivio) {
     const QByteArray dir = cartellaDi(archivio);
     // A record being written when the restore was killed: nothing was decided yet.

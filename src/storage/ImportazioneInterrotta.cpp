@@ -204,10 +204,20 @@ bool annulla(const QString &archivio, int fd, const FileRegistro &file, const Re
         return false; // the record stays: the next writer or opening tries again
     if (!r.allegati.empty()) {
         const QString cartella = QFileInfo(archivio).dir().filePath(QStringLiteral("Documenti_Allegati"));
-        for (const QByteArray &n : r.allegati)
-            if (nomeSemplice(n) && ::unlink(nome(cartella + u'/').append(n).constData()) != 0 && errno != ENOENT)
+        for (const QByteArray &n : r.allegati) {
+            if (!nomeSemplice(n))
+                continue;
+            const QByteArray messo = nome(cartella + u'/').append(n), arrivato = nome(InArrivo(archivio) + u'/').append(n);
+            struct stat a {}, b {};
+            if (::lstat(messo.constData(), &a) == 0 && ::lstat(arrivato.constData(), &b) == 0 && a.st_dev == b.st_dev
+                && a.st_ino == b.st_ino && ::unlink(messo.constData()) != 0)
                 return false;
+        }
         SincronizzaCartella(cartella + QStringLiteral("/."));
+        for (const QByteArray &n : r.allegati)
+            if (nomeSemplice(n))
+                ::unlink(nome(InArrivo(archivio) + u'/').append(n).constData());
+        ::rmdir(nome(InArrivo(archivio)).constData());
     }
     Rimuovi(archivio);
     RegistroIndice::Dimentica();
@@ -222,6 +232,10 @@ QByteArray numero32(quint32 v) {
 } // namespace
 
 QString Percorso(const QString &archivio) { return archivio + QStringLiteral(".importazione"); }
+
+QString InArrivo(const QString &archivio) {
+    return QFileInfo(archivio).dir().filePath(QStringLiteral(".varnelio-unione-allegati"));
+}
 
 bool Registra(const QString &archivio, int fd, off_t dimensione, const QByteArray &frammento,
               const std::vector<Sovrascritta> &vecchie, const std::vector<QByteArray> &allegati) {

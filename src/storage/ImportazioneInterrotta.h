@@ -23,10 +23,13 @@
 // A merge with another copy of the archive is written the same way, and may also
 // overwrite cards and add attached files: its record also keeps each overwritten card as
 // it was and the names of the attached files it adds, and undoing it puts those cards
-// back and removes those files.
+// back and removes those files. The files wait in a folder of their own beside the card
+// file (InArrivo) and are linked from there into the attachments folder: the undo removes
+// only a name that is still the very file it linked, never one another program made.
 namespace ImportazioneInterrotta {
 
 QString Percorso(const QString &archivio);
+QString InArrivo(const QString &archivio);
 
 struct Sovrascritta {
     int numero = 0;

@@ -1,0 +1,207 @@
+// Comparing this archive's cards with the source's, card by card, with both histories.
+#include "Unione.h"
+
+#include "IOFile.h"
+#include "IdentitaArchivio.h"
+#include "Storico.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace Unione {
+
+namespace {
+
+// A card file mapped for reading, its whole cards only.
+class Mappa {
+public:
+    explicit Mappa(const QString &percorso) {
+        m_fd = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
+            return;
+        m_schede = int(st.st_size / DimensioneScheda);
+        m_byte = std::size_t(m_schede) * DimensioneScheda;
+        if (m_byte > 0) {
+            void *p = ::mmap(nullptr, m_byte, PROT_READ, MAP_SHARED, m_fd, 0);
+            m_dati = p == MAP_FAILED ? nullptr : static_cast<const char *>(p);
+            if (m_dati)
+                ::madvise(const_cast<char *>(m_dati), m_byte, MADV_SEQUENTIAL);
+        }
+    }
+    ~Mappa() {
+        if (m_dati)
+            ::munmap(const_cast<char *>(m_dati), m_byte);
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Mappa(const Mappa &) = delete;
+    Mappa &operator=(const Mappa &) = delete;
+
+    bool aperta() const { return m_fd >= 0 && (m_byte == 0 || m_dati); }
+    int schede() const { return m_schede; }
+    const TScheda &scheda(int numero) const {
+        return *reinterpret_cast<const TScheda *>(m_dati + std::size_t(numero - 1) * DimensioneScheda);
+    }
+
+private:
+    int m_fd = -1;
+    const char *m_dati = nullptr;
+    std::size_t m_byte = 0;
+    int m_schede = 0;
+};
+
+// One side's history: the versions of each card, by number.
+struct Storia {
+    QString carte; // whose folder holds it
+    bool integro = false;
+    std::unordered_map<int, std::vector<Storico::Voce>> perNumero;
+
+    Storia(const QString &percorso, const QByteArray &identita) : carte(percorso) {
+        if (percorso.isEmpty())
+            return;
+        Storico::Elenco e = Storico::TutteLeVersioni(percorso, identita);
+        integro = e.presente && e.integro;
+        for (Storico::Voce &v : e.versioni)
+            perNumero[v.numero].push_back(v);
+    }
+
+    const std::vector<Storico::Voce> *versioni(int numero) const {
+        const auto v = perNumero.find(numero);
+        return v == perNumero.end() ? nullptr : &v->second;
+    }
+
+    // Whether the card was once card numero here (an earlier version of it).
+    bool contiene(int numero, const TScheda &scheda) const {
+        const auto *voci = versioni(numero);
+        if (!voci)
+            return false;
+        const quint32 somma = Storico::Somma(scheda);
+        TScheda letta;
+        return std::any_of(voci->begin(), voci->end(), [&](const Storico::Voce &v) {
+            return v.somma == somma && Storico::Leggi(carte, v, letta) && StessoContenuto(letta, scheda);
+        });
+    }
+};
+
+bool versioneComune(const Storia &qui, const Storia &la, int numero) {
+    const auto *a = qui.versioni(numero);
+    const auto *b = la.versioni(numero);
+    if (!a || !b)
+        return false;
+    return std::any_of(a->begin(), a->end(), [&](const Storico::Voce &v) {
+        return std::any_of(b->begin(), b->end(), [&](const Storico::Voce &w) { return v.somma == w.somma; });
+    });
+}
+
+// The numbers of the cards that read differently on the two sides, found side by side on
+// the machine's cores.
+bool differenti(const Mappa &qui, const Mappa &la, int quante, std::vector<int> &diverse,
+                const Avanzamento &avanzamento) {
+    const int parti = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    std::vector<std::vector<int>> trovate(std::size_t(parti), std::vector<int>{});
+    std::atomic<qint64> fatte{0};
+    std::atomic<int> finiti{0};
+    std::atomic<bool> ferma{false};
+    std::vector<std::thread> fili;
+    for (int p = 0; p < parti; ++p)
+        fili.emplace_back([&, p] {
+            const int da = int(qint64(quante) * p / parti) + 1, a = int(qint64(quante) * (p + 1) / parti);
+            int contate = da - 1;
+            for (int n = da; n <= a && !ferma; ++n) {
+                const TScheda &x = qui.scheda(n), &y = la.scheda(n);
+                if (std::memcmp(&x, &y, DimensioneScheda) != 0 && !StessoContenuto(x, y))
+                    trovate[std::size_t(p)].push_back(n);
+                if ((n & 4095) == 0) {
+                    fatte += n - contate;
+                    contate = n;
+                }
+            }
+            fatte += a - contate;
+            ++finiti;
+        });
+    while (avanzamento && finiti < parti) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!avanzamento(std::min<qint64>(fatte, quante), quante)) {
+            ferma = true;
+            break;
+        }
+    }
+    for (std::thread &f : fili)
+        f.join();
+    if (ferma)
+        return false;
+    for (const std::vector<int> &t : trovate)
+        diverse.insert(diverse.end(), t.begin(), t.end());
+    return true;
+}
+
+} // namespace
+
+Esito Confronta(const QString &carte, const Sorgente &sorgente, Confronto &c, const Avanzamento &avanzamento) {
+    c = Confronto{};
+    struct stat st {};
+    if (::stat(QFile::encodeName(sorgente.carte).constData(), &st) == 0) {
+        c.byteLa = st.st_size;
+        c.nsLa = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    }
+    const Mappa qui(carte), la(sorgente.carte);
+    if (!qui.aperta())
+        return {Errore::Lettura, carte};
+    if (!la.aperta())
+        return {Errore::Lettura, sorgente.carte};
+    const QByteArray identita = IdentitaArchivio::Leggi(QFileInfo(carte).absolutePath());
+    const Storia storiaQui(carte, identita), storiaLa(sorgente.storico, identita);
+    c.storicoQui = storiaQui.integro;
+    c.storicoLa = storiaLa.integro;
+    c.schedeQui = qui.schede();
+    c.schedeLa = la.schede();
+    const int comuni = std::min(c.schedeQui, c.schedeLa);
+    std::vector<int> diverse;
+    if (!differenti(qui, la, comuni, diverse, avanzamento))
+        return {Errore::Interrotta, {}};
+    c.uguali = comuni - qint64(diverse.size());
+    // Without both histories whole, a card with no known relation may have been changed on
+    // both sides: only the user may decide it.
+    const bool storie = c.storicoQui && c.storicoLa;
+    for (const int n : diverse) {
+        const TScheda &a = qui.scheda(n), &b = la.scheda(n);
+        const bool laPrima = storiaQui.contiene(n, b), quiPrima = storiaLa.contiene(n, a);
+        if (laPrima && !quiPrima) {
+            c.tenute.push_back(n);
+        } else if (quiPrima && !laPrima) {
+            c.prese.push_back(n);
+            c.sommeQui[n] = Storico::Somma(a);
+        } else if (laPrima || versioneComune(storiaQui, storiaLa, n) || !storie) {
+            c.conflitti.push_back({n, Scelta::DaDecidere});
+            c.sommeQui[n] = Storico::Somma(a);
+        } else {
+            c.entrambe.push_back(n);
+        }
+    }
+    for (int n = comuni + 1; n <= c.schedeLa; ++n)
+        c.aggiunte.push_back(n);
+    return {};
+}
+
+bool LeggiScheda(const QString &carte, int numero, TScheda &scheda) {
+    const int fd = ::open(QFile::encodeName(carte).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool letta = numero >= 1 && IOFile::leggiTutto(fd, &scheda, sizeof scheda, IOFile::inizioDi(numero - 1));
+    ::close(fd);
+    return letta;
+}
+
+} // namespace Unione

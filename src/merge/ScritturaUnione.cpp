@@ -1,0 +1,164 @@
+// Writing a merge: the attached files first, then the cards all or nothing under the
+// card file's lock; and the conflict copies a synchronising program leaves beside the
+// card file.
+#include "Unione.h"
+
+#include "AllegatiUnione.h"
+#include "Archivio.h"
+#include "CartellaProgramma.h"
+#include "IOFile.h"
+#include "Storico.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Unione {
+
+namespace {
+
+class Lettore {
+public:
+    explicit Lettore(const QString &carte) : m_fd(::open(QFile::encodeName(carte).constData(), O_RDONLY | O_CLOEXEC)) {}
+    ~Lettore() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Lettore(const Lettore &) = delete;
+    Lettore &operator=(const Lettore &) = delete;
+    bool leggi(int numero, TScheda &scheda) const {
+        return m_fd >= 0 && numero >= 1 && IOFile::leggiTutto(m_fd, &scheda, sizeof scheda, IOFile::inizioDi(numero - 1));
+    }
+    bool aperto() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+Errore daErrno(int codice) { return codice == ENOSPC || codice == EDQUOT ? Errore::DiscoPieno : Errore::Scrittura; }
+
+Errore daArchivio(const ErroreArchivio &e) {
+    const std::string testo = e.what();
+    if (testo == TArchivio::Accodamento::Occupato)
+        return Errore::ArchivioInUso;
+    if (testo == TArchivio::Accodamento::Cambiato)
+        return Errore::Cambiato;
+    const bool pieno = testo.find(std::strerror(ENOSPC)) != std::string::npos
+                       || testo.find(std::strerror(EDQUOT)) != std::string::npos;
+    return pieno ? Errore::DiscoPieno : Errore::Scrittura;
+}
+
+bool stessaSorgente(const Sorgente &s, const Confronto &c) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(s.carte).constData(), &st) == 0 && st.st_size == c.byteLa
+           && qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec == c.nsLa;
+}
+
+} // namespace
+
+Esito Scrivi(const QString &carte, const Sorgente &sorgente, const Confronto &c, Risultato &r,
+             const std::function<Esito()> &primaDiCambiare) {
+    r = Risultato{};
+    std::vector<int> prese = c.prese, accodate = c.aggiunte;
+    accodate.insert(accodate.end(), c.entrambe.begin(), c.entrambe.end());
+    for (const Conflitto &k : c.conflitti) {
+        if (k.scelta == Scelta::PrendiLAltra)
+            prese.push_back(k.numero);
+        else if (k.scelta == Scelta::TieniEntrambe)
+            accodate.push_back(k.numero);
+    }
+    std::sort(prese.begin(), prese.end());
+    if (prese.empty() && accodate.empty())
+        return {};
+    if (!stessaSorgente(sorgente, c))
+        return {Errore::Cambiato, sorgente.carte};
+    if (primaDiCambiare) {
+        const Esito salvato = primaDiCambiare();
+        if (!salvato.riuscito())
+            return salvato;
+    }
+    const Lettore qui(carte), la(sorgente.carte);
+    if (!qui.aperto() || !la.aperto())
+        return {Errore::Lettura, qui.aperto() ? sorgente.carte : carte};
+    AllegatiUnione allegati(sorgente.allegati, QFileInfo(carte).dir().filePath(QString::fromLatin1(NomiFile::Allegati)),
+                            carte);
+    TScheda a, b;
+    for (const std::vector<int> *gruppo : {&prese, &accodate})
+        for (const int n : *gruppo) {
+            if (!la.leggi(n, b))
+                return {Errore::Lettura, sorgente.carte};
+            if (!allegati.prepara(b)) {
+                const int codice = errno;
+                return {daErrno(codice), QString::fromLocal8Bit(std::strerror(codice))};
+            }
+        }
+    try {
+        TArchivio::Accodamento::Piano piano;
+        piano.schede = c.schedeQui;
+        piano.allegati = allegati.creati();
+        piano.sovrascritture.reserve(prese.size());
+        for (const int n : prese) {
+            if (!qui.leggi(n, a) || !la.leggi(n, b))
+                throw ErroreArchivio("read");
+            const auto somma = c.sommeQui.find(n);
+            if (somma == c.sommeQui.end() || somma->second != Storico::Somma(a))
+                throw ErroreArchivio(TArchivio::Accodamento::Cambiato);
+            allegati.rinomina(b);
+            piano.sovrascritture.push_back({n, b, a});
+        }
+        TArchivio::Accodamento accodamento(carte, piano);
+        if (!allegati.collega())
+            throw ErroreArchivio(std::string("link: ") + std::strerror(errno));
+        for (const int n : accodate) {
+            if (!la.leggi(n, b))
+                throw ErroreArchivio("read");
+            allegati.rinomina(b);
+            accodamento.aggiungi(b);
+            r.aggiunte.push_back({n, accodamento.primo() + int(r.aggiunte.size())});
+        }
+        accodamento.concludi();
+    } catch (const ErroreArchivio &e) {
+        r = Risultato{};
+        return {daArchivio(e), QString::fromLocal8Bit(e.what())};
+    }
+    r.prese = std::move(prese);
+    r.allegatiRinominati = allegati.rinominati();
+    r.allegatiMancanti = allegati.mancanti();
+    return {};
+}
+
+QString MettiDaParte(const QString &fileSchede) {
+    const QFileInfo info(fileSchede);
+    for (int n = 1; n < 100; ++n) {
+        const QString nuovo = info.dir().filePath(info.fileName() + (n == 1 ? QStringLiteral(".unito")
+                                                                            : QStringLiteral(".unito-%1").arg(n)));
+        struct stat st {};
+        if (::lstat(QFile::encodeName(nuovo).constData(), &st) == 0)
+            continue;
+        if (::rename(QFile::encodeName(fileSchede).constData(), QFile::encodeName(nuovo).constData()) != 0)
+            return {};
+        return nuovo;
+    }
+    return {};
+}
+
+QStringList CopieInConflitto(const QString &archivio) {
+    QStringList trovate;
+    const QDir cartella(archivio);
+    for (const QFileInfo &f : cartella.entryInfoList({QStringLiteral("Database*.pro")}, QDir::Files | QDir::Hidden)) {
+        const QString nome = f.fileName().toLower();
+        if (nome != QLatin1String("database.pro") && !f.isSymLink()
+            && (nome.contains(QLatin1String("conflict")) || nome.contains(QLatin1String("conflitto"))))
+            trovate << f.absoluteFilePath();
+    }
+    return trovate;
+}
+
+} // namespace Unione
