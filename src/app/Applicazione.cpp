@@ -115,18 +115,36 @@ void AvvisaImportazioniInterrotte() {
         QMetaObject::invokeMethod(
             qApp,
             [esito] {
-                if (esito == ImportazioneInterrotta::Esito::Annullata)
+                switch (esito) {
+                case ImportazioneInterrotta::Esito::Annullata:
                     Messaggi::Avviso(QStringLiteral(
                         "Attenzione: un'importazione di schede era stata interrotta prima della fine (per esempio da "
                         "un'interruzione di corrente o dalla chiusura forzata del programma).\n\nL'archivio è stato "
                         "riportato esattamente com'era prima di quell'importazione: nessuna delle sue schede è stata "
                         "conservata. Per importarle, ripetere l'importazione."));
-                else
+                    break;
+                case ImportazioneInterrotta::Esito::Ignorata:
                     Messaggi::Avviso(QStringLiteral(
                         "Attenzione: un'importazione di schede era stata interrotta prima della fine, ma nel frattempo "
                         "il file delle schede è stato cambiato da un altro programma.\n\nPer non perdere nulla "
                         "l'archivio è stato lasciato com'è: le schede importate fino all'interruzione possono esservi "
                         "ancora, in fondo all'archivio. Controllare le ultime schede."));
+                    break;
+                case ImportazioneInterrotta::Esito::UnioneAnnullata:
+                    Messaggi::Avviso(QStringLiteral(
+                        "Attenzione: l'unione di un'altra copia dell'archivio era stata interrotta prima della fine "
+                        "(per esempio da un'interruzione di corrente o dalla chiusura forzata del programma).\n\n"
+                        "L'archivio è stato riportato esattamente com'era prima dell'unione, allegati compresi. Per "
+                        "unire quella copia, ripetere l'unione."));
+                    break;
+                case ImportazioneInterrotta::Esito::UnioneIgnorata:
+                    Messaggi::Avviso(QStringLiteral(
+                        "Attenzione: l'unione di un'altra copia dell'archivio era stata interrotta prima della fine, "
+                        "ma nel frattempo il file delle schede è stato cambiato da un altro programma.\n\nPer non "
+                        "perdere nulla l'archivio è stato lasciato com'è. Controllare le schede, o ripristinare la "
+                        "copia di sicurezza creata prima dell'unione."));
+                    break;
+                }
             },
             Qt::QueuedConnection);
     });
@@ -141,8 +159,9 @@ void AttendiImportazioniAltrui() {
             return true;
         }
         LavoroInCorso::Esegui(QApplication::activeWindow(), QStringLiteral("Varnelio - Salvataggio in attesa"),
-                              QStringLiteral("Un'importazione è in corso in un'altra copia del programma…\n\n"
-                                             "La scheda sarà salvata appena l'importazione finisce; con Interrompi "
+                              QStringLiteral("Un'importazione è in corso in un'altra copia del programma (o "
+                                             "un'unione di schede)…\n\nLa scheda sarà salvata appena finisce; con "
+                                             "Interrompi "
                                              "non viene salvata e resta nella finestra com'è."),
                               [&](LavoroInCorso::Stato &stato) {
                                   stato.totale = -1;

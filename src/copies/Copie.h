@@ -37,7 +37,7 @@ enum class Errore {
 using Avanzamento = std::function<bool(qint64 fatti, qint64 totale)>;
 
 // Copies made by hand are never deleted by the keeping rule; the others are.
-enum class Motivo { AMano, AllaChiusura, PrimaDelRipristino, DallaRigaDiComando };
+enum class Motivo { AMano, AllaChiusura, PrimaDelRipristino, DallaRigaDiComando, PrimaDellUnione };
 
 struct Voce {
     QByteArray nome; // as stored: "Database.pro", "Documenti_Allegati/<bytes of the name>"

@@ -21,6 +21,8 @@ const char *nomeMotivo(Motivo m) {
         return "prima del ripristino";
     case Motivo::DallaRigaDiComando:
         return "dalla riga di comando";
+    case Motivo::PrimaDellUnione:
+        return "prima dell'unione";
     }
     return "a mano";
 }
@@ -66,6 +68,7 @@ bool ManifestoDaJson(const QByteArray &json, Manifesto &m) {
     m.motivo = motivo == u"alla chiusura"           ? Motivo::AllaChiusura
                : motivo == u"prima del ripristino"  ? Motivo::PrimaDelRipristino
                : motivo == u"dalla riga di comando" ? Motivo::DallaRigaDiComando
+               : motivo == u"prima dell'unione"     ? Motivo::PrimaDellUnione
                                                     : Motivo::AMano;
     m.impronta = o.value(QStringLiteral("impronta")).toString().toLatin1();
     m.file.clear();

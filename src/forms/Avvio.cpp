@@ -16,13 +16,17 @@
 #include "PulsanteImmagine.h"
 #include "Registro.h"
 #include "Splash.h"
+#include "Unione.h"
+#include "UnioneCopie.h"
 #include "Database.h"
 #include "MenuImpostazioni.h"
 #include "MenuRiepilogo.h"
 
 #include <QDateTime>
 #include <QGraphicsDropShadowEffect>
+#include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -92,6 +96,17 @@ TfrmAvvio::TfrmAvvio(QWidget *proprietario) : FinestraLavoro(QStringLiteral(" Va
     lblPromemoria = Controlli::Etichetta(p, "lblPromemoria", QString(), QRect(46, 660, 268, 22),
                                          Caratteri::Verdana(11, true), QColor(0xA34F00));
 
+    cmdUnisciConflitto = new QPushButton(QStringLiteral("⚠ Unisci la copia in conflitto..."), p);
+    cmdUnisciConflitto->setObjectName(QStringLiteral("cmdUnisciConflitto"));
+    cmdUnisciConflitto->setGeometry(684, 659, 270, 24);
+    cmdUnisciConflitto->setFont(Caratteri::Verdana(11, true));
+    cmdUnisciConflitto->setFlat(true);
+    cmdUnisciConflitto->setCursor(Qt::PointingHandCursor);
+    cmdUnisciConflitto->setStyleSheet(QStringLiteral("QPushButton { color: #A34F00; border: none; text-align: right; }"
+                                                     "QPushButton:focus { text-decoration: underline; }"));
+    cmdUnisciConflitto->hide();
+    connect(cmdUnisciConflitto, &QAbstractButton::clicked, this, &TfrmAvvio::cmdUnisciConflittoClick);
+
     connect(cmdImpostazioni, &QAbstractButton::clicked, this, &TfrmAvvio::cmdImpostazioniClick);
     connect(cmdDatabase, &QAbstractButton::clicked, this, &TfrmAvvio::cmdDatabaseClick);
     connect(cmdClienti, &QAbstractButton::clicked, this, &TfrmAvvio::cmdClientiClick);
@@ -112,6 +127,18 @@ void TfrmAvvio::FormShow() {
     lblPromemoria->setText(promemoria.breve.isEmpty() ? QString() : QStringLiteral("⚠ ") + promemoria.breve);
     lblPromemoria->setToolTip(promemoria.completo);
     lblPromemoria->setAccessibleDescription(promemoria.completo);
+    const QStringList conflitti = Programma::SolaLettura() ? QStringList()
+                                                           : Unione::CopieInConflitto(Programma::Cartella().percorso());
+    cmdUnisciConflitto->setVisible(!conflitti.isEmpty());
+    if (!conflitti.isEmpty()) {
+        const QString spiegazione =
+            QStringLiteral("Nella cartella dell'archivio c'è una seconda copia del file delle schede (%1), lasciata "
+                           "da un programma di sincronizzazione quando le schede sono cambiate su due computer. Si "
+                           "può unire a questo archivio scheda per scheda, senza perdere nulla.")
+                .arg(QFileInfo(conflitti.front()).fileName());
+        cmdUnisciConflitto->setToolTip(spiegazione);
+        cmdUnisciConflitto->setAccessibleDescription(spiegazione);
+    }
     const QImage logo = Logo::carica(Programma::Cartella().file(NomiFile::Logo));
     if (logo.isNull() && imgTemp->immagine().isNull())
         imgTemp->impostaImmagine(Disegni::ImmaginePredefinita());
@@ -128,3 +155,10 @@ void TfrmAvvio::imgCopyrightClick() { ApriModale<TfrmSplash>(this); }
 void TfrmAvvio::imgGuidaClick() { MostraGuida(this, TestiGuida::Argomento::Avvio); }
 void TfrmAvvio::imgSitoWebClick() { TMisc::Open(Programma::SitoWeb); }
 void TfrmAvvio::imgEsciClick() { Applicazione::Termina(); }
+
+void TfrmAvvio::cmdUnisciConflittoClick() {
+    const QStringList conflitti = Unione::CopieInConflitto(Programma::Cartella().percorso());
+    if (!conflitti.isEmpty())
+        ApriModale<TfrmUnione>(this, [&](TfrmUnione &f) { f.impostaSorgente(conflitti.front()); });
+    FormShow(); // a merged conflict copy is put aside: the line goes
+}

@@ -5,6 +5,7 @@
 class Immagine;
 class PulsanteImmagine;
 class QLabel;
+class QPushButton;
 
 // The start screen: the archive's name, subtitle and picture, and the way to every area.
 class TfrmAvvio : public FinestraLavoro {
@@ -21,10 +22,14 @@ public:
     void imgGuidaClick();
     void imgSitoWebClick();
     void imgEsciClick();
+    void cmdUnisciConflittoClick();
 
     QLabel *titNomeArchivio;
     QLabel *titSottotitolo;
     QLabel *lblPromemoria;
+    // A conflict copy of the card file left by a synchronising program: one discreet line
+    // that offers to merge it, shown only when there is one.
+    QPushButton *cmdUnisciConflitto;
     Immagine *imgLogo;
     Immagine *imgTemp;
     PulsanteImmagine *cmdImpostazioni, *cmdDatabase, *cmdClienti;

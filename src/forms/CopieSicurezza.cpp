@@ -17,6 +17,7 @@
 #include "Scorciatoie.h"
 #include "Storico.h"
 #include "Suggerimenti.h"
+#include "UnioneCopie.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -45,6 +46,8 @@ QString fattaDa(Copie::Motivo m) {
         return QStringLiteral("automatica, prima di un ripristino");
     case Copie::Motivo::DallaRigaDiComando:
         return QStringLiteral("dalla riga di comando");
+    case Copie::Motivo::PrimaDellUnione:
+        return QStringLiteral("automatica, prima di un'unione");
     }
     return {};
 }
@@ -84,6 +87,7 @@ TfrmCopieSicurezza::TfrmCopieSicurezza(QWidget *proprietario) : FinestraLavoro(Q
     btnRipristinaAltrove =
         comando(p, "btnRipristinaAltrove", QStringLiteral("Ripristina in un'altra cartella..."), 182);
     btnApriCartella = comando(p, "btnApriCartella", QStringLiteral("Apri cartella"), 224);
+    btnUnisci = comando(p, "btnUnisci", QStringLiteral("Unisci da un'altra copia..."), 266);
 
     Controlli::Etichetta(p, "titCartella", QStringLiteral("Cartella delle copie:"), QRect(24, 362, 700, 20),
                          Caratteri::Verdana(12), Istruzioni);
@@ -132,6 +136,8 @@ TfrmCopieSicurezza::TfrmCopieSicurezza(QWidget *proprietario) : FinestraLavoro(Q
     suggerimenti->suggerisci(btnRipristinaAltrove, QStringLiteral("Crea un nuovo archivio da una copia, per esempio "
                                                                   "su un nuovo computer."));
     suggerimenti->suggerisci(btnApriCartella, QStringLiteral("Apre la cartella delle copie nel gestore dei file."));
+    suggerimenti->suggerisci(btnUnisci, QStringLiteral("Porta in questo archivio le schede cambiate o aggiunte in "
+                                                       "un'altra sua copia, per esempio su un altro computer."));
     suggerimenti->suggerisci(btnCambiaCartella, QStringLiteral("Sceglie la cartella in cui vengono create le copie."));
     suggerimenti->suggerisci(chkAutomatica, QStringLiteral("Alla chiusura del programma crea una copia, se "
                                                            "l'archivio è cambiato dall'ultima."));
@@ -143,6 +149,7 @@ TfrmCopieSicurezza::TfrmCopieSicurezza(QWidget *proprietario) : FinestraLavoro(Q
     connect(btnRipristina, &QPushButton::clicked, this, &TfrmCopieSicurezza::btnRipristinaClick);
     connect(btnRipristinaAltrove, &QPushButton::clicked, this, &TfrmCopieSicurezza::btnRipristinaAltroveClick);
     connect(btnApriCartella, &QPushButton::clicked, this, &TfrmCopieSicurezza::btnApriCartellaClick);
+    connect(btnUnisci, &QPushButton::clicked, this, &TfrmCopieSicurezza::btnUnisciClick);
     connect(btnCambiaCartella, &QPushButton::clicked, this, &TfrmCopieSicurezza::btnCambiaCartellaClick);
     connect(chkAutomatica, &QCheckBox::clicked, this, &TfrmCopieSicurezza::chkAutomaticaClick);
     connect(chkAltriArchivi, &QCheckBox::clicked, this, &TfrmCopieSicurezza::chkAltriArchiviClick);
@@ -150,8 +157,9 @@ TfrmCopieSicurezza::TfrmCopieSicurezza(QWidget *proprietario) : FinestraLavoro(Q
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmCopieSicurezza::btnChiudiClick);
     Scorciatoie::EscCome(this, {btnChiudi});
     // The list first, then what acts on it, in the order they stand.
-    QWidget *ordine[] = {grdCopie,        btnCreaCopia,     btnRipristina, btnRipristinaAltrove, btnApriCartella,
-                         chkAltriArchivi, btnCambiaCartella, chkAutomatica, btnSvuotaStorico,     btnChiudi};
+    QWidget *ordine[] = {grdCopie,        btnCreaCopia,      btnRipristina, btnRipristinaAltrove,
+                         btnApriCartella, btnUnisci,         chkAltriArchivi, btnCambiaCartella,
+                         chkAutomatica,   btnSvuotaStorico, btnChiudi};
     for (std::size_t i = 1; i < std::size(ordine); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
 }
@@ -218,6 +226,13 @@ void TfrmCopieSicurezza::btnApriCartellaClick() {
     const QString cartella = CopieDelProgramma::Leggi().cartella;
     QDir().mkpath(cartella);
     TMisc::Open(cartella);
+}
+
+void TfrmCopieSicurezza::btnUnisciClick() {
+    if (Messaggi::SolaLettura())
+        return;
+    ApriModale<TfrmUnione>(this);
+    aggiorna(); // the copy made before the merge is listed
 }
 
 void TfrmCopieSicurezza::btnCambiaCartellaClick() {

@@ -14,7 +14,7 @@ class QTableView;
 // The backup copies of the archive: this archive's copies found in the copies folder (or
 // every archive's, marked), newest first; making one now, restoring one over this archive
 // or into a new folder, the copies folder and the automatic copy at closing; and the card
-// history's size, which can be emptied. Opened from the settings menu, modal over it. The
+// history's size, which can be emptied; and merging another copy of the archive. Opened from the settings menu, modal over it. The
 // restores are in CopieSicurezzaRipristino.cpp.
 class TfrmCopieSicurezza : public FinestraLavoro {
     Q_OBJECT
@@ -26,6 +26,7 @@ public:
     void btnRipristinaClick();
     void btnRipristinaAltroveClick();
     void btnApriCartellaClick();
+    void btnUnisciClick();
     void btnCambiaCartellaClick();
     void chkAutomaticaClick();
     void chkAltriArchiviClick();
@@ -36,8 +37,8 @@ public:
     bool ripristinato() const { return m_ripristinato; }
 
     QTableView *grdCopie;
-    QPushButton *btnCreaCopia, *btnRipristina, *btnRipristinaAltrove, *btnApriCartella, *btnCambiaCartella,
-        *btnSvuotaStorico, *btnChiudi;
+    QPushButton *btnCreaCopia, *btnRipristina, *btnRipristinaAltrove, *btnApriCartella, *btnUnisci,
+        *btnCambiaCartella, *btnSvuotaStorico, *btnChiudi;
     QLabel *lblCartella, *lblStorico, *panInfo;
     QCheckBox *chkAutomatica, *chkAltriArchivi;
 

@@ -1,5 +1,7 @@
 #include "ModelloVersioni.h"
 
+#include "ConfrontoSchede.h"
+
 namespace {
 
 constexpr std::size_t CarteTenute = 256;
@@ -7,13 +9,6 @@ constexpr std::size_t CarteTenute = 256;
 QString quando(const QDateTime &d) { return d.toLocalTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")); }
 
 } // namespace
-
-const Campo ModelloVersioni::Ordine[30] = {
-    Campo::Campo01, Campo::Campo02, Campo::Campo03, Campo::Campo04, Campo::Campo05, Campo::Campo06,
-    Campo::Campo07, Campo::Campo08, Campo::Campo09, Campo::Campo10, Campo::Campo11, Campo::Campo12,
-    Campo::Campo13, Campo::Campo14, Campo::Campo15, Campo::Campo16, Campo::Campo17, Campo::Campo18,
-    Campo::Campo19, Campo::Campo20, Campo::Codice,  Campo::Data,    Campo::Note,    Campo::Segnalato,
-    Campo::File01,  Campo::Desc01,  Campo::File02,  Campo::Desc02,  Campo::File03,  Campo::Desc03};
 
 void ModelloVersioni::imposta(const QString &archivio, Storico::Versioni versioni, const TScheda &attuale,
                               QStringList nomi) {
@@ -55,8 +50,8 @@ QString ModelloVersioni::cambiati(int riga) const {
     if (!prima || !dopo)
         return QStringLiteral("(non leggibile)");
     QStringList nomi;
-    for (std::size_t k = 0; k < std::size(Ordine); ++k)
-        if (!StessoValore(*prima, *dopo, Ordine[k]))
+    for (std::size_t k = 0; k < std::size(ConfrontoSchede::Ordine); ++k)
+        if (!StessoValore(*prima, *dopo, ConfrontoSchede::Ordine[k]))
             nomi << m_nomi.value(int(k));
     if (nomi.isEmpty())
         return QStringLiteral("nessuna differenza");

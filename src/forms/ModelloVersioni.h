@@ -16,7 +16,7 @@ class ModelloVersioni : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    // nomi: the names the fields go by, in the order of Ordine.
+    // nomi: the names the fields go by, in the order of ConfrontoSchede::Ordine.
     void imposta(const QString &archivio, Storico::Versioni versioni, const TScheda &attuale, QStringList nomi);
     const Storico::Voce &voce(int riga) const { return m_versioni.voci[std::size_t(riga)]; }
     // The card of a row, or nullptr when it cannot be read any more.

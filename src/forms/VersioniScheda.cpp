@@ -3,6 +3,7 @@
 #include "Annunci.h"
 #include "Archivio.h"
 #include "Caratteri.h"
+#include "ConfrontoSchede.h"
 #include "Controlli.h"
 #include "Convenzioni.h"
 #include "Database.h"
@@ -11,7 +12,6 @@
 #include "Messaggi.h"
 #include "ModelloTesti.h"
 #include "ModelloVersioni.h"
-#include "Profilo.h"
 #include "Programma.h"
 #include "Registro.h"
 #include "Scorciatoie.h"
@@ -86,22 +86,9 @@ TfrmVersioniScheda::TfrmVersioniScheda(QWidget *proprietario)
     Scorciatoie::EscCome(this, {btnChiudi});
 }
 
-QStringList TfrmVersioniScheda::nomiDeiCampi() const {
-    FileProfilo archivio(Programma::Cartella().file(NomiFile::Archivio));
-    QStringList nomi;
-    for (int n = 1; n <= NumeroCampiTesto; ++n) {
-        const QString titolo = archivio.leggi(QStringLiteral("Nome Campi"), QString::asprintf("Campo %02d", n));
-        nomi << (titolo.isEmpty() ? QStringLiteral("Campo %1").arg(n) : titolo);
-    }
-    nomi << QStringLiteral("Codice") << QStringLiteral("Data") << QStringLiteral("Note") << QStringLiteral("Segnala");
-    for (int n = 1; n <= 3; ++n)
-        nomi << QStringLiteral("Allegato %1").arg(n) << QStringLiteral("Descrizione allegato %1").arg(n);
-    return nomi;
-}
-
 void TfrmVersioniScheda::FormShow() {
     m_numero = Testo::Rifila(frmDatabase()->lblPosizione->text()).toInt();
-    m_nomi = nomiDeiCampi(); // read once: a choice in the list reads no file
+    m_nomi = ConfrontoSchede::NomiDeiCampi(); // read once: a choice in the list reads no file
     const QString carte = Programma::Cartella().file(NomiFile::Database);
     Storico::Versioni versioni;
     if (m_numero > 0) {
@@ -149,25 +136,14 @@ void TfrmVersioniScheda::FormShow() {
 }
 
 void TfrmVersioniScheda::mostraVersione(int indice) {
-    const QStringList &nomi = m_nomi;
-    std::vector<QStringList> righe;
-    std::vector<bool> diversi;
     const TScheda *versione = m_elenco->scheda(indice);
-    for (std::size_t k = 0; k < std::size(ModelloVersioni::Ordine) && m_numero > 0; ++k) {
-        const Campo campo = ModelloVersioni::Ordine[k];
-        const QString prima = versione ? TestoDaCampo(*versione, campo) : QString();
-        const QString ora = TestoDaCampo(m_attuale, campo);
-        const bool diverso = versione && prima != ora;
-        righe.push_back({diverso ? nomi[int(k)] + QStringLiteral("  ≠") : nomi[int(k)], prima, ora});
-        diversi.push_back(diverso);
-    }
-    m_confronto->imposta({QStringLiteral("Campo"),
-                          versione && m_elenco->voce(indice).tipo == Storico::Tipo::Bozza
-                              ? QStringLiteral("Bozza scelta")
-                              : QStringLiteral("Versione scelta"),
-                          QStringLiteral("Scheda in archivio")},
-                         std::move(righe));
-    m_confronto->evidenzia(std::move(diversi), QStringLiteral("diverso dalla scheda in archivio"));
+    ConfrontoSchede::Mostra(*m_confronto, m_nomi, versione, m_numero > 0 ? &m_attuale : nullptr,
+                            {QStringLiteral("Campo"),
+                             versione && m_elenco->voce(indice).tipo == Storico::Tipo::Bozza
+                                 ? QStringLiteral("Bozza scelta")
+                                 : QStringLiteral("Versione scelta"),
+                             QStringLiteral("Scheda in archivio")},
+                            QStringLiteral("diverso dalla scheda in archivio"));
     grdConfronto->setColumnWidth(0, 130);
     grdConfronto->setColumnWidth(1, 160);
 }

@@ -33,8 +33,6 @@ protected:
 
 private:
     void mostraVersione(int indice);
-    // The names the fields go by: the titles the user gave the twenty, then the others.
-    QStringList nomiDeiCampi() const;
 
     QStringList m_nomi;
     int m_numero = 0;
