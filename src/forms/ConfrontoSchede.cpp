@@ -5,6 +5,8 @@
 #include "Profilo.h"
 #include "Programma.h"
 
+#include <algorithm>
+
 namespace ConfrontoSchede {
 
 const Campo Ordine[30] = {
@@ -27,7 +29,7 @@ QStringList NomiDeiCampi() {
     return nomi;
 }
 
-void Mostra(ModelloTesti &modello, const QStringList &nomi, const TScheda *a, const TScheda *b,
+int Mostra(ModelloTesti &modello, const QStringList &nomi, const TScheda *a, const TScheda *b,
             const QStringList &intestazioni, const QString &perchiEvidenziati) {
     std::vector<QStringList> righe;
     std::vector<bool> diversi;
@@ -39,8 +41,11 @@ void Mostra(ModelloTesti &modello, const QStringList &nomi, const TScheda *a, co
         righe.push_back({diverso ? nomi[int(k)] + QStringLiteral("  ≠") : nomi[int(k)], primo, secondo});
         diversi.push_back(diverso);
     }
+    const auto primo = std::find(diversi.begin(), diversi.end(), true);
+    const int riga = primo == diversi.end() ? -1 : int(primo - diversi.begin());
     modello.imposta(intestazioni, std::move(righe));
     modello.evidenzia(std::move(diversi), perchiEvidenziati);
+    return riga;
 }
 
 } // namespace ConfrontoSchede

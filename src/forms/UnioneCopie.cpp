@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
 
@@ -146,10 +147,9 @@ void TfrmUnione::FormShow() {
     m_nomi = ConfrontoSchede::NomiDeiCampi();
     mostraRiepilogo();
     activateWindow();
-    if (!m_daAprire.isEmpty())
-        apri(std::exchange(m_daAprire, QString()));
-    else
-        btnScegliCartella->setFocus();
+    btnScegliCartella->setFocus();
+    if (!m_daAprire.isEmpty()) // once the window is on the screen, under its questions
+        QTimer::singleShot(0, this, [this] { apri(std::exchange(m_daAprire, QString())); });
 }
 
 void TfrmUnione::mostraRiepilogo() {
@@ -210,9 +210,12 @@ void TfrmUnione::mostraConflitto(int indice) {
         lblConflitto->setText(m_confrontato && !m_unito ? QStringLiteral("Nessuna scheda è in conflitto.")
                                                         : QString());
     }
-    ConfrontoSchede::Mostra(*m_modelloConfronto, m_nomi, lette ? &qui : nullptr, lette ? &la : nullptr,
-                            {QStringLiteral("Campo"), QStringLiteral("Questa scheda"), QStringLiteral("L'altra copia")},
-                            QStringLiteral("diverso nelle due copie"));
+    const int diverso = ConfrontoSchede::Mostra(
+        *m_modelloConfronto, m_nomi, lette ? &qui : nullptr, lette ? &la : nullptr,
+        {QStringLiteral("Campo"), QStringLiteral("Questa scheda"), QStringLiteral("L'altra copia")},
+        QStringLiteral("diverso nelle due copie"));
+    if (diverso >= 0) // the first difference in sight, with a row of context above
+        grdConfronto->scrollTo(m_modelloConfronto->index(std::max(0, diverso - 1), 0), QAbstractItemView::PositionAtTop);
     grdConfronto->setColumnWidth(0, 170);
     grdConfronto->setColumnWidth(1, 255);
     aggiornaComandi();

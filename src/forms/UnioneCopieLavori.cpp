@@ -63,7 +63,10 @@ void TfrmUnione::apri(const QString &percorso) {
         lblSorgente->setText(QStringLiteral("Nessuna copia scelta."));
         return;
     }
-    if (sorgente->identita == Unione::Sorgente::Identita::Nessuna
+    // A synchronising program's conflict copy beside the card file is this archive's own.
+    const bool conflittoQui = sorgente->genere == Unione::Genere::FileSchede
+                              && Unione::CopieInConflitto(archivio).contains(sorgente->carte);
+    if (sorgente->identita == Unione::Sorgente::Identita::Nessuna && !conflittoQui
         && !Messaggi::ConfermaPrudente(
             QStringLiteral("La copia scelta non dice di quale archivio è (per esempio un file delle schede da solo, o "
                            "una copia fatta da una versione precedente del programma).\n\nUnirla soltanto se è "
@@ -99,14 +102,17 @@ void TfrmUnione::confronta() {
         Annunci::Stato(panInfo, QStringLiteral("Nell'altra copia non c'è nulla di nuovo: non c'è nulla da unire."));
         btnAnnulla->setFocus();
     } else {
-        Annunci::Stato(panInfo, QStringLiteral("Confronto fatto: %1 schede da prendere, %2 da aggiungere, %3 in "
-                                               "conflitto. Nulla è ancora cambiato.")
-                                    .arg(italiano.toString(qint64(c.prese.size())),
-                                         italiano.toString(qint64(c.aggiunte.size() + c.entrambe.size())),
-                                         italiano.toString(qint64(c.conflitti.size()))));
+        Annunci::Stato(panInfo, QStringLiteral("Confronto fatto. Da prendere: %1; da aggiungere: %2; in conflitto: "
+                                               "%3. Nulla è ancora cambiato.")
+                                    .arg(CopieDelProgramma::Schede(qint64(c.prese.size())),
+                                         CopieDelProgramma::Schede(qint64(c.aggiunte.size() + c.entrambe.size())),
+                                         CopieDelProgramma::Schede(qint64(c.conflitti.size()))));
         (c.conflitti.empty() ? static_cast<QWidget *>(btnUnisci) : grdConfronto)->setFocus();
     }
-    if (!c.storicoQui || !c.storicoLa)
+    if (m_sorgente->genere == Unione::Genere::FileSchede && c.storicoQui)
+        Annunci::Stato(panInfo, QStringLiteral("Un file delle schede da solo non ha le versioni precedenti: ogni scheda "
+                                               "cambiata in entrambe le copie è un conflitto da decidere."));
+    else if (!c.storicoQui || !c.storicoLa)
         Messaggi::Avviso(QStringLiteral("Attenzione: %1 le versioni precedenti delle schede (file Storico.pro), o "
                                         "il file è danneggiato.\n\nSenza di esse non si può sapere quale delle due "
                                         "copie ha cambiato una scheda: ogni scheda diversa è mostrata come conflitto, "
@@ -159,10 +165,10 @@ void TfrmUnione::btnUnisciClick() {
     }
     m_unito = true;
     mostraRisultato(risultato);
-    QString testo = QStringLiteral("Unione completata: %1 schede prese dall'altra copia, %2 aggiunte in fondo.\n\n"
+    QString testo = QStringLiteral("Unione completata. Prese dall'altra copia: %1; aggiunte in fondo: %2.\n\n"
                                    "Per annullarla, ripristinare la copia di sicurezza creata subito prima (%3).")
-                        .arg(QLocale(QLocale::Italian).toString(qint64(risultato.prese.size())),
-                             QLocale(QLocale::Italian).toString(qint64(risultato.aggiunte.size())),
+                        .arg(CopieDelProgramma::Schede(qint64(risultato.prese.size())),
+                             CopieDelProgramma::Schede(qint64(risultato.aggiunte.size())),
                              QFileInfo(esitoCopia.percorso).fileName());
     if (m_sorgente->genere == Unione::Genere::FileSchede
         && QFileInfo(m_sorgente->carte).absolutePath() == QFileInfo(carte()).absolutePath()) {
@@ -202,10 +208,11 @@ void TfrmUnione::mostraRisultato(const Unione::Risultato &r) {
                          italiano.toString(r.allegatiMancanti.size()), r.allegatiMancanti.join(QStringLiteral(", "))});
     m_riepilogo->imposta({QStringLiteral("Fatto"), QStringLiteral("Quante"), QStringLiteral("Numeri")}, std::move(righe));
     mostraConflitto(-1);
+    m_modelloConfronto->imposta({}, {});
     lblConflitto->setText(QStringLiteral("L'unione è stata scritta."));
-    Annunci::Stato(panInfo, QStringLiteral("Unione completata: %1 schede prese, %2 aggiunte.")
-                                .arg(italiano.toString(qint64(r.prese.size())),
-                                     italiano.toString(qint64(r.aggiunte.size()))));
+    Annunci::Stato(panInfo, QStringLiteral("Unione completata. Prese: %1; aggiunte: %2.")
+                                .arg(CopieDelProgramma::Schede(qint64(r.prese.size())),
+                                     CopieDelProgramma::Schede(qint64(r.aggiunte.size()))));
 }
 
 QString TfrmUnione::spiega(const Unione::Esito &e) const {
