@@ -238,8 +238,8 @@ void TestAvvio::testiDellaGuida() {
         const char *titolo;
         const char *chiavi;
     } argomenti[] = {
-        {A::Avvio, "Uno sguardo a Varnelio.", "ABCEFGIKLMdNOabPeQRSTUVfW"},
-        {A::Impostazioni, "Impostazioni schermata di avvio e campi di testo.", "CDEFahbeG"},
+        {A::Avvio, "Uno sguardo a Varnelio.", "ABCEFGIKLMdNOabPeiQRSTUVfW"},
+        {A::Impostazioni, "Impostazioni schermata di avvio e campi di testo.", "CDEFahbeiG"},
         {A::Database, "Gestione Database.", "HIJdKLMNOPc"},
         {A::Esportazione, "Esportazione database in Microsoft Excel.", "XYZg"},
         {A::Riepilogo, "Ricerca schede per intervallo di tempo.", "RSTU"},

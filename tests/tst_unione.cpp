@@ -434,14 +434,17 @@ void TestUnione::uccisoDuranteLaScrittura() {
     }
     const QString base = m_dir->filePath(QStringLiteral("base"));
     copiaCartella(m_qui, base);
-    // The merged state, made once without a kill.
+    // The merged state, made once without a kill; how long it takes spreads the kills.
     Unione::Confronto c;
     Unione::Risultato r;
+    QElapsedTimer tempo;
+    tempo.start();
     QVERIFY(unisci(c, r).riuscito());
+    const qint64 durata = std::max<qint64>(tempo.nsecsElapsed() / 1000, 1000);
     const QByteArray unito = contenuto(carteDi(m_qui));
     const QByteArray prima = contenuto(carteDi(base));
-    int vecchi = 0, uniti = 0;
-    for (int ritardo = 0; ritardo <= 60000; ritardo += 2500) {
+    int vecchi = 0, uniti = 0, annullate = 0;
+    const auto uccidiDopo = [&](qint64 ritardo) {
         QVERIFY(QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), m_qui}) == 0);
         copiaCartella(base, m_qui);
         const pid_t figlio = ::fork();
@@ -455,6 +458,7 @@ void TestUnione::uccisoDuranteLaScrittura() {
         ::usleep(useconds_t(ritardo));
         ::kill(figlio, SIGKILL);
         ::waitpid(figlio, nullptr, 0);
+        annullate += ImportazioneInterrotta::Presente(carteDi(m_qui));
         TArchivio a(carteDi(m_qui));
         a.Apri();
         a.Chiudi();
@@ -464,8 +468,15 @@ void TestUnione::uccisoDuranteLaScrittura() {
         QCOMPARE(conAllegato, dopo == unito);
         (dopo == prima ? vecchi : uniti)++;
         QVERIFY(!ImportazioneInterrotta::Presente(carteDi(m_qui)));
-    }
-    QVERIFY(vecchi > 0 && uniti > 0);
+    };
+    // From before it begins to after it ends; then, until a kill has caught the write
+    // halfway (its undo at the next opening), more moments in between.
+    for (int k = 0; k <= 16; ++k)
+        uccidiDopo(durata * k / 12);
+    uccidiDopo(durata * 4 + 300000);
+    for (int k = 1; k < 60 && annullate == 0; ++k)
+        uccidiDopo(durata * k / 60);
+    QVERIFY(vecchi > 0 && uniti > 0 && annullate > 0);
 }
 
 void TestUnione::copieInConflitto() {

@@ -223,6 +223,26 @@ QString testoDi(char chiave) {
             "altro archivio; ripristinare la copia di un altro archivio chiede una seconda conferma, perché anche "
             "la password diventa la sua. La cartella delle copie non può stare dentro la cartella dell'archivio; "
             "le chiavette formattate FAT, exFAT o NTFS vanno bene.");
+    case 'i':
+        return QStringLiteral(
+            "Un archivio su due computer. Chi tiene lo stesso archivio su un portatile e su un computer fisso, su "
+            "una chiavetta o in una cartella sincronizzata, e lo cambia da entrambe le parti prima che si "
+            "incontrino, può riunire le due copie: “Unisci da un'altra copia...”, in “Copie di sicurezza”, sceglie "
+            "l'altra cartella dell'archivio, una sua copia di sicurezza (ZIP) o un secondo file delle schede. Si "
+            "possono unire soltanto copie dello stesso archivio; le schede di un altro archivio si portano con "
+            "l'esportazione e “Importa schede”. Il programma confronta le schede una per una, con le versioni "
+            "precedenti di entrambe le copie: una scheda cambiata da una parte sola tiene la versione più recente; "
+            "le schede aggiunte dall'altra parte vanno in fondo (la finestra dice con quale numero); una scheda "
+            "cambiata da entrambe le parti è un conflitto, mostrato campo per campo accanto all'altra, e si "
+            "sceglie “Tieni questa”, “Prendi l'altra” o “Tieni entrambe”, una per una o per tutte le rimanenti. "
+            "Gli allegati delle schede prese vengono copiati, con un nome nuovo se quel nome è già usato da un "
+            "altro file. Prima di scrivere la finestra elenca che cosa succederà, e “Annulla” non cambia nulla; "
+            "“Unisci” crea prima una copia di sicurezza, che ripristinata annulla l'unione, poi scrive tutto "
+            "insieme: un'interruzione lascia l'archivio com'era. Ogni scheda sostituita resta tra le versioni "
+            "precedenti. Se un programma di sincronizzazione ha lasciato nella cartella dell'archivio una seconda "
+            "copia del file delle schede (per esempio “Database.sync-conflict-….pro”), la schermata di avvio "
+            "propone in basso di unirla; dopo l'unione quel file viene messo da parte con il nome che finisce per "
+            "“.unito”, mai eliminato.");
     case 'f':
         return QStringLiteral(
             "Il programma si usa anche con la sola tastiera: Tab e Maiusc+Tab passano da un comando all'altro, "
@@ -267,10 +287,10 @@ QString Titolo(Argomento argomento) {
 QList<QString> Paragrafi(Argomento argomento) {
     switch (argomento) {
     case Argomento::Avvio:
-        return daChiavi("ABCEFGIKLMdNOabPeQRSTUVfW");
+        return daChiavi("ABCEFGIKLMdNOabPeiQRSTUVfW");
     case Argomento::Impostazioni:
         return {testoDi('C'), testoDi('D'), AperturaE + testoDi('E'), testoDi('F'), testoDi('a'),
-                testoDi('h'), testoDi('b'), testoDi('e'), testoDi('G')};
+                testoDi('h'), testoDi('b'), testoDi('e'), testoDi('i'), testoDi('G')};
     case Argomento::Database:
         return daChiavi("HIJdKLMNOPc");
     case Argomento::Esportazione:
