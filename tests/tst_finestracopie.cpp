@@ -16,8 +16,10 @@
 #include "PulsanteImmagine.h"
 #include "Registro.h"
 #include "Storico.h"
+#include "UnioneCopie.h"
 
 #include <QCheckBox>
+#include <QProcess>
 #include <QLabel>
 #include <QRandomGenerator>
 #include <QPushButton>
@@ -25,6 +27,21 @@
 #include <QtTest>
 
 namespace {
+
+TScheda scheda(const QString &cognome) {
+    TScheda s{};
+    CampoDaTesto(s, Campo::Campo01, cognome);
+    return s;
+}
+
+void salva(const QString &carte, int numero, const QString &cognome) {
+    TArchivio a(carte);
+    a.Apri();
+    if (numero > 0)
+        a.ScriviScheda(numero, scheda(cognome));
+    else
+        a.AccodaScheda(scheda(cognome));
+}
 
 QByteArray schede(const QStringList &cognomi) {
     QByteArray dati;
@@ -52,6 +69,8 @@ private Q_SLOTS:
     void copiaInterrotta();
     void cartellaDelleCopieNellArchivio();
     void svuotaStorico();
+    void unioneDallaFinestra();
+    void copiaInConflittoDallAvvio();
 
 private:
     std::unique_ptr<Ambiente> m_ambiente;
@@ -269,6 +288,111 @@ void TestFinestraCopie::svuotaStorico() {
     QVERIFY(Messaggi::Mostrati()[0].testo.startsWith(QStringLiteral("Eliminare tutte le 2 versioni precedenti")));
     QCOMPARE(Storico::Dimensione(m_ambiente->file(NomiFile::Database)).versioni, 0);
     QVERIFY(!f.btnSvuotaStorico->isEnabled());
+}
+
+void TestFinestraCopie::unioneDallaFinestra() {
+    // The same archive changed in two places: the window lists what each card becomes
+    // before anything is written, shows the conflict side by side, and writes the merge
+    // after a backup copy; what the user hears of its commands is their purpose.
+    const QString carte = m_ambiente->file(NomiFile::Database);
+    QVERIFY(!IdentitaArchivio::Assicura(m_ambiente->cartella()).isEmpty());
+    salva(carte, 1, QStringLiteral("Rossi")); // a history on both sides
+    QTemporaryDir altrove;
+    const QString altra = altrove.filePath(QStringLiteral("portatile"));
+    QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), m_ambiente->cartella(), altra}), 0);
+    salva(carte, 2, QStringLiteral("Bianchi Anna"));
+    salva(altra + QStringLiteral("/Database.pro"), 1, QStringLiteral("Rossi Mario"));
+    salva(altra + QStringLiteral("/Database.pro"), 2, QStringLiteral("Bianchi Luca"));
+    salva(altra + QStringLiteral("/Database.pro"), 0, QStringLiteral("Verdi"));
+
+    const QByteArray prima = m_ambiente->leggiFile(NomiFile::Database);
+    bool vista = false;
+    QuandoModale([&](QWidget *w) {
+        auto *copie = qobject_cast<TfrmCopieSicurezza *>(w);
+        QVERIFY(copie);
+        QuandoModale([&](QWidget *u) {
+            auto *f = qobject_cast<TfrmUnione *>(u);
+            QVERIFY(f);
+            QVERIFY(!f->btnUnisci->isEnabled());
+            DialogoFile::AccodaRisposta(altra);
+            f->btnScegliCartella->click();
+            QAbstractItemModel *r = f->grdRiepilogo->model();
+            QCOMPARE(r->index(2, 1).data().toString(), QStringLiteral("1")); // taken: card 1
+            QCOMPARE(r->index(2, 2).data().toString(), QStringLiteral("1"));
+            QCOMPARE(r->index(3, 2).data().toString(), QStringLiteral("3")); // added at the end
+            QCOMPARE(r->index(5, 2).data().toString(), QStringLiteral("2")); // the conflict
+            QCOMPARE(f->lblConflitto->text(), QStringLiteral("Conflitto 1 di 1, scheda numero 2: da decidere."));
+            QAbstractItemModel *c = f->grdConfronto->model();
+            QCOMPARE(c->index(0, 1).data().toString(), QStringLiteral("Bianchi Anna"));
+            QCOMPARE(c->index(0, 2).data().toString(), QStringLiteral("Bianchi Luca"));
+            QCOMPARE(m_ambiente->leggiFile(NomiFile::Database), prima); // nothing written yet
+            QVERIFY(LettoDaUnoScreenReader(f->btnPrendiAltra).contains(QStringLiteral("Prendi l'altra")));
+            QVERIFY(LettoDaUnoScreenReader(f->grdConfronto).contains(QStringLiteral("questa e quella")));
+            QVERIFY(LettoDaUnoScreenReader(f->btnSuccessivo).contains(QStringLiteral("Conflitto successivo")));
+            f->btnPrendiAltra->click();
+            QVERIFY(f->lblConflitto->text().endsWith(QStringLiteral("si prende la scheda dell'altra copia.")));
+            Messaggi::Azzera();
+            f->btnUnisci->click();
+            QVERIFY(f->unito());
+            QCOMPARE(f->btnAnnulla->text(), QStringLiteral("Chiudi"));
+            QCOMPARE(f->grdRiepilogo->model()->index(1, 2).data().toString(), QStringLiteral("3 → 3"));
+            vista = true;
+            f->btnAnnulla->click();
+        });
+        copie->btnUnisci->click();
+        copie->btnChiudi->click();
+    });
+    frmMenuImpostazioni()->btnCopieSicurezzaClick();
+    QVERIFY(vista);
+    QCOMPARE(Messaggi::Mostrati().size(), 1);
+    QVERIFY(Messaggi::Mostrati()[0].testo.startsWith(QStringLiteral("Unione completata. Prese dall'altra copia: "
+                                                                     "2 schede; aggiunte in fondo: 1 scheda.")));
+    TArchivio a(carte);
+    a.Apri();
+    QCOMPARE(a.NumeroSchede(), 3);
+    QCOMPARE(TestoDaCampo(a.LeggiScheda(1), Campo::Campo01), QStringLiteral("Rossi Mario"));
+    QCOMPARE(TestoDaCampo(a.LeggiScheda(2), Campo::Campo01), QStringLiteral("Bianchi Luca"));
+    QCOMPARE(TestoDaCampo(a.LeggiScheda(3), Campo::Campo01), QStringLiteral("Verdi"));
+    const auto copie = Copie::Elenca(CopieDelProgramma::CartellaPredefinita());
+    QCOMPARE(copie.size(), std::size_t(1));
+    QCOMPARE(copie[0].manifesto.motivo, Copie::Motivo::PrimaDellUnione);
+}
+
+void TestFinestraCopie::copiaInConflittoDallAvvio() {
+    // A synchronising program's second card file beside the archive's: the start screen
+    // offers it in one line; merged, it is put aside and the line goes; Escape before
+    // writing changes nothing.
+    const QString carte = m_ambiente->file(NomiFile::Database);
+    const QString conflitto = m_ambiente->cartella() + QStringLiteral("/Database.sync-conflict-20261216-101500-ABCD.pro");
+    QVERIFY(QFile::copy(carte, conflitto));
+    salva(conflitto, 0, QStringLiteral("Verdi"));
+    frmAvvio()->mostra();
+    QVERIFY(frmAvvio()->cmdUnisciConflitto->isVisible());
+    QVERIFY(LettoDaUnoScreenReader(frmAvvio()->cmdUnisciConflitto).contains(QStringLiteral("sincronizzazione")));
+    QuandoModale([&](QWidget *u) {
+        auto *f = qobject_cast<TfrmUnione *>(u);
+        QTRY_VERIFY(f->btnUnisci->isEnabled());
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    frmAvvio()->cmdUnisciConflitto->click();
+    QVERIFY(QFileInfo::exists(conflitto));
+    QCOMPARE(QFileInfo(carte).size(), 2 * DimensioneScheda);
+    QuandoModale([&](QWidget *u) {
+        auto *f = qobject_cast<TfrmUnione *>(u);
+        QTRY_VERIFY(f->btnUnisci->isEnabled());
+        Messaggi::Azzera();
+        f->btnUnisci->click();
+        QVERIFY(f->unito());
+        f->btnAnnulla->click();
+    });
+    frmAvvio()->cmdUnisciConflitto->click();
+    QVERIFY(!QFileInfo::exists(conflitto));
+    QVERIFY(QFileInfo::exists(conflitto + QStringLiteral(".unito")));
+    QVERIFY(frmAvvio()->cmdUnisciConflitto->isHidden());
+    TArchivio a(carte);
+    a.Apri();
+    QCOMPARE(a.NumeroSchede(), 3);
+    frmAvvio()->hide();
 }
 
 QTEST_MAIN(TestFinestraCopie)
