@@ -16,36 +16,6 @@
 
 namespace {
 
-// Semicolons, Windows-1252, quotes where a value needs them: as a spreadsheet saves it.
-QString scriviCsv(const Contesto &c) {
-    const QString csv = c.cartella + QStringLiteral("/schede.csv");
-    if (QFileInfo(csv).lastModified() > QFileInfo(c.percorso).lastModified())
-        return csv;
-    QFile f(csv);
-    if (!f.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write " + csv.toStdString());
-    QByteArray riga;
-    for (int d = 0; d < Importazione::Destinazioni; ++d)
-        riga += (d ? ";" : "") + Windows1252::codifica(Importazione::NomeDi(d));
-    f.write(riga + "\r\n");
-    TArchivio archivio(c.percorso);
-    archivio.Apri();
-    while (!archivio.Fine()) {
-        int numero = 0;
-        const TScheda &s = archivio.LeggiSuccessiva(numero);
-        riga.clear();
-        for (int d = 0; d < Importazione::Destinazioni; ++d) {
-            const ByteCampo b = ByteDiCampo(s, Importazione::CampoDi(d));
-            QByteArray valore(b.dati, b.lunghezza);
-            if (valore.contains(';') || valore.contains('"'))
-                valore = '"' + valore.replace("\"", "\"\"") + '"';
-            riga += (d ? ";" : "") + valore;
-        }
-        f.write(riga + "\r\n");
-    }
-    return csv;
-}
-
 // Files that once froze the window or took gigabytes: one value of 50 MB, 100 MB of long
 // notes, an HTML table of 40 MB whose rows never close. Made once, beside the archive.
 QStringList fileDifficili(const Contesto &c) {
@@ -76,7 +46,40 @@ QStringList fileDifficili(const Contesto &c) {
     return nomi;
 }
 
-Importazione::Mappatura perColonna(int prima = 0) {
+Importazione::Mappatura perColonna(int prima = 0) { return MappaturaPerColonna(prima); }
+
+} // namespace
+
+QString CsvDelleSchede(const Contesto &c, int quante, const QString &nome) {
+    const QString csv = c.cartella + u'/' + nome;
+    if (QFileInfo(csv).lastModified() > QFileInfo(c.percorso).lastModified())
+        return csv;
+    QFile f(csv);
+    if (!f.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write " + csv.toStdString());
+    QByteArray riga;
+    for (int d = 0; d < Importazione::Destinazioni; ++d)
+        riga += (d ? ";" : "") + Windows1252::codifica(Importazione::NomeDi(d));
+    f.write(riga + "\r\n");
+    TArchivio archivio(c.percorso);
+    archivio.Apri();
+    for (int scritte = 0; scritte < quante && !archivio.Fine(); ++scritte) {
+        int numero = 0;
+        const TScheda &s = archivio.LeggiSuccessiva(numero);
+        riga.clear();
+        for (int d = 0; d < Importazione::Destinazioni; ++d) {
+            const ByteCampo b = ByteDiCampo(s, Importazione::CampoDi(d));
+            QByteArray valore(b.dati, b.lunghezza);
+            if (valore.contains(';') || valore.contains('"'))
+                valore = '"' + valore.replace("\"", "\"\"") + '"';
+            riga += (d ? ";" : "") + valore;
+        }
+        f.write(riga + "\r\n");
+    }
+    return csv;
+}
+
+Importazione::Mappatura MappaturaPerColonna(int prima) {
     Importazione::Mappatura m;
     for (int d = 0; d < Importazione::Destinazioni; ++d)
         m.colonna[std::size_t(d)] = d + prima;
@@ -84,10 +87,8 @@ Importazione::Mappatura perColonna(int prima = 0) {
     return m;
 }
 
-} // namespace
-
 void BenchImportazione(const Contesto &c, Risultati &r) {
-    const QString csv = scriviCsv(c);
+    const QString csv = CsvDelleSchede(c, c.schede, QStringLiteral("schede.csv"));
     const QString nuovo = c.cartella + QStringLiteral("/importate.pro");
     const QString xls = c.cartella + QStringLiteral("/confronto.xls");
     const FileImportato::Formato formato = FileImportato::Rileva(csv).formato;

@@ -8,6 +8,7 @@
 #include "Registro.h"
 #include "TabellaSchede.h"
 #include "TrovaDatabase.h"
+#include "Unione.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -43,6 +44,14 @@ int MisuraMemoria(const QString &cosa, const QString &cartella) {
         const Importazione::Esame esame = Importazione::Esamina(csv, f, m, [](const Importazione::Avviso &) {});
         Importazione::Scrivi(nuovo, csv, f, m, esame.impronta);
         QFile::remove(nuovo);
+        std::printf("%.0f MB (%.0f MB before)\n", MemoriaMassima() - prima, prima);
+        return 0;
+    }
+    if (cosa == QLatin1String("unione")) {
+        // The merge of the benchmark's other copy, as the window makes it.
+        const double prima = MemoriaResidente();
+        Unione::Risultato r;
+        Unisci(cartella + QStringLiteral("/unione/qui"), cartella + QStringLiteral("/unione/la"), r);
         std::printf("%.0f MB (%.0f MB before)\n", MemoriaMassima() - prima, prima);
         return 0;
     }

@@ -1,14 +1,19 @@
 #pragma once
 
 #include "AltriFormati.h"
+#include "Importazione.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <map>
+#include <utility>
 
 class ArchivioSqlite;
+namespace Unione {
+struct Risultato;
+}
 
 // What every section of the benchmark shares for one archive size: the archive, its
 // anchor figure and the same cards in SQLite.
@@ -53,6 +58,10 @@ void BenchSfoglia(const Contesto &c, Risultati &r);
 void BenchImportazione(const Contesto &c, Risultati &r);
 void BenchCopie(const Contesto &c, Risultati &r);
 void BenchIndice(const Contesto &c, Risultati &r);
+void BenchUnione(const Contesto &c, Risultati &r);
+// The merge of the copy in la into the archive in qui, conflicts kept both: the times of
+// the comparison and of the write, in ms.
+std::pair<double, double> Unisci(const QString &qui, const QString &la, Unione::Risultato &r);
 void ImpostaFreddo(bool freddo); // --freddo: also with the page cache dropped
 // --lancia PROGRAM ARGS...: runs the program and prints its highest resident memory in KB.
 int Lancia(char **argv);
@@ -60,6 +69,11 @@ int Lancia(char **argv);
 // The program's memory with a list of every card, or the export grid, open: measured in
 // a process of its own (this executable with --memoria), so nothing else of the benchmark counts.
 QString MemoriaDelProgramma(const Contesto &c, const char *cosa);
+// A CSV of the archive's first quante cards beside it (semicolons, Windows-1252, quotes
+// where a value needs them: as a spreadsheet saves it), made once; and the mapping that
+// takes its columns in the order of the card's fields, from the column prima on.
+QString CsvDelleSchede(const Contesto &c, int quante, const QString &nome);
+Importazione::Mappatura MappaturaPerColonna(int prima = 0);
 // The file of a format the benchmark exports beside the archive (and then imports).
 QString EsportazioneDiProva(const Contesto &c, AltriFormati::Formato formato);
 int MisuraMemoria(const QString &cosa, const QString &cartella);

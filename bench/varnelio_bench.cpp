@@ -37,7 +37,7 @@ const std::vector<std::pair<QString, void (*)(const Contesto &, Risultati &)>> &
         {QStringLiteral("elenchi"), BenchElenchi},           {QStringLiteral("riepilogo"), BenchRiepilogo},
         {QStringLiteral("sfoglia"), BenchSfoglia},           {QStringLiteral("esportazione"), BenchEsportazione},
         {QStringLiteral("importazione"), BenchImportazione}, {QStringLiteral("copie"), BenchCopie},
-        {QStringLiteral("stampa"), BenchStampa}};
+        {QStringLiteral("stampa"), BenchStampa},             {QStringLiteral("unione"), BenchUnione}};
     return s;
 }
 

@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -23,42 +22,33 @@ namespace Unione {
 
 namespace {
 
-// A card file mapped for reading, its whole cards only.
-class Mappa {
+// A card file open for reading, its whole cards only. Read in blocks, not mapped: a
+// mapping of two large files would count every page read in the program's memory.
+class Carte {
 public:
-    explicit Mappa(const QString &percorso) {
-        m_fd = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
+    explicit Carte(const QString &percorso) : m_fd(::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC)) {
         struct stat st {};
-        if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
-            return;
-        m_schede = int(st.st_size / DimensioneScheda);
-        m_byte = std::size_t(m_schede) * DimensioneScheda;
-        if (m_byte > 0) {
-            void *p = ::mmap(nullptr, m_byte, PROT_READ, MAP_SHARED, m_fd, 0);
-            m_dati = p == MAP_FAILED ? nullptr : static_cast<const char *>(p);
-            if (m_dati)
-                ::madvise(const_cast<char *>(m_dati), m_byte, MADV_SEQUENTIAL);
-        }
+        if (m_fd >= 0 && ::fstat(m_fd, &st) == 0)
+            m_schede = int(st.st_size / DimensioneScheda);
+        if (m_fd >= 0)
+            ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
-    ~Mappa() {
-        if (m_dati)
-            ::munmap(const_cast<char *>(m_dati), m_byte);
+    ~Carte() {
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    Mappa(const Mappa &) = delete;
-    Mappa &operator=(const Mappa &) = delete;
+    Carte(const Carte &) = delete;
+    Carte &operator=(const Carte &) = delete;
 
-    bool aperta() const { return m_fd >= 0 && (m_byte == 0 || m_dati); }
+    bool aperta() const { return m_fd >= 0; }
     int schede() const { return m_schede; }
-    const TScheda &scheda(int numero) const {
-        return *reinterpret_cast<const TScheda *>(m_dati + std::size_t(numero - 1) * DimensioneScheda);
+    // quante cards from number da on.
+    bool leggi(int da, int quante, TScheda *schede) const {
+        return IOFile::leggiTutto(m_fd, schede, std::size_t(quante) * DimensioneScheda, IOFile::inizioDi(da - 1));
     }
 
 private:
-    int m_fd = -1;
-    const char *m_dati = nullptr;
-    std::size_t m_byte = 0;
+    int m_fd;
     int m_schede = 0;
 };
 
@@ -107,28 +97,30 @@ bool versioneComune(const Storia &qui, const Storia &la, int numero) {
 
 // The numbers of the cards that read differently on the two sides, found side by side on
 // the machine's cores.
-bool differenti(const Mappa &qui, const Mappa &la, int quante, std::vector<int> &diverse,
-                const Avanzamento &avanzamento) {
+Errore differenti(const Carte &qui, const Carte &la, int quante, std::vector<int> &diverse,
+                  const Avanzamento &avanzamento) {
     const int parti = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     std::vector<std::vector<int>> trovate(std::size_t(parti), std::vector<int>{});
     std::atomic<qint64> fatte{0};
     std::atomic<int> finiti{0};
-    std::atomic<bool> ferma{false};
+    std::atomic<bool> ferma{false}, fallita{false};
     std::vector<std::thread> fili;
     for (int p = 0; p < parti; ++p)
         fili.emplace_back([&, p] {
             const int da = int(qint64(quante) * p / parti) + 1, a = int(qint64(quante) * (p + 1) / parti);
-            int contate = da - 1;
-            for (int n = da; n <= a && !ferma; ++n) {
-                const TScheda &x = qui.scheda(n), &y = la.scheda(n);
-                if (std::memcmp(&x, &y, DimensioneScheda) != 0 && !StessoContenuto(x, y))
-                    trovate[std::size_t(p)].push_back(n);
-                if ((n & 4095) == 0) {
-                    fatte += n - contate;
-                    contate = n;
+            std::vector<TScheda> x(IOFile::SchedePerBlocco), y(IOFile::SchedePerBlocco);
+            for (int n = da; n <= a && !ferma && !fallita; n += IOFile::SchedePerBlocco) {
+                const int blocco = std::min(IOFile::SchedePerBlocco, a - n + 1);
+                if (!qui.leggi(n, blocco, x.data()) || !la.leggi(n, blocco, y.data())) {
+                    fallita = true;
+                    break;
                 }
+                for (int k = 0; k < blocco; ++k)
+                    if (std::memcmp(&x[std::size_t(k)], &y[std::size_t(k)], DimensioneScheda) != 0
+                        && !StessoContenuto(x[std::size_t(k)], y[std::size_t(k)]))
+                        trovate[std::size_t(p)].push_back(n + k);
+                fatte += blocco;
             }
-            fatte += a - contate;
             ++finiti;
         });
     while (avanzamento && finiti < parti) {
@@ -140,11 +132,11 @@ bool differenti(const Mappa &qui, const Mappa &la, int quante, std::vector<int> 
     }
     for (std::thread &f : fili)
         f.join();
-    if (ferma)
-        return false;
+    if (ferma || fallita)
+        return ferma ? Errore::Interrotta : Errore::Lettura;
     for (const std::vector<int> &t : trovate)
         diverse.insert(diverse.end(), t.begin(), t.end());
-    return true;
+    return Errore::Nessuno;
 }
 
 } // namespace
@@ -156,7 +148,7 @@ Esito Confronta(const QString &carte, const Sorgente &sorgente, Confronto &c, co
         c.byteLa = st.st_size;
         c.nsLa = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     }
-    const Mappa qui(carte), la(sorgente.carte);
+    const Carte qui(carte), la(sorgente.carte);
     if (!qui.aperta())
         return {Errore::Lettura, carte};
     if (!la.aperta())
@@ -169,14 +161,16 @@ Esito Confronta(const QString &carte, const Sorgente &sorgente, Confronto &c, co
     c.schedeLa = la.schede();
     const int comuni = std::min(c.schedeQui, c.schedeLa);
     std::vector<int> diverse;
-    if (!differenti(qui, la, comuni, diverse, avanzamento))
-        return {Errore::Interrotta, {}};
+    if (const Errore e = differenti(qui, la, comuni, diverse, avanzamento); e != Errore::Nessuno)
+        return {e, e == Errore::Lettura ? carte : QString()};
     c.uguali = comuni - qint64(diverse.size());
     // Without both histories whole, a card with no known relation may have been changed on
     // both sides: only the user may decide it.
     const bool storie = c.storicoQui && c.storicoLa;
+    TScheda a, b;
     for (const int n : diverse) {
-        const TScheda &a = qui.scheda(n), &b = la.scheda(n);
+        if (!qui.leggi(n, 1, &a) || !la.leggi(n, 1, &b))
+            return {Errore::Lettura, carte};
         const bool laPrima = storiaQui.contiene(n, b), quiPrima = storiaLa.contiene(n, a);
         if (laPrima && !quiPrima) {
             c.tenute.push_back(n);

@@ -7,7 +7,6 @@
 #include "Archivio.h"
 #include "CartellaProgramma.h"
 #include "IOFile.h"
-#include "Storico.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,12 +83,12 @@ Esito Scrivi(const QString &carte, const Sorgente &sorgente, const Confronto &c,
         if (!salvato.riuscito())
             return salvato;
     }
-    const Lettore qui(carte), la(sorgente.carte);
-    if (!qui.aperto() || !la.aperto())
-        return {Errore::Lettura, qui.aperto() ? sorgente.carte : carte};
+    const Lettore la(sorgente.carte);
+    if (!la.aperto())
+        return {Errore::Lettura, sorgente.carte};
     AllegatiUnione allegati(sorgente.allegati, QFileInfo(carte).dir().filePath(QString::fromLatin1(NomiFile::Allegati)),
                             carte);
-    TScheda a, b;
+    TScheda b;
     for (const std::vector<int> *gruppo : {&prese, &accodate})
         for (const int n : *gruppo) {
             if (!la.leggi(n, b))
@@ -105,13 +104,13 @@ Esito Scrivi(const QString &carte, const Sorgente &sorgente, const Confronto &c,
         piano.allegati = allegati.creati();
         piano.sovrascritture.reserve(prese.size());
         for (const int n : prese) {
-            if (!qui.leggi(n, a) || !la.leggi(n, b))
-                throw ErroreArchivio("read");
             const auto somma = c.sommeQui.find(n);
-            if (somma == c.sommeQui.end() || somma->second != Storico::Somma(a))
+            if (somma == c.sommeQui.end())
                 throw ErroreArchivio(TArchivio::Accodamento::Cambiato);
-            allegati.rinomina(b);
-            piano.sovrascritture.push_back({n, b, a});
+            piano.sovrascritture.push_back({n, somma->second, {}});
+            if (!la.leggi(n, piano.sovrascritture.back().nuova))
+                throw ErroreArchivio("read");
+            allegati.rinomina(piano.sovrascritture.back().nuova);
         }
         TArchivio::Accodamento accodamento(carte, piano);
         if (!allegati.collega())

@@ -79,15 +79,16 @@ void TArchivio::Accodamento::fallisci(const char *operazione) {
 // the names of the files to add durably noted (a crash from here on is undone by whoever
 // opens the card file next); the overwritten ones kept in the history, then written.
 void TArchivio::Accodamento::sovrascrivi(const Piano &piano) {
-    std::vector<ImportazioneInterrotta::Sovrascritta> vecchie(piano.sovrascritture.size());
+    Storico::VersioniDaAccodare vecchie(piano.sovrascritture.size());
     for (std::size_t k = 0; k < vecchie.size(); ++k) {
         const Sovrascrittura &s = piano.sovrascritture[k];
         vecchie[k].numero = s.numero;
+        vecchie[k].sommaNuova = Storico::Somma(s.nuova);
         if (s.numero < 1 || s.numero >= m_primo)
             throw ErroreArchivio(Cambiato);
         if (!leggiTutto(m_fd, &vecchie[k].vecchia, DimensioneScheda, inizioDi(s.numero - 1)))
             fallisci("read");
-        if (!StessoContenuto(vecchie[k].vecchia, s.attesa))
+        if (Storico::Somma(vecchie[k].vecchia) != s.sommaAttesa)
             throw ErroreArchivio(Cambiato);
     }
     if (!ImportazioneInterrotta::Registra(m_percorso, m_fd, m_dimensionePrima, m_frammento, vecchie, piano.allegati))
@@ -95,12 +96,8 @@ void TArchivio::Accodamento::sovrascrivi(const Piano &piano) {
     m_registrato = true;
     if (vecchie.empty())
         return;
-    std::vector<Storico::VersioneDaAccodare> versioni(vecchie.size());
-    for (std::size_t k = 0; k < vecchie.size(); ++k)
-        versioni[k] = {vecchie[k].numero, vecchie[k].vecchia, Storico::Somma(piano.sovrascritture[k].nuova)};
     struct stat st {};
-    if (::fstat(m_fd, &st) != 0
-        || !Storico::AccodaVersioni(m_percorso, versioni, st, QDateTime::currentMSecsSinceEpoch()))
+    if (::fstat(m_fd, &st) != 0 || !Storico::AccodaVersioni(m_percorso, vecchie, st, QDateTime::currentMSecsSinceEpoch()))
         fallisci("write");
     m_sovrascritte = true;
     for (const Sovrascrittura &s : piano.sovrascritture)

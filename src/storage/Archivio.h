@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AreaGrande.h"
 #include "IndiceSchede.h"
 #include "Scheda.h"
 
@@ -112,15 +113,17 @@ public:
     public:
         // A merge also overwrites cards in place and adds attached files, all undone with
         // the rest: the cards as they were are kept in the import's record, and go to the
-        // history as any overwrite does. Each card must still be attesa, and the file hold
-        // schede whole cards, when the lock is taken; else Cambiato, and nothing is written.
+        // history as any overwrite does. Each card must still be the one whose CRC-32 is
+        // sommaAttesa, and the file hold schede whole cards, when the lock is taken; else
+        // Cambiato, and nothing is written.
         struct Sovrascrittura {
             int numero = 0;
-            TScheda nuova{}, attesa{};
+            quint32 sommaAttesa = 0;
+            TScheda nuova{};
         };
         struct Piano {
             int schede = -1; // -1: any
-            std::vector<Sovrascrittura> sovrascritture;
+            std::vector<Sovrascrittura, AreaGrande::Allocatore<Sovrascrittura>> sovrascritture;
             std::vector<QByteArray> allegati; // names in the attachments folder, made by the caller before concludi
         };
 

@@ -238,7 +238,7 @@ QString InArrivo(const QString &archivio) {
 }
 
 bool Registra(const QString &archivio, int fd, off_t dimensione, const QByteArray &frammento,
-              const std::vector<Sovrascritta> &vecchie, const std::vector<QByteArray> &allegati) {
+              const Storico::VersioniDaAccodare &vecchie, const std::vector<QByteArray> &allegati) {
     struct stat st {};
     qint64 somma = 0;
     if (::fstat(fd, &st) != 0 || !sommaPrima(fd, dimensione - frammento.size(), somma))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scheda.h"
+#include "Storico.h"
 
 #include <QByteArray>
 #include <QString>
@@ -31,16 +31,11 @@ namespace ImportazioneInterrotta {
 QString Percorso(const QString &archivio);
 QString InArrivo(const QString &archivio);
 
-struct Sovrascritta {
-    int numero = 0;
-    TScheda vecchia{};
-};
-
 // With the card file open (fd) and its exclusive lock held. False, with errno set, when
 // the record cannot be made whole: nothing must be written then. vecchie and allegati
 // (names in the attachments folder, to be made new) for a merge.
 bool Registra(const QString &archivio, int fd, off_t dimensione, const QByteArray &frammento,
-              const std::vector<Sovrascritta> &vecchie = {}, const std::vector<QByteArray> &allegati = {});
+              const Storico::VersioniDaAccodare &vecchie = {}, const std::vector<QByteArray> &allegati = {});
 // With the card file open (fd) and its exclusive lock held, by the one who made the
 // record: everything it says is undone, flushed, then the record goes. False when the
 // record stays (the next opening undoes it again).

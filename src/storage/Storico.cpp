@@ -286,13 +286,14 @@ bool accodaVoci(const QString &archivio, const std::vector<Nuova> &voci, quint64
     const off_t interi = senzaTesta ? 0 : d.inizio(d.voci(dimensione));
     if (dimensione != interi && ::ftruncate(file.fd(), interi) != 0)
         return false;
-    QByteArray dati = senzaTesta ? testaDelFile(identita) : QByteArray();
-    const qsizetype inizioVoci = dati.size();
-    dati.resize(inizioVoci + qsizetype(voci.size()) * (VoceScheda + DimensioneScheda));
+    const QByteArray testa = senzaTesta ? testaDelFile(identita) : QByteArray();
+    std::vector<char, AreaGrande::Allocatore<char>> dati(std::size_t(testa.size())
+                                                         + voci.size() * (VoceScheda + DimensioneScheda));
+    std::memcpy(dati.data(), testa.constData(), std::size_t(testa.size()));
     for (std::size_t k = 0; k < voci.size(); ++k)
-        componiVoce(reinterpret_cast<unsigned char *>(dati.data() + inizioVoci) + k * (VoceScheda + DimensioneScheda),
+        componiVoce(reinterpret_cast<unsigned char *>(dati.data() + testa.size()) + k * (VoceScheda + DimensioneScheda),
                     voci[k].tipo, voci[k].numero, ms, voci[k].sommaNuova, dispositivo, inode, *voci[k].scheda);
-    if (!IOFile::scriviTutto(file.fd(), dati.constData(), std::size_t(dati.size()), interi) || ::fdatasync(file.fd()) != 0) {
+    if (!IOFile::scriviTutto(file.fd(), dati.data(), std::size_t(dati.size()), interi) || ::fdatasync(file.fd()) != 0) {
         const int motivo = errno;
         if (::ftruncate(file.fd(), interi) == 0)
             ::fdatasync(file.fd());
@@ -312,8 +313,8 @@ bool Accoda(const QString &archivio, int numero, const TScheda &vecchia, quint32
                       quint64(carte.st_ino), msDal1970);
 }
 
-bool AccodaVersioni(const QString &archivio, const std::vector<VersioneDaAccodare> &versioni,
-                    const struct stat &carte, qint64 msDal1970) {
+bool AccodaVersioni(const QString &archivio, const VersioniDaAccodare &versioni, const struct stat &carte,
+                    qint64 msDal1970) {
     std::vector<Nuova> voci;
     voci.reserve(versioni.size());
     for (const VersioneDaAccodare &v : versioni)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AreaGrande.h"
 #include "Scheda.h"
 
 #include <QDateTime>
@@ -42,11 +43,13 @@ bool Accoda(const QString &archivio, int numero, const TScheda &vecchia, quint32
 // Many versions at once, as Accoda keeps one, in one flushed write: a merge's overwrites.
 struct VersioneDaAccodare {
     int numero = 0;
-    TScheda vecchia{};
     quint32 sommaNuova = 0;
+    TScheda vecchia{};
 };
-bool AccodaVersioni(const QString &archivio, const std::vector<VersioneDaAccodare> &versioni,
-                    const struct stat &carte, qint64 msDal1970);
+// Many at once are megabytes: large pages, not a fault every 4 KB.
+using VersioniDaAccodare = std::vector<VersioneDaAccodare, AreaGrande::Allocatore<VersioneDaAccodare>>;
+bool AccodaVersioni(const QString &archivio, const VersioniDaAccodare &versioni, const struct stat &carte,
+                    qint64 msDal1970);
 
 // Keeps a draft: what the user typed in the card window and left unsaved (card numero, 0
 // for a new card), flushed. Takes only the history's own lock, never the card file's, so
