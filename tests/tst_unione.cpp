@@ -107,6 +107,7 @@ private slots:
     void copiaEFileDiSchede();
     void cambiatoNelFrattempo();
     void discoPieno();
+    void unAltroProgrammaScrive();
     void uccisoDuranteLaScrittura();
     void copieInConflitto();
 
@@ -412,6 +413,38 @@ void TestUnione::discoPieno() {
     QCOMPARE(contenuto(carteDi(m_qui)), prima);
     QVERIFY(!QFileInfo::exists(m_qui + QStringLiteral("/Documenti_Allegati/nuovo.txt")));
     QVERIFY(!ImportazioneInterrotta::Presente(carteDi(m_qui)));
+}
+
+void TestUnione::unAltroProgrammaScrive() {
+    // Another running program holds the card file for a long work (an import): the merge
+    // does not wait without end, says so, and writes nothing.
+    applica(m_la, QStringLiteral("2=l,+l4"));
+    Unione::Sorgente s;
+    QVERIFY(Unione::Apri(m_la, m_qui, IdentitaArchivio::Leggi(m_qui), s).riuscito());
+    Unione::Confronto c;
+    QVERIFY(Unione::Confronta(carteDi(m_qui), s, c).riuscito());
+    const QByteArray prima = contenuto(carteDi(m_qui));
+    int pronto[2];
+    QVERIFY(::pipe(pronto) == 0);
+    const pid_t figlio = ::fork();
+    if (figlio == 0) {
+        TArchivio::Accodamento importazione(carteDi(m_qui));
+        if (::write(pronto[1], "x", 1) != 1)
+            ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    char x = 0;
+    QCOMPARE(::read(pronto[0], &x, 1), 1);
+    Unione::Risultato r;
+    const Unione::Esito e = Unione::Scrivi(carteDi(m_qui), s, c, r);
+    ::kill(figlio, SIGKILL);
+    ::waitpid(figlio, nullptr, 0);
+    QCOMPARE(e.errore, Errore::ArchivioInUso);
+    TArchivio a(carteDi(m_qui));
+    a.Apri();
+    a.Chiudi();
+    QCOMPARE(contenuto(carteDi(m_qui)), prima);
 }
 
 void TestUnione::uccisoDuranteLaScrittura() {
