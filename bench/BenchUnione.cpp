@@ -63,14 +63,16 @@ void copiaDi(const QString &base, const QString &qui) {
 
 // Both card files read whole, as cat would: the floor of any comparison.
 double letturaDiEntrambe(const QString &a, const QString &b) {
-    return Migliore([&] {
-        for (const QString &p : {a, b}) {
-            QProcess cat;
-            cat.setStandardOutputFile(QProcess::nullDevice());
-            cat.start(QStringLiteral("cat"), {p});
-            cat.waitForFinished(-1);
-        }
-    }, 3);
+    return Migliore(
+        [&] {
+            for (const QString &p : {a, b}) {
+                QProcess cat;
+                cat.setStandardOutputFile(QProcess::nullDevice());
+                cat.start(QStringLiteral("cat"), {p});
+                cat.waitForFinished(-1);
+            }
+        },
+        3);
 }
 
 } // namespace
@@ -111,22 +113,25 @@ void BenchUnione(const Contesto &c, Risultati &r) {
         scrittura = std::min(scrittura, ts);
         scritte = risultato.prese.size() + risultato.aggiunte.size();
     }
-    const double lettura = letturaDiEntrambe(qui + QStringLiteral("/Database.pro"), la + QStringLiteral("/Database.pro"));
+    const double lettura =
+        letturaDiEntrambe(qui + QStringLiteral("/Database.pro"), la + QStringLiteral("/Database.pro"));
     r.metti(QStringLiteral("merge: comparison up to the report / plain read of both card files"),
             Confronto(confronto, lettura), QStringLiteral("2 x"));
 
     // The import of as many cards, into an empty archive.
     const QString csv = CsvDelleSchede(c, int(scritte), QStringLiteral("unione-%1.csv").arg(scritte));
     const QString nuovo = lavoro + QStringLiteral("/importate.pro");
-    const double importa = Migliore([&] {
-        QFile::remove(nuovo);
-        const FileImportato::Formato f = FileImportato::Rileva(csv).formato;
-        const Importazione::Esame esame =
-            Importazione::Esamina(csv, f, MappaturaPerColonna(), [](const Importazione::Avviso &) {});
-        if (Importazione::Scrivi(nuovo, csv, f, MappaturaPerColonna(), esame.impronta).esito
-            != Importazione::EsitoScrittura::Scritte)
-            throw std::runtime_error("import failed");
-    }, 3);
+    const double importa = Migliore(
+        [&] {
+            QFile::remove(nuovo);
+            const FileImportato::Formato f = FileImportato::Rileva(csv).formato;
+            const Importazione::Esame esame =
+                Importazione::Esamina(csv, f, MappaturaPerColonna(), [](const Importazione::Avviso &) {});
+            if (Importazione::Scrivi(nuovo, csv, f, MappaturaPerColonna(), esame.impronta).esito
+                != Importazione::EsitoScrittura::Scritte)
+                throw std::runtime_error("import failed");
+        },
+        3);
     QFile::remove(nuovo);
     r.metti(QStringLiteral("merge: write of %1 cards (900 taken, 1,100 added) / import of as many").arg(scritte),
             Confronto(scrittura, importa), QStringLiteral("2 x"));

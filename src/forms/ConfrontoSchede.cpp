@@ -9,12 +9,12 @@
 
 namespace ConfrontoSchede {
 
-const Campo Ordine[30] = {
-    Campo::Campo01, Campo::Campo02, Campo::Campo03, Campo::Campo04, Campo::Campo05, Campo::Campo06,
-    Campo::Campo07, Campo::Campo08, Campo::Campo09, Campo::Campo10, Campo::Campo11, Campo::Campo12,
-    Campo::Campo13, Campo::Campo14, Campo::Campo15, Campo::Campo16, Campo::Campo17, Campo::Campo18,
-    Campo::Campo19, Campo::Campo20, Campo::Codice,  Campo::Data,    Campo::Note,    Campo::Segnalato,
-    Campo::File01,  Campo::Desc01,  Campo::File02,  Campo::Desc02,  Campo::File03,  Campo::Desc03};
+const Campo Ordine[30] = {Campo::Campo01, Campo::Campo02, Campo::Campo03, Campo::Campo04,   Campo::Campo05,
+                          Campo::Campo06, Campo::Campo07, Campo::Campo08, Campo::Campo09,   Campo::Campo10,
+                          Campo::Campo11, Campo::Campo12, Campo::Campo13, Campo::Campo14,   Campo::Campo15,
+                          Campo::Campo16, Campo::Campo17, Campo::Campo18, Campo::Campo19,   Campo::Campo20,
+                          Campo::Codice,  Campo::Data,    Campo::Note,    Campo::Segnalato, Campo::File01,
+                          Campo::Desc01,  Campo::File02,  Campo::Desc02,  Campo::File03,    Campo::Desc03};
 
 QStringList NomiDeiCampi() {
     FileProfilo archivio(Programma::Cartella().file(NomiFile::Archivio));
@@ -30,7 +30,7 @@ QStringList NomiDeiCampi() {
 }
 
 int Mostra(ModelloTesti &modello, const QStringList &nomi, const TScheda *a, const TScheda *b,
-            const QStringList &intestazioni, const QString &perchiEvidenziati) {
+           const QStringList &intestazioni, const QString &perchiEvidenziati) {
     std::vector<QStringList> righe;
     std::vector<bool> diversi;
     for (std::size_t k = 0; k < std::size(Ordine) && b; ++k) {

@@ -180,9 +180,9 @@ void TfrmUnione::mostraRiepilogo() {
              numeri(c.aggiunte)},
             {QStringLiteral("Aggiunte da entrambe: quelle dell'altra in fondo"),
              italiano.toString(qint64(c.entrambe.size())), numeri(c.entrambe)},
-            {daDecidere.empty() ? QStringLiteral("In conflitto: decisi")
-                                : QStringLiteral("In conflitto: %1 da decidere")
-                                      .arg(italiano.toString(qint64(daDecidere.size()))),
+            {daDecidere.empty()
+                 ? QStringLiteral("In conflitto: decisi")
+                 : QStringLiteral("In conflitto: %1 da decidere").arg(italiano.toString(qint64(daDecidere.size()))),
              italiano.toString(qint64(conflitti.size())), numeri(conflitti)},
         };
     }
@@ -207,15 +207,15 @@ void TfrmUnione::mostraConflitto(int indice) {
                                   .arg(italiano.toString(m_conflitto + 1), italiano.toString(quanti),
                                        italiano.toString(k.numero), sceltaInParole(k.scelta)));
     } else {
-        lblConflitto->setText(m_confrontato && !m_unito ? QStringLiteral("Nessuna scheda è in conflitto.")
-                                                        : QString());
+        lblConflitto->setText(m_confrontato && !m_unito ? QStringLiteral("Nessuna scheda è in conflitto.") : QString());
     }
     const int diverso = ConfrontoSchede::Mostra(
         *m_modelloConfronto, m_nomi, lette ? &qui : nullptr, lette ? &la : nullptr,
         {QStringLiteral("Campo"), QStringLiteral("Questa scheda"), QStringLiteral("L'altra copia")},
         QStringLiteral("diverso nelle due copie"));
     if (diverso >= 0) // the first difference in sight, with a row of context above
-        grdConfronto->scrollTo(m_modelloConfronto->index(std::max(0, diverso - 1), 0), QAbstractItemView::PositionAtTop);
+        grdConfronto->scrollTo(m_modelloConfronto->index(std::max(0, diverso - 1), 0),
+                               QAbstractItemView::PositionAtTop);
     grdConfronto->setColumnWidth(0, 170);
     grdConfronto->setColumnWidth(1, 255);
     aggiornaComandi();
@@ -246,7 +246,7 @@ void TfrmUnione::scegli(Unione::Scelta scelta) {
         if (conflitti[k].scelta == Unione::Scelta::DaDecidere) {
             if (chkTutti->isChecked())
                 conflitti[k].scelta = scelta;
-            else if (prossimo < 0 || (prossimo < m_conflitto && int(k) > m_conflitto))
+            else if (prossimo < 0 || (prossimo<m_conflitto &&int(k)> m_conflitto))
                 prossimo = int(k);
         }
     Annunci::Stato(panInfo, QStringLiteral("Scheda numero %1: %2.")

@@ -43,8 +43,8 @@ public:
 
     QLabel *lblSorgente, *lblConflitto, *panInfo;
     QTableView *grdRiepilogo, *grdConfronto;
-    QPushButton *btnScegliCartella, *btnScegliFile, *btnTieniQuesta, *btnPrendiAltra, *btnTieniEntrambe,
-        *btnPrecedente, *btnSuccessivo, *btnUnisci, *btnAnnulla;
+    QPushButton *btnScegliCartella, *btnScegliFile, *btnTieniQuesta, *btnPrendiAltra, *btnTieniEntrambe, *btnPrecedente,
+        *btnSuccessivo, *btnUnisci, *btnAnnulla;
     QCheckBox *chkTutti;
 
 protected:

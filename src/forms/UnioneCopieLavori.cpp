@@ -27,18 +27,19 @@ QString carte() { return Programma::Cartella().file(NomiFile::Database); }
 } // namespace
 
 void TfrmUnione::btnScegliCartellaClick() {
-    const QString scelta = DialogoFile::Cartella(this, QStringLiteral("Scegliere la cartella dell'altra copia "
-                                                                      "dell'archivio"),
+    const QString scelta = DialogoFile::Cartella(this,
+                                                 QStringLiteral("Scegliere la cartella dell'altra copia "
+                                                                "dell'archivio"),
                                                  QDir::homePath());
     if (!scelta.isEmpty())
         apri(scelta);
 }
 
 void TfrmUnione::btnScegliFileClick() {
-    const QString scelta = DialogoFile::Apri(this, QStringLiteral("Scegliere la copia da unire"),
-                                             {QStringLiteral("Copie di sicurezza e file delle schede (*.zip *.pro)"),
-                                              QStringLiteral("Tutti i file (*)")},
-                                             false, CopieDelProgramma::Leggi().cartella);
+    const QString scelta = DialogoFile::Apri(
+        this, QStringLiteral("Scegliere la copia da unire"),
+        {QStringLiteral("Copie di sicurezza e file delle schede (*.zip *.pro)"), QStringLiteral("Tutti i file (*)")},
+        false, CopieDelProgramma::Leggi().cartella);
     if (!scelta.isEmpty())
         apri(scelta);
 }
@@ -54,9 +55,10 @@ void TfrmUnione::apri(const QString &percorso) {
     auto sorgente = std::make_unique<Unione::Sorgente>();
     const QString archivio = Programma::Cartella().percorso();
     Unione::Esito esito;
-    LavoroInCorso::Esegui(this, Titolo, QStringLiteral("Lettura della copia in corso..."), [&](LavoroInCorso::Stato &s) {
-        esito = Unione::Apri(percorso, archivio, IdentitaArchivio::Leggi(archivio), *sorgente, s.avanzamento());
-    });
+    LavoroInCorso::Esegui(
+        this, Titolo, QStringLiteral("Lettura della copia in corso..."), [&](LavoroInCorso::Stato &s) {
+            esito = Unione::Apri(percorso, archivio, IdentitaArchivio::Leggi(archivio), *sorgente, s.avanzamento());
+        });
     lblSorgente->setText(QDir::toNativeSeparators(percorso));
     if (!esito.riuscito()) {
         Messaggi::Avviso(spiega(esito));
@@ -64,8 +66,8 @@ void TfrmUnione::apri(const QString &percorso) {
         return;
     }
     // A synchronising program's conflict copy beside the card file is this archive's own.
-    const bool conflittoQui = sorgente->genere == Unione::Genere::FileSchede
-                              && Unione::CopieInConflitto(archivio).contains(sorgente->carte);
+    const bool conflittoQui =
+        sorgente->genere == Unione::Genere::FileSchede && Unione::CopieInConflitto(archivio).contains(sorgente->carte);
     if (sorgente->identita == Unione::Sorgente::Identita::Nessuna && !conflittoQui
         && !Messaggi::ConfermaPrudente(
             QStringLiteral("La copia scelta non dice di quale archivio è (per esempio un file delle schede da solo, o "
@@ -81,11 +83,10 @@ void TfrmUnione::apri(const QString &percorso) {
 
 void TfrmUnione::confronta() {
     Unione::Esito esito;
-    const bool finito = LavoroInCorso::Esegui(this, Titolo, QStringLiteral("Confronto delle schede in corso..."),
-                                              [&](LavoroInCorso::Stato &s) {
-                                                  esito = Unione::Confronta(carte(), *m_sorgente, m_confronto,
-                                                                            s.avanzamento());
-                                              });
+    const bool finito = LavoroInCorso::Esegui(
+        this, Titolo, QStringLiteral("Confronto delle schede in corso..."), [&](LavoroInCorso::Stato &s) {
+            esito = Unione::Confronta(carte(), *m_sorgente, m_confronto, s.avanzamento());
+        });
     if (!finito || !esito.riuscito()) {
         if (esito.errore != Unione::Errore::Interrotta)
             Messaggi::Avviso(spiega(esito));
@@ -110,8 +111,9 @@ void TfrmUnione::confronta() {
         (c.conflitti.empty() ? static_cast<QWidget *>(btnUnisci) : grdConfronto)->setFocus();
     }
     if (m_sorgente->genere == Unione::Genere::FileSchede && c.storicoQui)
-        Annunci::Stato(panInfo, QStringLiteral("Un file delle schede da solo non ha le versioni precedenti: ogni scheda "
-                                               "cambiata in entrambe le copie è un conflitto da decidere."));
+        Annunci::Stato(panInfo,
+                       QStringLiteral("Un file delle schede da solo non ha le versioni precedenti: ogni scheda "
+                                      "cambiata in entrambe le copie è un conflitto da decidere."));
     else if (!c.storicoQui || !c.storicoLa)
         Messaggi::Avviso(QStringLiteral("Attenzione: %1 le versioni precedenti delle schede (file Storico.pro), o "
                                         "il file è danneggiato.\n\nSenza di esse non si può sapere quale delle due "
@@ -124,8 +126,8 @@ void TfrmUnione::confronta() {
 void TfrmUnione::btnUnisciClick() {
     if (!m_confrontato || m_unito || Messaggi::SolaLettura())
         return;
-    qint64 daDecidere = 0, daScrivere = qint64(m_confronto.prese.size() + m_confronto.aggiunte.size()
-                                               + m_confronto.entrambe.size());
+    qint64 daDecidere = 0,
+           daScrivere = qint64(m_confronto.prese.size() + m_confronto.aggiunte.size() + m_confronto.entrambe.size());
     for (const Unione::Conflitto &k : m_confronto.conflitti) {
         daDecidere += k.scelta == Unione::Scelta::DaDecidere;
         daScrivere += k.scelta == Unione::Scelta::PrendiLAltra || k.scelta == Unione::Scelta::TieniEntrambe;
@@ -190,13 +192,15 @@ void TfrmUnione::mostraRisultato(const Unione::Risultato &r) {
     for (std::size_t k = 0; k < r.prese.size() && k < 200; ++k)
         prese << italiano.toString(r.prese[k]);
     for (std::size_t k = 0; k < r.aggiunte.size() && k < 200; ++k)
-        aggiunte << QStringLiteral("%1 → %2").arg(italiano.toString(r.aggiunte[k].la), italiano.toString(r.aggiunte[k].qui));
+        aggiunte << QStringLiteral("%1 → %2").arg(italiano.toString(r.aggiunte[k].la),
+                                                  italiano.toString(r.aggiunte[k].qui));
     if (r.prese.size() > 200)
         prese << QStringLiteral("…");
     if (r.aggiunte.size() > 200)
         aggiunte << QStringLiteral("…");
     std::vector<QStringList> righe = {
-        {QStringLiteral("Prese dall'altra copia"), italiano.toString(qint64(r.prese.size())), prese.join(QStringLiteral(", "))},
+        {QStringLiteral("Prese dall'altra copia"), italiano.toString(qint64(r.prese.size())),
+         prese.join(QStringLiteral(", "))},
         {QStringLiteral("Aggiunte in fondo (numero là → qui)"), italiano.toString(qint64(r.aggiunte.size())),
          aggiunte.join(QStringLiteral(", "))},
     };
@@ -206,7 +210,8 @@ void TfrmUnione::mostraRisultato(const Unione::Risultato &r) {
     if (!r.allegatiMancanti.isEmpty())
         righe.push_back({QStringLiteral("Allegati che mancavano anche nell'altra copia"),
                          italiano.toString(r.allegatiMancanti.size()), r.allegatiMancanti.join(QStringLiteral(", "))});
-    m_riepilogo->imposta({QStringLiteral("Fatto"), QStringLiteral("Quante"), QStringLiteral("Numeri")}, std::move(righe));
+    m_riepilogo->imposta({QStringLiteral("Fatto"), QStringLiteral("Quante"), QStringLiteral("Numeri")},
+                         std::move(righe));
     mostraConflitto(-1);
     m_modelloConfronto->imposta({}, {});
     lblConflitto->setText(QStringLiteral("L'unione è stata scritta."));
@@ -225,17 +230,20 @@ QString TfrmUnione::spiega(const Unione::Esito &e) const {
         return QStringLiteral("Operazione interrotta: nulla è stato cambiato.");
     case Errore::NonTrovata:
         return QStringLiteral("Attenzione: la copia scelta non si trova o non può essere letta (un disco non "
-                              "collegato?).") + dettaglio + nessunCambio;
+                              "collegato?).")
+               + dettaglio + nessunCambio;
     case Errore::NonUnArchivio:
         return QStringLiteral("Attenzione: quanto scelto non è un archivio di Varnelio, né una sua copia di "
-                              "sicurezza, né un file delle schede.") + nessunCambio;
+                              "sicurezza, né un file delle schede.")
+               + nessunCambio;
     case Errore::Danneggiata:
         return QStringLiteral("Attenzione: la copia scelta è danneggiata o incompleta e non può essere unita.")
                + dettaglio + nessunCambio;
     case Errore::AltroArchivio:
         return QStringLiteral("Attenzione: la copia scelta è di un altro archivio; si possono unire soltanto le "
                               "copie di questo stesso archivio.\n\nPer portarne le schede qui, esportarle da "
-                              "quell'archivio e usare «Importa schede».") + nessunCambio;
+                              "quell'archivio e usare «Importa schede».")
+               + nessunCambio;
     case Errore::StessoArchivio:
         return QStringLiteral("Attenzione: la copia scelta è questo stesso archivio.") + nessunCambio;
     case Errore::Lettura:
@@ -248,7 +256,8 @@ QString TfrmUnione::spiega(const Unione::Esito &e) const {
                + dettaglio;
     case Errore::ArchivioInUso:
         return QStringLiteral("Attenzione: un'altra copia del programma sta scrivendo in questo archivio (per "
-                              "esempio un'importazione). Riprovare quando avrà finito.") + nessunCambio;
+                              "esempio un'importazione). Riprovare quando avrà finito.")
+               + nessunCambio;
     case Errore::Cambiato:
         return QStringLiteral("Attenzione: dopo il confronto una scheda di questo archivio è stata salvata, o "
                               "l'altra copia è cambiata: il confronto viene ripetuto, poi si può unire di nuovo.")

@@ -47,7 +47,8 @@ bool leggiBlocco(int fd, QByteArray &blocco) {
 
 // Whether two regular files hold the same bytes.
 bool stessoContenuto(const QByteArray &a, const QByteArray &b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (::stat(a.constData(), &sa) != 0 || ::stat(b.constData(), &sb) != 0 || sa.st_size != sb.st_size)
         return false;
     if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino)
@@ -152,7 +153,8 @@ void AllegatiUnione::rinomina(TScheda &scheda) const {
 
 bool AllegatiUnione::collega() const {
     for (const QByteArray &n : m_creati) {
-        const QByteArray da = QFile::encodeName(m_inArrivo + u'/') + n, a = QFile::encodeName(m_destinazione + u'/') + n;
+        const QByteArray da = QFile::encodeName(m_inArrivo + u'/') + n,
+                         a = QFile::encodeName(m_destinazione + u'/') + n;
         if (::link(da.constData(), a.constData()) == 0)
             continue;
         // File systems without links (FAT, exFAT): moved, never over another file.

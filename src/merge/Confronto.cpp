@@ -26,7 +26,8 @@ namespace {
 // mapping of two large files would count every page read in the program's memory.
 class Carte {
 public:
-    explicit Carte(const QString &percorso) : m_fd(::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC)) {
+    explicit Carte(const QString &percorso)
+        : m_fd(::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC)) {
         struct stat st {};
         if (m_fd >= 0 && ::fstat(m_fd, &st) == 0)
             m_schede = int(st.st_size / DimensioneScheda);

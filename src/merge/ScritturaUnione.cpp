@@ -33,7 +33,8 @@ public:
     Lettore(const Lettore &) = delete;
     Lettore &operator=(const Lettore &) = delete;
     bool leggi(int numero, TScheda &scheda) const {
-        return m_fd >= 0 && numero >= 1 && IOFile::leggiTutto(m_fd, &scheda, sizeof scheda, IOFile::inizioDi(numero - 1));
+        return m_fd >= 0 && numero >= 1
+               && IOFile::leggiTutto(m_fd, &scheda, sizeof scheda, IOFile::inizioDi(numero - 1));
     }
     bool aperto() const { return m_fd >= 0; }
 
@@ -136,8 +137,8 @@ Esito Scrivi(const QString &carte, const Sorgente &sorgente, const Confronto &c,
 QString MettiDaParte(const QString &fileSchede) {
     const QFileInfo info(fileSchede);
     for (int n = 1; n < 100; ++n) {
-        const QString nuovo = info.dir().filePath(info.fileName() + (n == 1 ? QStringLiteral(".unito")
-                                                                            : QStringLiteral(".unito-%1").arg(n)));
+        const QString nuovo = info.dir().filePath(
+            info.fileName() + (n == 1 ? QStringLiteral(".unito") : QStringLiteral(".unito-%1").arg(n)));
         struct stat st {};
         if (::lstat(QFile::encodeName(nuovo).constData(), &st) == 0)
             continue;

@@ -53,7 +53,8 @@ bool inizioZip(const QString &percorso) {
 
 // The card file is read where it is: a regular file, a whole number of cards.
 Esito controllaCarte(const QString &carte, const QString &nostre) {
-    struct stat st {}, nostro {};
+    struct stat st {
+    }, nostro{};
     if (::stat(QFile::encodeName(carte).constData(), &st) != 0)
         return fallita(Errore::NonUnArchivio, carte);
     if (!S_ISREG(st.st_mode))
@@ -100,10 +101,8 @@ Esito Apri(const QString &scelta, const QString &archivio, const QByteArray &ide
             return fallita(Errore::AltroArchivio);
         Riordina(archivio);
         const QString lavoro = QDir(archivio).filePath(Lavoro);
-        const Copie::Esito estratta =
-            Copie::Estrai(scelta, lavoro, [&](qint64 fatti, qint64 totale) {
-                return !avanzamento || avanzamento(fatti, totale);
-            });
+        const Copie::Esito estratta = Copie::Estrai(
+            scelta, lavoro, [&](qint64 fatti, qint64 totale) { return !avanzamento || avanzamento(fatti, totale); });
         if (!estratta.riuscito())
             return fallita(daCopie(estratta.errore), estratta.dettaglio);
         s.lavoro = lavoro;

@@ -29,9 +29,9 @@ enum class Errore {
     Lettura,        // a card file could not be read
     Scrittura,      // a failed write (the archive is as it was)
     DiscoPieno,
-    ArchivioInUso,  // another running copy holds the card file for a long work
-    Cambiato,       // the archive changed between the comparison and the write
-    Interrotta,     // stopped by the user
+    ArchivioInUso, // another running copy holds the card file for a long work
+    Cambiato,      // the archive changed between the comparison and the write
+    Interrotta,    // stopped by the user
 };
 
 // Called now and then with the work done and the work in all; false stops the work.
@@ -49,14 +49,14 @@ public:
     Sorgente &operator=(const Sorgente &) = delete;
 
     Genere genere = Genere::Cartella;
-    QString percorso;  // as chosen
-    QString carte;     // its card file
-    QString storico;   // the card file whose folder holds its history; empty: none
-    QString allegati;  // its attachments folder (with a final separator)
+    QString percorso; // as chosen
+    QString carte;    // its card file
+    QString storico;  // the card file whose folder holds its history; empty: none
+    QString allegati; // its attachments folder (with a final separator)
     // Whether it carries this archive's identity, another's, or none (a lone card file, a
     // copy made before archives had one): then the user is asked.
     enum class Identita { Stessa, Altra, Nessuna } identita = Identita::Nessuna;
-    QString lavoro;    // the folder made for a backup copy's files
+    QString lavoro; // the folder made for a backup copy's files
 };
 
 struct Esito {
