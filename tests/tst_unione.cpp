@@ -149,114 +149,23 @@ void TestUnione::scenari_data() {
     QTest::addColumn<QString>("conflitti");
     QTest::addColumn<QString>("risultato"); // the cards after the merge, conflicts left as here
 
-    QTest::newRow("cambiata solo qui") << "2=q"
-                                       << ""
-                                       << ""
-                                       << "2"
-                                       << ""
-                                       << ""
-                                       << ""
-                                       << ""
-                                       << "1|q|3";
-    QTest::newRow("cambiata solo là") << ""
-                                      << "2=l"
-                                      << ""
-                                      << ""
-                                      << "2"
-                                      << ""
-                                      << ""
-                                      << ""
-                                      << "1|l|3";
-    QTest::newRow("cambiata là due volte") << ""
-                                           << "2=a,2=b"
-                                           << ""
-                                           << ""
-                                           << "2"
-                                           << ""
-                                           << ""
-                                           << ""
-                                           << "1|b|3";
-    QTest::newRow("qui più recente di là") << "2=a,2=b"
-                                           << "2=a"
-                                           << ""
-                                           << "2"
-                                           << ""
-                                           << ""
-                                           << ""
-                                           << ""
-                                           << "1|b|3";
-    QTest::newRow("cambiata allo stesso modo") << "2=z"
-                                               << "2=z"
-                                               << ""
-                                               << ""
-                                               << ""
-                                               << ""
-                                               << ""
-                                               << ""
-                                               << "1|z|3";
-    QTest::newRow("cambiata in modo diverso") << "2=q"
-                                              << "2=l"
-                                              << ""
-                                              << ""
-                                              << ""
-                                              << ""
-                                              << ""
-                                              << "2"
-                                              << "1|q|3";
-    QTest::newRow("aggiunte da entrambe") << "+q"
-                                          << "+l"
-                                          << ""
-                                          << ""
-                                          << ""
-                                          << "4"
-                                          << ""
-                                          << ""
-                                          << "1|2|3|q|l";
-    QTest::newRow("aggiunte solo là") << ""
-                                      << "+l1,+l2"
-                                      << ""
-                                      << ""
-                                      << ""
-                                      << ""
-                                      << "4,5"
-                                      << ""
-                                      << "1|2|3|l1|l2";
-    QTest::newRow("di tutto un po'") << "1=q,+q4"
-                                     << "3=l,+l4,+l5"
-                                     << ""
-                                     << "1"
-                                     << "3"
-                                     << "4"
-                                     << "5"
-                                     << ""
+    // clang-format off
+    QTest::newRow("cambiata solo qui") << "2=q" << "" << "" << "2" << "" << "" << "" << "" << "1|q|3";
+    QTest::newRow("cambiata solo là") << "" << "2=l" << "" << "" << "2" << "" << "" << "" << "1|l|3";
+    QTest::newRow("cambiata là due volte") << "" << "2=a,2=b" << "" << "" << "2" << "" << "" << "" << "1|b|3";
+    QTest::newRow("qui più recente di là") << "2=a,2=b" << "2=a" << "" << "2" << "" << "" << "" << "" << "1|b|3";
+    QTest::newRow("cambiata allo stesso modo") << "2=z" << "2=z" << "" << "" << "" << "" << "" << "" << "1|z|3";
+    QTest::newRow("cambiata in modo diverso") << "2=q" << "2=l" << "" << "" << "" << "" << "" << "2" << "1|q|3";
+    QTest::newRow("aggiunte da entrambe") << "+q" << "+l" << "" << "" << "" << "4" << "" << "" << "1|2|3|q|l";
+    QTest::newRow("aggiunte solo là") << "" << "+l1,+l2" << "" << "" << "" << "" << "4,5" << "" << "1|2|3|l1|l2";
+    QTest::newRow("di tutto un po'") << "1=q,+q4" << "3=l,+l4,+l5" << "" << "1" << "3" << "4" << "5" << ""
                                      << "q|2|l|q4|l5|l4";
-    QTest::newRow("senza storico là") << ""
-                                      << "2=l"
-                                      << "storico là"
-                                      << ""
-                                      << ""
-                                      << ""
-                                      << ""
-                                      << "2"
-                                      << "1|2|3";
-    QTest::newRow("storico danneggiato qui") << "2=q"
-                                             << ""
-                                             << "storico qui"
-                                             << ""
-                                             << ""
-                                             << ""
-                                             << ""
-                                             << "2"
-                                             << "1|q|3";
-    QTest::newRow("aggiunte, storico mancante") << "+q"
-                                                << "+l"
-                                                << "storico là"
-                                                << ""
-                                                << ""
-                                                << ""
-                                                << ""
-                                                << "4"
+    QTest::newRow("senza storico là") << "" << "2=l" << "storico là" << "" << "" << "" << "" << "2" << "1|2|3";
+    QTest::newRow("storico danneggiato qui") << "2=q" << "" << "storico qui" << "" << "" << "" << "" << "2"
+                                              << "1|q|3";
+    QTest::newRow("aggiunte, storico mancante") << "+q" << "+l" << "storico là" << "" << "" << "" << "" << "4"
                                                 << "1|2|3|q";
+    // clang-format on
 }
 
 void TestUnione::scenari() {
