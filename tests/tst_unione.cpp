@@ -350,6 +350,12 @@ void TestUnione::copiaEFileDiSchede() {
     const QString fileSolo = m_dir->filePath(QStringLiteral("Database (copia in conflitto).pro"));
     QVERIFY(QFile::copy(carteDi(m_la), fileSolo));
 
+    // The card file of an archive folder, chosen as a file, is that folder, with its history.
+    Unione::Sorgente dellaCartella;
+    QVERIFY(Unione::Apri(carteDi(m_la), m_qui, IdentitaArchivio::Leggi(m_qui), dellaCartella).riuscito());
+    QCOMPARE(dellaCartella.genere, Unione::Genere::Cartella);
+    QCOMPARE(dellaCartella.identita, Unione::Sorgente::Identita::Stessa);
+
     Unione::Sorgente s;
     QVERIFY(Unione::Apri(fileSolo, m_qui, IdentitaArchivio::Leggi(m_qui), s).riuscito());
     QCOMPARE(s.identita, Unione::Sorgente::Identita::Nessuna);

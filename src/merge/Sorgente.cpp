@@ -83,14 +83,17 @@ Esito Apri(const QString &scelta, const QString &archivio, const QByteArray &ide
     s.percorso = scelta;
     if (!info.exists())
         return fallita(Errore::NonTrovata, scelta);
-    if (info.isDir()) {
-        const QDir cartella(scelta);
+    // The card file of another archive folder, chosen as a file, is that folder.
+    const bool carteDiUnArchivio = info.isFile() && info.fileName() == database
+                                   && QFileInfo::exists(info.dir().filePath(QString::fromLatin1(NomiFile::Archivio)));
+    if (info.isDir() || carteDiUnArchivio) {
+        const QDir cartella(info.isDir() ? scelta : info.absolutePath());
         if (QDir(archivio).canonicalPath() == cartella.canonicalPath())
             return fallita(Errore::StessoArchivio);
         s.genere = Genere::Cartella;
         s.carte = s.storico = cartella.filePath(database);
         s.allegati = cartella.filePath(allegati);
-        s.identita = identitaDi(IdentitaArchivio::Leggi(scelta), identita);
+        s.identita = identitaDi(IdentitaArchivio::Leggi(cartella.path()), identita);
     } else if (inizioZip(scelta)) {
         s.genere = Genere::Copia;
         const Copie::Esito letto = Copie::LeggiManifesto(scelta);
