@@ -4,6 +4,7 @@
 #include "Copie.h"
 #include "ImportazioneInterrotta.h"
 #include "FileAtomico.h"
+#include "IOFile.h"
 #include "NomeAllegato.h"
 
 #include <QDir>
@@ -19,20 +20,7 @@ namespace Unione {
 
 namespace {
 
-class Descrittore {
-public:
-    explicit Descrittore(int fd) : m_fd(fd) {}
-    ~Descrittore() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descrittore(const Descrittore &) = delete;
-    Descrittore &operator=(const Descrittore &) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
+using IOFile::Descrittore;
 
 bool leggiBlocco(int fd, QByteArray &blocco) {
     blocco.resize(1 << 20);

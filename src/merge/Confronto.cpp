@@ -26,30 +26,23 @@ namespace {
 // mapping of two large files would count every page read in the program's memory.
 class Carte {
 public:
-    explicit Carte(const QString &percorso)
-        : m_fd(::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC)) {
+    explicit Carte(const QString &percorso) : m_file(::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC)) {
         struct stat st {};
-        if (m_fd >= 0 && ::fstat(m_fd, &st) == 0)
+        if (m_file.fd() >= 0 && ::fstat(m_file.fd(), &st) == 0)
             m_schede = int(st.st_size / DimensioneScheda);
-        if (m_fd >= 0)
-            ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+        if (m_file.fd() >= 0)
+            ::posix_fadvise(m_file.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
     }
-    ~Carte() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Carte(const Carte &) = delete;
-    Carte &operator=(const Carte &) = delete;
 
-    bool aperta() const { return m_fd >= 0; }
+    bool aperta() const { return m_file.fd() >= 0; }
     int schede() const { return m_schede; }
     // quante cards from number da on.
     bool leggi(int da, int quante, TScheda *schede) const {
-        return IOFile::leggiTutto(m_fd, schede, std::size_t(quante) * DimensioneScheda, IOFile::inizioDi(da - 1));
+        return IOFile::leggiTutto(m_file.fd(), schede, std::size_t(quante) * DimensioneScheda, IOFile::inizioDi(da - 1));
     }
 
 private:
-    int m_fd;
+    IOFile::Descrittore m_file;
     int m_schede = 0;
 };
 
@@ -191,12 +184,8 @@ Esito Confronta(const QString &carte, const Sorgente &sorgente, Confronto &c, co
 }
 
 bool LeggiScheda(const QString &carte, int numero, TScheda &scheda) {
-    const int fd = ::open(QFile::encodeName(carte).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool letta = numero >= 1 && IOFile::leggiTutto(fd, &scheda, sizeof scheda, IOFile::inizioDi(numero - 1));
-    ::close(fd);
-    return letta;
+    const Carte file(carte);
+    return file.aperta() && numero >= 1 && numero <= file.schede() && file.leggi(numero, 1, &scheda);
 }
 
 } // namespace Unione

@@ -25,21 +25,15 @@ namespace {
 
 class Lettore {
 public:
-    explicit Lettore(const QString &carte) : m_fd(::open(QFile::encodeName(carte).constData(), O_RDONLY | O_CLOEXEC)) {}
-    ~Lettore() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Lettore(const Lettore &) = delete;
-    Lettore &operator=(const Lettore &) = delete;
+    explicit Lettore(const QString &carte) : m_file(::open(QFile::encodeName(carte).constData(), O_RDONLY | O_CLOEXEC)) {}
     bool leggi(int numero, TScheda &scheda) const {
-        return m_fd >= 0 && numero >= 1
-               && IOFile::leggiTutto(m_fd, &scheda, sizeof scheda, IOFile::inizioDi(numero - 1));
+        return m_file.fd() >= 0 && numero >= 1
+               && IOFile::leggiTutto(m_file.fd(), &scheda, sizeof scheda, IOFile::inizioDi(numero - 1));
     }
-    bool aperto() const { return m_fd >= 0; }
+    bool aperto() const { return m_file.fd() >= 0; }
 
 private:
-    int m_fd;
+    IOFile::Descrittore m_file;
 };
 
 Errore daErrno(int codice) { return codice == ENOSPC || codice == EDQUOT ? Errore::DiscoPieno : Errore::Scrittura; }

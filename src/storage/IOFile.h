@@ -91,4 +91,31 @@ private:
 
 inline off_t inizioDi(int indice) { return off_t(indice) * DimensioneScheda; }
 
+// A file descriptor, closed when it goes (-1: none).
+class Descrittore {
+public:
+    explicit Descrittore(int fd = -1) : m_fd(fd) {}
+    ~Descrittore() { chiudi(); }
+    Descrittore(const Descrittore &) = delete;
+    Descrittore &operator=(const Descrittore &) = delete;
+    void chiudi() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    void prendi(int fd) {
+        chiudi();
+        m_fd = fd;
+    }
+    int fd() const { return m_fd; }
+    int lascia() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
+
 } // namespace IOFile

@@ -62,23 +62,15 @@ QByteArray nome(const QString &percorso) { return QFile::encodeName(percorso); }
 class FileRegistro {
 public:
     explicit FileRegistro(const QString &archivio)
-        : m_fd(::open(nome(Percorso(archivio)).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)) {
-        if (m_fd >= 0 && (::fstat(m_fd, &m_stato) != 0 || !S_ISREG(m_stato.st_mode))) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
+        : m_file(::open(nome(Percorso(archivio)).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)) {
+        if (m_file.fd() >= 0 && (::fstat(m_file.fd(), &m_stato) != 0 || !S_ISREG(m_stato.st_mode)))
+            m_file.chiudi();
     }
-    ~FileRegistro() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileRegistro(const FileRegistro &) = delete;
-    FileRegistro &operator=(const FileRegistro &) = delete;
-    int fd() const { return m_fd; }
+    int fd() const { return m_file.fd(); }
     qint64 dimensione() const { return m_stato.st_size; }
 
 private:
-    int m_fd;
+    IOFile::Descrittore m_file;
     struct stat m_stato {};
 };
 

@@ -99,31 +99,7 @@ namespace {
 
 using namespace Formato;
 
-class DescrittoreStorico {
-public:
-    explicit DescrittoreStorico(int fd = -1) : m_fd(fd) {}
-    ~DescrittoreStorico() { chiudi(); }
-    DescrittoreStorico(const DescrittoreStorico &) = delete;
-    DescrittoreStorico &operator=(const DescrittoreStorico &) = delete;
-    void chiudi() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-    void prendi(int fd) {
-        chiudi();
-        m_fd = fd;
-    }
-    int fd() const { return m_fd; }
-    int lascia() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
+using IOFile::Descrittore;
 
 QByteArray testaDelFile(const QByteArray &identita) {
     QByteArray testa(DimensioneTesta, '\0');
@@ -213,7 +189,7 @@ int apriPerAccodare(const QString &archivio, const QByteArray &identita, Disposi
     const QByteArray nome = QFile::encodeName(Percorso(archivio));
     for (int tentativo = 0; tentativo < 4; ++tentativo) {
         nuovo = false;
-        DescrittoreStorico file(::open(nome.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        Descrittore file(::open(nome.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (file.fd() < 0 && errno == ENOENT) {
             file.prendi(::open(nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
             nuovo = file.fd() >= 0;
@@ -277,7 +253,7 @@ bool accodaVoci(const QString &archivio, const std::vector<Nuova> &voci, quint64
     Disposizione d;
     off_t dimensione = 0;
     bool nuovo = false;
-    DescrittoreStorico file(apriPerAccodare(archivio, identita, d, dimensione, nuovo));
+    Descrittore file(apriPerAccodare(archivio, identita, d, dimensione, nuovo));
     if (file.fd() < 0)
         return false;
     // A header never finished, or a tail cut by a crash or a full disk, goes first:
@@ -327,7 +303,7 @@ bool AccodaBozza(const QString &archivio, int numero, const TScheda &bozza, qint
 }
 
 Misura Dimensione(const QString &archivio) {
-    const DescrittoreStorico file(ApriPerLeggere(archivio));
+    const Descrittore file(ApriPerLeggere(archivio));
     struct stat st {};
     Disposizione d;
     if (file.fd() < 0 || ::fstat(file.fd(), &st) != 0 || !Riconosci(file.fd(), st.st_size, d))
@@ -337,7 +313,7 @@ Misura Dimensione(const QString &archivio) {
 
 bool Svuota(const QString &archivio) {
     // Under the card file's exclusive lock, as every append is made.
-    const DescrittoreStorico carte(::open(QFile::encodeName(archivio).constData(), O_RDONLY | O_CLOEXEC));
+    const Descrittore carte(::open(QFile::encodeName(archivio).constData(), O_RDONLY | O_CLOEXEC));
     if (carte.fd() >= 0)
         while (::flock(carte.fd(), LOCK_EX) != 0 && errno == EINTR) {
         }

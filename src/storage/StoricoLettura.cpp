@@ -22,22 +22,6 @@ namespace {
 
 using namespace Formato;
 
-// Closes the history file when a reading ends, whichever way.
-class LetturaStorico {
-public:
-    explicit LetturaStorico(const QString &archivio) : m_fd(ApriPerLeggere(archivio)) {}
-    ~LetturaStorico() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    LetturaStorico(const LetturaStorico &) = delete;
-    LetturaStorico &operator=(const LetturaStorico &) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 // What the listing needs of each entry, kept for the history file last read by this
 // program (a few dozen bytes an entry, never the cards).
 struct VoceIndicizzata {
@@ -143,7 +127,7 @@ bool diQuestoArchivio(const QString &archivio, const Disposizione &d) {
 
 Versioni DellaScheda(const QString &archivio, int numero, const TScheda &attuale) {
     Versioni risultato;
-    const LetturaStorico file(archivio);
+    const IOFile::Descrittore file(ApriPerLeggere(archivio));
     std::lock_guard<std::mutex> g(guardiaStorico());
     IndiceStorico &i = indiceStorico();
     if (file.fd() < 0 || !aggiorna(i, file.fd())) {
@@ -218,7 +202,7 @@ Versioni DellaScheda(const QString &archivio, int numero, const TScheda &attuale
 }
 
 bool Leggi(const QString &archivio, const Voce &voce, TScheda &scheda) {
-    const LetturaStorico file(archivio);
+    const IOFile::Descrittore file(ApriPerLeggere(archivio));
     struct stat st {};
     Disposizione d;
     if (file.fd() < 0 || ::fstat(file.fd(), &st) != 0 || !Riconosci(file.fd(), st.st_size, d)
@@ -233,7 +217,7 @@ bool Leggi(const QString &archivio, const Voce &voce, TScheda &scheda) {
 
 Elenco TutteLeVersioni(const QString &archivio, const QByteArray &identita) {
     Elenco e;
-    const LetturaStorico file(archivio);
+    const IOFile::Descrittore file(ApriPerLeggere(archivio));
     struct stat st {};
     Disposizione d;
     e.presente = file.fd() >= 0;
@@ -274,7 +258,7 @@ Elenco TutteLeVersioni(const QString &archivio, const QByteArray &identita) {
 }
 
 std::optional<UltimaVersione> Ultima(const QString &archivio) {
-    const LetturaStorico file(archivio);
+    const IOFile::Descrittore file(ApriPerLeggere(archivio));
     struct stat st {};
     Disposizione d;
     if (file.fd() < 0 || ::fstat(file.fd(), &st) != 0 || !Riconosci(file.fd(), st.st_size, d) || d.prima)
