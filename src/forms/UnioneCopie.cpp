@@ -84,6 +84,7 @@ TfrmUnione::TfrmUnione(QWidget *proprietario)
     btnTieniEntrambe = comando(p, "btnTieniEntrambe", QStringLiteral("Tieni entrambe"), QRect(740, 424, 230, 32));
     chkTutti = new QCheckBox(QStringLiteral("Anche per tutti i conflitti\nrimanenti"), p);
     chkTutti->setObjectName(QStringLiteral("chkTutti"));
+    chkTutti->setAccessibleName(QStringLiteral("Anche per tutti i conflitti rimanenti"));
     chkTutti->setGeometry(740, 462, 230, 40);
     chkTutti->setFont(Caratteri::Verdana(11));
     QPalette scuro = chkTutti->palette(); // dark on the white sheet, whatever the desktop's colours
