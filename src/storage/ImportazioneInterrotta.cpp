@@ -206,10 +206,6 @@ bool annulla(const QString &archivio, int fd, const FileRegistro &file, const Re
                 return false;
         }
         SincronizzaCartella(cartella + QStringLiteral("/."));
-        for (const QByteArray &n : r.allegati)
-            if (nomeSemplice(n))
-                ::unlink(nome(InArrivo(archivio) + u'/').append(n).constData());
-        ::rmdir(nome(InArrivo(archivio)).constData());
     }
     Rimuovi(archivio);
     RegistroIndice::Dimentica();

@@ -25,7 +25,8 @@
 // it was and the names of the attached files it adds, and undoing it puts those cards
 // back and removes those files. The files wait in a folder of their own beside the card
 // file (InArrivo) and are linked from there into the attachments folder: the undo removes
-// only a name that is still the very file it linked, never one another program made.
+// only a name that is still the very file it linked, never one another program made; the
+// folder goes only once no record is left (an undo cut short is done again with it).
 namespace ImportazioneInterrotta {
 
 QString Percorso(const QString &archivio);
