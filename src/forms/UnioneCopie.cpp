@@ -153,17 +153,19 @@ void TfrmUnione::FormShow() {
         QTimer::singleShot(0, this, [this] { apri(std::exchange(m_daAprire, QString())); });
 }
 
+QString TfrmUnione::numeri(const std::vector<int> &n) {
+    const QLocale italiano(QLocale::Italian);
+    QStringList t;
+    for (std::size_t k = 0; k < n.size() && k < 200; ++k)
+        t << italiano.toString(n[k]);
+    if (n.size() > 200)
+        t << QStringLiteral("… e altre %1").arg(italiano.toString(qint64(n.size() - 200)));
+    return t.join(QStringLiteral(", "));
+}
+
 void TfrmUnione::mostraRiepilogo() {
     const QLocale italiano(QLocale::Italian);
     const Unione::Confronto &c = m_confronto;
-    const auto numeri = [&](const std::vector<int> &n) {
-        QStringList t;
-        for (std::size_t k = 0; k < n.size() && k < 200; ++k)
-            t << italiano.toString(n[k]);
-        if (n.size() > 200)
-            t << QStringLiteral("… e altre %1").arg(italiano.toString(qint64(n.size() - 200)));
-        return t.join(QStringLiteral(", "));
-    };
     std::vector<int> conflitti, daDecidere;
     for (const Unione::Conflitto &k : c.conflitti) {
         conflitti.push_back(k.numero);

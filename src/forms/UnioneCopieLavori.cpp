@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace {
 
 const QString Titolo = QStringLiteral("Unisci da un'altra copia");
@@ -188,22 +190,24 @@ void TfrmUnione::btnUnisciClick() {
 
 void TfrmUnione::mostraRisultato(const Unione::Risultato &r) {
     const QLocale italiano(QLocale::Italian);
-    QStringList prese, aggiunte;
-    for (std::size_t k = 0; k < r.prese.size() && k < 200; ++k)
-        prese << italiano.toString(r.prese[k]);
+    QStringList aggiunte;
     for (std::size_t k = 0; k < r.aggiunte.size() && k < 200; ++k)
         aggiunte << QStringLiteral("%1 → %2").arg(italiano.toString(r.aggiunte[k].la),
                                                   italiano.toString(r.aggiunte[k].qui));
-    if (r.prese.size() > 200)
-        prese << QStringLiteral("…");
     if (r.aggiunte.size() > 200)
         aggiunte << QStringLiteral("…");
     std::vector<QStringList> righe = {
-        {QStringLiteral("Prese dall'altra copia"), italiano.toString(qint64(r.prese.size())),
-         prese.join(QStringLiteral(", "))},
+        {QStringLiteral("Prese dall'altra copia"), italiano.toString(qint64(r.prese.size())), numeri(r.prese)},
         {QStringLiteral("Aggiunte in fondo (numero là → qui)"), italiano.toString(qint64(r.aggiunte.size())),
          aggiunte.join(QStringLiteral(", "))},
     };
+    std::vector<int> rimaste = m_confronto.tenute;
+    for (const Unione::Conflitto &k : m_confronto.conflitti)
+        if (k.scelta == Unione::Scelta::TieniQuesta || k.scelta == Unione::Scelta::DaDecidere)
+            rimaste.push_back(k.numero);
+    std::sort(rimaste.begin(), rimaste.end());
+    righe.push_back(
+        {QStringLiteral("Diverse, rimaste come sono qui"), italiano.toString(qint64(rimaste.size())), numeri(rimaste)});
     if (!r.allegatiRinominati.isEmpty())
         righe.push_back({QStringLiteral("Allegati con un nome nuovo"), italiano.toString(r.allegatiRinominati.size()),
                          r.allegatiRinominati.join(QStringLiteral(", "))});
