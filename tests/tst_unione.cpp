@@ -108,6 +108,7 @@ private slots:
     void cambiatoNelFrattempo();
     void discoPieno();
     void unAltroProgrammaScrive();
+    void moltePrese();
     void uccisoDuranteLaScrittura();
     void copieInConflitto();
 
@@ -453,6 +454,42 @@ void TestUnione::unAltroProgrammaScrive() {
     a.Apri();
     a.Chiudi();
     QCOMPARE(contenuto(carteDi(m_qui)), prima);
+}
+
+void TestUnione::moltePrese() {
+    // More cards taken than one block holds: each goes to the history and is written;
+    // a disk that fills while the history is written leaves archive and history as they were.
+    QVERIFY(QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), m_qui, m_la}) == 0);
+    creaBase(m_qui, 700);
+    copiaCartella(m_qui, m_la);
+    {
+        TArchivio a(carteDi(m_la));
+        a.Apri();
+        for (int n = 1; n <= 600; ++n)
+            a.ScriviScheda(n, scheda(QStringLiteral("l%1").arg(n)));
+    }
+    const QByteArray prima = contenuto(carteDi(m_qui));
+    const QByteArray storicoPrima = contenuto(m_qui + QStringLiteral("/Storico.pro"));
+    Unione::Sorgente s;
+    QVERIFY(Unione::Apri(m_la, m_qui, IdentitaArchivio::Leggi(m_qui), s).riuscito());
+    Unione::Confronto c;
+    QVERIFY(Unione::Confronta(carteDi(m_qui), s, c).riuscito());
+    QCOMPARE(c.prese.size(), std::size_t(600));
+    Unione::Risultato r;
+    {
+        // Room for the record of the 600 cards as they are, not for their 600 versions.
+        const DiscoPieno pieno(qint64(storicoPrima.size()) + 595 * (48 + DimensioneScheda));
+        QVERIFY(!Unione::Scrivi(carteDi(m_qui), s, c, r).riuscito());
+    }
+    QCOMPARE(contenuto(carteDi(m_qui)), prima);
+    QCOMPARE(contenuto(m_qui + QStringLiteral("/Storico.pro")), storicoPrima);
+    QVERIFY(Unione::Scrivi(carteDi(m_qui), s, c, r).riuscito());
+    const QStringList t = testi(m_qui);
+    QCOMPARE(t.size(), 700);
+    QCOMPARE(t[0], QStringLiteral("l1"));
+    QCOMPARE(t[599], QStringLiteral("l600"));
+    QCOMPARE(t[600], QStringLiteral("601"));
+    QCOMPARE(Storico::Dimensione(carteDi(m_qui)).versioni, Storico::Dimensione(carteDi(m_la)).versioni);
 }
 
 void TestUnione::uccisoDuranteLaScrittura() {

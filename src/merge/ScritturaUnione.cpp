@@ -102,11 +102,14 @@ Esito Scrivi(const QString &carte, const Sorgente &sorgente, const Confronto &c,
             const auto somma = c.sommeQui.find(n);
             if (somma == c.sommeQui.end())
                 throw ErroreArchivio(TArchivio::Accodamento::Cambiato);
-            piano.sovrascritture.push_back({n, somma->second, {}});
-            if (!la.leggi(n, piano.sovrascritture.back().nuova))
-                throw ErroreArchivio("read");
-            allegati.rinomina(piano.sovrascritture.back().nuova);
+            piano.sovrascritture.push_back({n, somma->second});
         }
+        piano.nuova = [&](std::size_t k, TScheda &nuova) {
+            if (!la.leggi(prese[k], nuova))
+                return false;
+            allegati.rinomina(nuova);
+            return true;
+        };
         TArchivio::Accodamento accodamento(carte, piano);
         if (!allegati.collega())
             throw ErroreArchivio(std::string("link: ") + std::strerror(errno));

@@ -79,29 +79,46 @@ void TArchivio::Accodamento::fallisci(const char *operazione) {
 // the names of the files to add durably noted (a crash from here on is undone by whoever
 // opens the card file next); the overwritten ones kept in the history, then written.
 void TArchivio::Accodamento::sovrascrivi(const Piano &piano) {
-    Storico::VersioniDaAccodare vecchie(piano.sovrascritture.size());
-    for (std::size_t k = 0; k < vecchie.size(); ++k) {
-        const Sovrascrittura &s = piano.sovrascritture[k];
-        vecchie[k].numero = s.numero;
-        vecchie[k].sommaNuova = Storico::Somma(s.nuova);
-        if (s.numero < 1 || s.numero >= m_primo)
+    const std::vector<Sovrascrittura> &da = piano.sovrascritture;
+    bool cambiato = false;
+    // The card as it is now, checked against the one the plan was made from.
+    const auto vecchia = [&](std::size_t k, Storico::VersioneDaAccodare &v) {
+        v.numero = da[k].numero;
+        if (v.numero < 1 || v.numero >= m_primo) {
+            cambiato = true;
+            return false;
+        }
+        if (!leggiTutto(m_fd, &v.vecchia, DimensioneScheda, inizioDi(v.numero - 1)))
+            return false;
+        cambiato = Storico::Somma(v.vecchia) != da[k].sommaAttesa;
+        return !cambiato;
+    };
+    if (!ImportazioneInterrotta::Registra(m_percorso, m_fd, m_dimensionePrima, m_frammento, da.size(), vecchia,
+                                          piano.allegati)) {
+        if (cambiato)
             throw ErroreArchivio(Cambiato);
-        if (!leggiTutto(m_fd, &vecchie[k].vecchia, DimensioneScheda, inizioDi(s.numero - 1)))
-            fallisci("read");
-        if (Storico::Somma(vecchie[k].vecchia) != s.sommaAttesa)
-            throw ErroreArchivio(Cambiato);
-    }
-    if (!ImportazioneInterrotta::Registra(m_percorso, m_fd, m_dimensionePrima, m_frammento, vecchie, piano.allegati))
         fallisci("write");
+    }
     m_registrato = true;
-    if (vecchie.empty())
+    if (da.empty())
         return;
+    TScheda nuova;
     struct stat st {};
-    if (::fstat(m_fd, &st) != 0 || !Storico::AccodaVersioni(m_percorso, vecchie, st, QDateTime::currentMSecsSinceEpoch()))
+    const bool storico = ::fstat(m_fd, &st) == 0
+                         && Storico::AccodaVersioni(
+                             m_percorso, da.size(),
+                             [&](std::size_t k, Storico::VersioneDaAccodare &v) {
+                                 if (!vecchia(k, v) || !piano.nuova(k, nuova))
+                                     return false;
+                                 v.sommaNuova = Storico::Somma(nuova);
+                                 return true;
+                             },
+                             st, QDateTime::currentMSecsSinceEpoch());
+    if (!storico)
         fallisci("write");
     m_sovrascritte = true;
-    for (const Sovrascrittura &s : piano.sovrascritture)
-        if (!scriviTutto(m_fd, &s.nuova, DimensioneScheda, inizioDi(s.numero - 1)))
+    for (std::size_t k = 0; k < da.size(); ++k)
+        if (!piano.nuova(k, nuova) || !scriviTutto(m_fd, &nuova, DimensioneScheda, inizioDi(da[k].numero - 1)))
             fallisci("write");
 }
 

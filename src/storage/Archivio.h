@@ -1,6 +1,5 @@
 #pragma once
 
-#include "AreaGrande.h"
 #include "IndiceSchede.h"
 #include "Scheda.h"
 
@@ -115,15 +114,17 @@ public:
         // the rest: the cards as they were are kept in the import's record, and go to the
         // history as any overwrite does. Each card must still be the one whose CRC-32 is
         // sommaAttesa, and the file hold schede whole cards, when the lock is taken; else
-        // Cambiato, and nothing is written.
+        // Cambiato, and nothing is written. The new cards are asked for when they are
+        // written (nuova(k, scheda): false fails the write), a block at a time, so that
+        // many overwrites take no more memory than a few.
         struct Sovrascrittura {
             int numero = 0;
             quint32 sommaAttesa = 0;
-            TScheda nuova{};
         };
         struct Piano {
             int schede = -1; // -1: any
-            std::vector<Sovrascrittura, AreaGrande::Allocatore<Sovrascrittura>> sovrascritture;
+            std::vector<Sovrascrittura> sovrascritture;
+            std::function<bool(std::size_t k, TScheda &nuova)> nuova;
             std::vector<QByteArray> allegati; // names in the attachments folder, made by the caller before concludi
         };
 

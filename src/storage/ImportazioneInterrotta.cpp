@@ -226,12 +226,12 @@ QString InArrivo(const QString &archivio) {
 }
 
 bool Registra(const QString &archivio, int fd, off_t dimensione, const QByteArray &frammento,
-              const Storico::VersioniDaAccodare &vecchie, const std::vector<QByteArray> &allegati) {
+              std::size_t sovrascritte, const Storico::Generatore &vecchia, const std::vector<QByteArray> &allegati) {
     struct stat st {};
     qint64 somma = 0;
     if (::fstat(fd, &st) != 0 || !sommaPrima(fd, dimensione - frammento.size(), somma))
         return false;
-    const bool unione = !vecchie.empty() || !allegati.empty();
+    const bool unione = sovrascritte > 0 || !allegati.empty();
     QByteArray nomi;
     for (const QByteArray &n : allegati) {
         if (!nomeSemplice(n) || n.size() > 0xFFFF) {
@@ -249,13 +249,14 @@ bool Registra(const QString &archivio, int fd, off_t dimensione, const QByteArra
                        + "\nsomma=" + QByteArray::number(somma)
                        + "\nframmento=" + QByteArray::number(frammento.size());
     if (unione)
-        testa += "\nsovrascritte=" + QByteArray::number(qulonglong(vecchie.size()))
+        testa += "\nsovrascritte=" + QByteArray::number(qulonglong(sovrascritte))
                  + "\nallegati=" + QByteArray::number(nomi.size());
     FileAtomico registro(Percorso(archivio));
     bool scritto = registro.apri() && registro.scrivi(testa + "\n\n" + frammento);
-    for (std::size_t k = 0; scritto && k < vecchie.size(); ++k)
-        scritto = registro.scrivi(numero32(quint32(vecchie[k].numero)))
-                  && registro.scrivi(reinterpret_cast<const char *>(&vecchie[k].vecchia), DimensioneScheda);
+    Storico::VersioneDaAccodare v;
+    for (std::size_t k = 0; scritto && k < sovrascritte; ++k)
+        scritto = vecchia(k, v) && registro.scrivi(numero32(quint32(v.numero)))
+                  && registro.scrivi(reinterpret_cast<const char *>(&v.vecchia), DimensioneScheda);
     if (!scritto || !registro.scrivi(nomi) || !registro.conferma()) {
         if (errno == 0)
             errno = EIO;

@@ -33,10 +33,13 @@ QString Percorso(const QString &archivio);
 QString InArrivo(const QString &archivio);
 
 // With the card file open (fd) and its exclusive lock held. False, with errno set, when
-// the record cannot be made whole: nothing must be written then. vecchie and allegati
-// (names in the attachments folder, to be made new) for a merge.
+// the record cannot be made whole: nothing must be written then. For a merge, the
+// sovrascritte cards to overwrite as they are now, asked for one by one from vecchia
+// (false stops, and no record is made), and allegati, the names in the attachments
+// folder to be made new.
 bool Registra(const QString &archivio, int fd, off_t dimensione, const QByteArray &frammento,
-              const Storico::VersioniDaAccodare &vecchie = {}, const std::vector<QByteArray> &allegati = {});
+              std::size_t sovrascritte = 0, const Storico::Generatore &vecchia = {},
+              const std::vector<QByteArray> &allegati = {});
 // With the card file open (fd) and its exclusive lock held, by the one who made the
 // record: everything it says is undone, flushed, then the record goes. False when the
 // record stays (the next opening undoes it again).

@@ -1,5 +1,6 @@
 #include "Storico.h"
 
+#include "AreaGrande.h"
 #include "CartellaProgramma.h"
 #include "FileAtomico.h"
 #include "IOFile.h"
@@ -12,6 +13,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -238,17 +240,10 @@ quint32 Somma(const TScheda &scheda) { return Crc(reinterpret_cast<const unsigne
 
 namespace {
 
-struct Nuova {
-    Tipo tipo;
-    int numero;
-    const TScheda *scheda;
-    quint32 sommaNuova;
-};
-
-// Appends entries in one write, flushed, under the history's lock; the file cut back to
-// whole entries when they cannot be written whole.
-bool accodaVoci(const QString &archivio, const std::vector<Nuova> &voci, quint64 dispositivo, quint64 inode,
-                qint64 ms) {
+// Appends quante entries, made one by one by voce into blocks, then flushed once, under
+// the history's lock; the file cut back to whole entries when they cannot all be written.
+bool accodaVoci(const QString &archivio, Tipo tipo, std::size_t quante, const Generatore &voce, quint64 dispositivo,
+                quint64 inode, qint64 ms) {
     const QByteArray identita = IdentitaArchivio::Assicura(QFileInfo(archivio).absolutePath());
     Disposizione d;
     off_t dimensione = 0;
@@ -263,13 +258,29 @@ bool accodaVoci(const QString &archivio, const std::vector<Nuova> &voci, quint64
     if (dimensione != interi && ::ftruncate(file.fd(), interi) != 0)
         return false;
     const QByteArray testa = senzaTesta ? testaDelFile(identita) : QByteArray();
-    std::vector<char, AreaGrande::Allocatore<char>> dati(std::size_t(testa.size())
-                                                         + voci.size() * (VoceScheda + DimensioneScheda));
-    std::memcpy(dati.data(), testa.constData(), std::size_t(testa.size()));
-    for (std::size_t k = 0; k < voci.size(); ++k)
-        componiVoce(reinterpret_cast<unsigned char *>(dati.data() + testa.size()) + k * (VoceScheda + DimensioneScheda),
-                    voci[k].tipo, voci[k].numero, ms, voci[k].sommaNuova, dispositivo, inode, *voci[k].scheda);
-    if (!IOFile::scriviTutto(file.fd(), dati.data(), std::size_t(dati.size()), interi) || ::fdatasync(file.fd()) != 0) {
+    constexpr std::size_t VociPerBlocco = IOFile::SchedePerBlocco, Voce = VoceScheda + DimensioneScheda;
+    std::vector<char, AreaGrande::Allocatore<char>> blocco(std::size_t(testa.size())
+                                                           + std::min(quante, VociPerBlocco) * Voce);
+    std::memcpy(blocco.data(), testa.constData(), std::size_t(testa.size()));
+    std::size_t inBlocco = std::size_t(testa.size());
+    off_t dove = interi;
+    bool scritto = true;
+    VersioneDaAccodare v;
+    for (std::size_t k = 0; scritto && k < quante; ++k) {
+        if (!voce(k, v)) {
+            scritto = false;
+            break;
+        }
+        componiVoce(reinterpret_cast<unsigned char *>(blocco.data() + inBlocco), tipo, v.numero, ms, v.sommaNuova,
+                    dispositivo, inode, v.vecchia);
+        inBlocco += Voce;
+        if (inBlocco + Voce > blocco.size() || k + 1 == quante) {
+            scritto = IOFile::scriviTutto(file.fd(), blocco.data(), inBlocco, dove);
+            dove += off_t(inBlocco);
+            inBlocco = 0;
+        }
+    }
+    if (!scritto || ::fdatasync(file.fd()) != 0) {
         const int motivo = errno;
         if (::ftruncate(file.fd(), interi) == 0)
             ::fdatasync(file.fd());
@@ -285,21 +296,30 @@ bool accodaVoci(const QString &archivio, const std::vector<Nuova> &voci, quint64
 
 bool Accoda(const QString &archivio, int numero, const TScheda &vecchia, quint32 sommaNuova, const struct stat &carte,
             qint64 msDal1970) {
-    return accodaVoci(archivio, {{Tipo::Versione, numero, &vecchia, sommaNuova}}, quint64(carte.st_dev),
-                      quint64(carte.st_ino), msDal1970);
+    return accodaVoci(
+        archivio, Tipo::Versione, 1,
+        [&](std::size_t, VersioneDaAccodare &v) {
+            v = {numero, sommaNuova, vecchia};
+            return true;
+        },
+        quint64(carte.st_dev), quint64(carte.st_ino), msDal1970);
 }
 
-bool AccodaVersioni(const QString &archivio, const VersioniDaAccodare &versioni, const struct stat &carte,
+bool AccodaVersioni(const QString &archivio, std::size_t quante, const Generatore &versione, const struct stat &carte,
                     qint64 msDal1970) {
-    std::vector<Nuova> voci;
-    voci.reserve(versioni.size());
-    for (const VersioneDaAccodare &v : versioni)
-        voci.push_back({Tipo::Versione, v.numero, &v.vecchia, v.sommaNuova});
-    return voci.empty() || accodaVoci(archivio, voci, quint64(carte.st_dev), quint64(carte.st_ino), msDal1970);
+    return quante == 0
+           || accodaVoci(archivio, Tipo::Versione, quante, versione, quint64(carte.st_dev), quint64(carte.st_ino),
+                         msDal1970);
 }
 
 bool AccodaBozza(const QString &archivio, int numero, const TScheda &bozza, qint64 msDal1970) {
-    return accodaVoci(archivio, {{Tipo::Bozza, numero, &bozza, 0}}, 0, 0, msDal1970);
+    return accodaVoci(
+        archivio, Tipo::Bozza, 1,
+        [&](std::size_t, VersioneDaAccodare &v) {
+            v = {numero, 0, bozza};
+            return true;
+        },
+        0, 0, msDal1970);
 }
 
 Misura Dimensione(const QString &archivio) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "AreaGrande.h"
 #include "Scheda.h"
 
 #include <QDateTime>
@@ -8,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -40,15 +40,16 @@ QString Percorso(const QString &archivio);
 bool Accoda(const QString &archivio, int numero, const TScheda &vecchia, quint32 sommaNuova,
             const struct stat &carte, qint64 msDal1970);
 
-// Many versions at once, as Accoda keeps one, in one flushed write: a merge's overwrites.
+// Many versions at once, as Accoda keeps one, flushed once: a merge's overwrites. They
+// are asked for one by one (k from 0), and kept in memory a block at a time; a false
+// from versione stops, and none is kept.
 struct VersioneDaAccodare {
     int numero = 0;
     quint32 sommaNuova = 0;
     TScheda vecchia{};
 };
-// Many at once are megabytes: large pages, not a fault every 4 KB.
-using VersioniDaAccodare = std::vector<VersioneDaAccodare, AreaGrande::Allocatore<VersioneDaAccodare>>;
-bool AccodaVersioni(const QString &archivio, const VersioniDaAccodare &versioni, const struct stat &carte,
+using Generatore = std::function<bool(std::size_t k, VersioneDaAccodare &v)>;
+bool AccodaVersioni(const QString &archivio, std::size_t quante, const Generatore &versione, const struct stat &carte,
                     qint64 msDal1970);
 
 // Keeps a draft: what the user typed in the card window and left unsaved (card numero, 0
