@@ -103,20 +103,32 @@ void BenchUnione(const Contesto &c, Risultati &r) {
     const QString base = lavoro + QStringLiteral("/base"), la = lavoro + QStringLiteral("/la"),
                   qui = lavoro + QStringLiteral("/qui");
     prepara(c, base, la);
-    double confronto = 1e100, scrittura = 1e100;
-    std::size_t scritte = 0;
-    for (int volta = 0; volta < (c.schede > 200000 ? 1 : 3); ++volta) {
-        copiaDi(base, qui);
-        Unione::Risultato risultato;
-        const auto [tc, ts] = Unisci(qui, la, risultato);
-        confronto = std::min(confronto, tc);
-        scrittura = std::min(scrittura, ts);
-        scritte = risultato.prese.size() + risultato.aggiunte.size();
-    }
+    // The comparison as the window makes it, with both card files read once before (as the
+    // plain read it is set against): a million cards' copies do not all stay in memory.
+    copiaDi(base, qui);
+    Unione::Sorgente sorgente;
+    if (!Unione::Apri(la, qui, IdentitaArchivio::Leggi(qui), sorgente).riuscito())
+        throw std::runtime_error("merge source refused");
+    const double confronto = Migliore(
+        [&] {
+            Unione::Confronto confrontate;
+            if (!Unione::Confronta(qui + QStringLiteral("/Database.pro"), sorgente, confrontate).riuscito())
+                throw std::runtime_error("comparison failed");
+        },
+        3);
     const double lettura =
         letturaDiEntrambe(qui + QStringLiteral("/Database.pro"), la + QStringLiteral("/Database.pro"));
     r.metti(QStringLiteral("merge: comparison up to the report / plain read of both card files"),
             Confronto(confronto, lettura), QStringLiteral("2 x"));
+
+    double scrittura = 1e100;
+    std::size_t scritte = 0;
+    for (int volta = 0; volta < 3; ++volta) {
+        copiaDi(base, qui);
+        Unione::Risultato risultato;
+        scrittura = std::min(scrittura, Unisci(qui, la, risultato).second);
+        scritte = risultato.prese.size() + risultato.aggiunte.size();
+    }
 
     // The import of as many cards, into an empty archive.
     const QString csv = CsvDelleSchede(c, int(scritte), QStringLiteral("unione-%1.csv").arg(scritte));

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace IOFile;
@@ -80,9 +81,8 @@ void TArchivio::Accodamento::fallisci(const char *operazione) {
 // opens the card file next); the overwritten ones kept in the history, then written.
 void TArchivio::Accodamento::sovrascrivi(const Piano &piano) {
     const std::vector<Sovrascrittura> &da = piano.sovrascritture;
-    bool cambiato = false;
     // The card as it is now, checked against the one the plan was made from.
-    const auto vecchia = [&](std::size_t k, Storico::VersioneDaAccodare &v) {
+    const auto vecchia = [&](std::size_t k, Storico::VersioneDaAccodare &v, bool &cambiato) {
         v.numero = da[k].numero;
         if (v.numero < 1 || v.numero >= m_primo) {
             cambiato = true;
@@ -93,30 +93,43 @@ void TArchivio::Accodamento::sovrascrivi(const Piano &piano) {
         cambiato = Storico::Somma(v.vecchia) != da[k].sommaAttesa;
         return !cambiato;
     };
-    if (!ImportazioneInterrotta::Registra(m_percorso, m_fd, m_dimensionePrima, m_frammento, da.size(), vecchia,
-                                          piano.allegati)) {
-        if (cambiato)
-            throw ErroreArchivio(Cambiato);
+    // The history takes the cards as they are while the record does: both are on the disk
+    // before the first card is overwritten. Versions kept for a merge that then does not
+    // happen are versions the cards still are, which the history leaves out.
+    bool storico = true, cambiatoStorico = false;
+    int erroreStorico = 0;
+    std::thread versioni;
+    if (!da.empty())
+        versioni = std::thread([&] {
+            TScheda nuova;
+            struct stat st {};
+            storico = ::fstat(m_fd, &st) == 0
+                      && Storico::AccodaVersioni(
+                          m_percorso, da.size(),
+                          [&](std::size_t k, Storico::VersioneDaAccodare &v) {
+                              if (!vecchia(k, v, cambiatoStorico) || !piano.nuova(k, nuova))
+                                  return false;
+                              v.sommaNuova = Storico::Somma(nuova);
+                              return true;
+                          },
+                          st, QDateTime::currentMSecsSinceEpoch());
+            erroreStorico = errno;
+        });
+    bool cambiato = false;
+    const bool registrato = ImportazioneInterrotta::Registra(
+        m_percorso, m_fd, m_dimensionePrima, m_frammento, da.size(),
+        [&](std::size_t k, Storico::VersioneDaAccodare &v) { return vecchia(k, v, cambiato); }, piano.allegati);
+    const int erroreRegistro = errno;
+    if (versioni.joinable())
+        versioni.join();
+    m_registrato = registrato;
+    if (cambiato || cambiatoStorico)
+        throw ErroreArchivio(Cambiato);
+    errno = registrato ? erroreStorico : erroreRegistro;
+    if (!registrato || !storico)
         fallisci("write");
-    }
-    m_registrato = true;
-    if (da.empty())
-        return;
+    m_sovrascritte = !da.empty();
     TScheda nuova;
-    struct stat st {};
-    const bool storico = ::fstat(m_fd, &st) == 0
-                         && Storico::AccodaVersioni(
-                             m_percorso, da.size(),
-                             [&](std::size_t k, Storico::VersioneDaAccodare &v) {
-                                 if (!vecchia(k, v) || !piano.nuova(k, nuova))
-                                     return false;
-                                 v.sommaNuova = Storico::Somma(nuova);
-                                 return true;
-                             },
-                             st, QDateTime::currentMSecsSinceEpoch());
-    if (!storico)
-        fallisci("write");
-    m_sovrascritte = true;
     for (std::size_t k = 0; k < da.size(); ++k)
         if (!piano.nuova(k, nuova) || !scriviTutto(m_fd, &nuova, DimensioneScheda, inizioDi(da[k].numero - 1)))
             fallisci("write");
