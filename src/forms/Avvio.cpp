@@ -127,18 +127,7 @@ void TfrmAvvio::FormShow() {
     lblPromemoria->setText(promemoria.breve.isEmpty() ? QString() : QStringLiteral("⚠ ") + promemoria.breve);
     lblPromemoria->setToolTip(promemoria.completo);
     lblPromemoria->setAccessibleDescription(promemoria.completo);
-    const QStringList conflitti = Programma::SolaLettura() ? QStringList()
-                                                           : Unione::CopieInConflitto(Programma::Cartella().percorso());
-    cmdUnisciConflitto->setVisible(!conflitti.isEmpty());
-    if (!conflitti.isEmpty()) {
-        const QString spiegazione =
-            QStringLiteral("Nella cartella dell'archivio c'è una seconda copia del file delle schede (%1), lasciata "
-                           "da un programma di sincronizzazione quando le schede sono cambiate su due computer. Si "
-                           "può unire a questo archivio scheda per scheda, senza perdere nulla.")
-                .arg(QFileInfo(conflitti.front()).fileName());
-        cmdUnisciConflitto->setToolTip(spiegazione);
-        cmdUnisciConflitto->setAccessibleDescription(spiegazione);
-    }
+    mostraCopiaInConflitto();
     const QImage logo = Logo::carica(Programma::Cartella().file(NomiFile::Logo));
     if (logo.isNull() && imgTemp->immagine().isNull())
         imgTemp->impostaImmagine(Disegni::ImmaginePredefinita());
@@ -160,5 +149,20 @@ void TfrmAvvio::cmdUnisciConflittoClick() {
     const QStringList conflitti = Unione::CopieInConflitto(Programma::Cartella().percorso());
     if (!conflitti.isEmpty())
         ApriModale<TfrmUnione>(this, [&](TfrmUnione &f) { f.impostaSorgente(conflitti.front()); });
-    FormShow(); // a merged conflict copy is put aside: the line goes
+    mostraCopiaInConflitto(); // a merged conflict copy is put aside: the line goes
+}
+
+void TfrmAvvio::mostraCopiaInConflitto() {
+    const QStringList conflitti = Programma::SolaLettura() ? QStringList()
+                                                           : Unione::CopieInConflitto(Programma::Cartella().percorso());
+    cmdUnisciConflitto->setVisible(!conflitti.isEmpty());
+    if (!conflitti.isEmpty()) {
+        const QString spiegazione =
+            QStringLiteral("Nella cartella dell'archivio c'è una seconda copia del file delle schede (%1), lasciata "
+                           "da un programma di sincronizzazione quando le schede sono cambiate su due computer. Si "
+                           "può unire a questo archivio scheda per scheda, senza perdere nulla.")
+                .arg(QFileInfo(conflitti.front()).fileName());
+        cmdUnisciConflitto->setToolTip(spiegazione);
+        cmdUnisciConflitto->setAccessibleDescription(spiegazione);
+    }
 }

@@ -38,4 +38,8 @@ public:
 protected:
     void FormShow() override;
     void FormClose() override;
+
+private:
+    // The conflict copy's line, shown only when there is one.
+    void mostraCopiaInConflitto();
 };

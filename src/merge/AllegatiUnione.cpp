@@ -86,10 +86,9 @@ bool AllegatiUnione::prepara(const TScheda &scheda) {
 }
 
 bool AllegatiUnione::copia(const QString &nome, QString &qui) {
-    const QByteArray da = QFile::encodeName(QDir(m_sorgente).filePath(nome));
-    const Descrittore sorgente(::open(da.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const QString da = QDir(m_sorgente).filePath(nome);
     struct stat st {};
-    if (sorgente.fd() < 0 || ::fstat(sorgente.fd(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::lstat(QFile::encodeName(da).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
         m_mancanti << nome; // the card keeps its name, as it had it there
         return true;
     }
@@ -98,34 +97,14 @@ bool AllegatiUnione::copia(const QString &nome, QString &qui) {
         return false;
     for (int n = 1; n < 10000; ++n) {
         qui = n == 1 ? nome : altroNome(nome, n);
-        const QByteArray a = QFile::encodeName(QDir(m_destinazione).filePath(qui));
-        if (stessoContenuto(da, a))
+        const QString a = QDir(m_destinazione).filePath(qui), arrivo = QDir(m_inArrivo).filePath(qui);
+        if (stessoContenuto(QFile::encodeName(da), QFile::encodeName(a)))
             return true;
-        struct stat preso {};
-        const QByteArray arrivo = QFile::encodeName(QDir(m_inArrivo).filePath(qui));
-        if (::lstat(a.constData(), &preso) == 0)
+        // Taken here, or given already to another file of this merge.
+        if (::lstat(QFile::encodeName(a).constData(), &st) == 0 || ::lstat(QFile::encodeName(arrivo).constData(), &st) == 0)
             continue;
-        const Descrittore nuovo(::open(arrivo.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (nuovo.fd() < 0 && errno == EEXIST)
-            continue; // given already to another file of this merge
-        if (nuovo.fd() < 0 || ::fchmod(nuovo.fd(), 0644) != 0)
-            return false;
         m_creati.push_back(QFile::encodeName(qui));
-        QByteArray blocco;
-        for (;;) {
-            if (!leggiBlocco(sorgente.fd(), blocco))
-                return false;
-            if (blocco.isEmpty())
-                return ::fdatasync(nuovo.fd()) == 0;
-            for (qsizetype fatti = 0; fatti < blocco.size();) {
-                const ssize_t w = ::write(nuovo.fd(), blocco.constData() + fatti, std::size_t(blocco.size() - fatti));
-                if (w < 0 && errno == EINTR)
-                    continue;
-                if (w <= 0)
-                    return false;
-                fatti += w;
-            }
-        }
+        return CopiaFile(da, arrivo);
     }
     errno = EEXIST;
     return false;

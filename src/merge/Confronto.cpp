@@ -1,6 +1,8 @@
 // Comparing this archive's cards with the source's, card by card, with both histories.
 #include "Unione.h"
 
+#include "CarteUnione.h"
+
 #include "IOFile.h"
 #include "IdentitaArchivio.h"
 #include "Storico.h"
@@ -21,30 +23,6 @@
 namespace Unione {
 
 namespace {
-
-// A card file open for reading, its whole cards only. Read in blocks, not mapped: a
-// mapping of two large files would count every page read in the program's memory.
-class Carte {
-public:
-    explicit Carte(const QString &percorso) : m_file(::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC)) {
-        struct stat st {};
-        if (m_file.fd() >= 0 && ::fstat(m_file.fd(), &st) == 0)
-            m_schede = int(st.st_size / DimensioneScheda);
-        if (m_file.fd() >= 0)
-            ::posix_fadvise(m_file.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    }
-
-    bool aperta() const { return m_file.fd() >= 0; }
-    int schede() const { return m_schede; }
-    // quante cards from number da on.
-    bool leggi(int da, int quante, TScheda *schede) const {
-        return IOFile::leggiTutto(m_file.fd(), schede, std::size_t(quante) * DimensioneScheda, IOFile::inizioDi(da - 1));
-    }
-
-private:
-    IOFile::Descrittore m_file;
-    int m_schede = 0;
-};
 
 // One side's history: the versions of each card, by number.
 struct Storia {
@@ -142,7 +120,7 @@ Esito Confronta(const QString &carte, const Sorgente &sorgente, Confronto &c, co
         c.byteLa = st.st_size;
         c.nsLa = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     }
-    const Carte qui(carte), la(sorgente.carte);
+    const Carte qui(carte, true), la(sorgente.carte, true);
     if (!qui.aperta())
         return {Errore::Lettura, carte};
     if (!la.aperta())

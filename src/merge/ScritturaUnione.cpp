@@ -5,6 +5,7 @@
 
 #include "AllegatiUnione.h"
 #include "Archivio.h"
+#include "CarteUnione.h"
 #include "CartellaProgramma.h"
 #include "IOFile.h"
 
@@ -23,19 +24,6 @@ namespace Unione {
 
 namespace {
 
-class Lettore {
-public:
-    explicit Lettore(const QString &carte) : m_file(::open(QFile::encodeName(carte).constData(), O_RDONLY | O_CLOEXEC)) {}
-    bool leggi(int numero, TScheda &scheda) const {
-        return m_file.fd() >= 0 && numero >= 1
-               && IOFile::leggiTutto(m_file.fd(), &scheda, sizeof scheda, IOFile::inizioDi(numero - 1));
-    }
-    bool aperto() const { return m_file.fd() >= 0; }
-
-private:
-    IOFile::Descrittore m_file;
-};
-
 Errore daErrno(int codice) { return codice == ENOSPC || codice == EDQUOT ? Errore::DiscoPieno : Errore::Scrittura; }
 
 Errore daArchivio(const ErroreArchivio &e) {
@@ -44,9 +32,7 @@ Errore daArchivio(const ErroreArchivio &e) {
         return Errore::ArchivioInUso;
     if (testo == TArchivio::Accodamento::Cambiato)
         return Errore::Cambiato;
-    const bool pieno = testo.find(std::strerror(ENOSPC)) != std::string::npos
-                       || testo.find(std::strerror(EDQUOT)) != std::string::npos;
-    return pieno ? Errore::DiscoPieno : Errore::Scrittura;
+    return daErrno(e.codice());
 }
 
 bool stessaSorgente(const Sorgente &s, const Confronto &c) {
@@ -78,15 +64,15 @@ Esito Scrivi(const QString &carte, const Sorgente &sorgente, const Confronto &c,
         if (!salvato.riuscito())
             return salvato;
     }
-    const Lettore la(sorgente.carte);
-    if (!la.aperto())
+    const Carte la(sorgente.carte);
+    if (!la.aperta())
         return {Errore::Lettura, sorgente.carte};
     AllegatiUnione allegati(sorgente.allegati, QFileInfo(carte).dir().filePath(QString::fromLatin1(NomiFile::Allegati)),
                             carte);
     TScheda b;
     for (const std::vector<int> *gruppo : {&prese, &accodate})
         for (const int n : *gruppo) {
-            if (!la.leggi(n, b))
+            if (!la.leggi(n, 1, &b))
                 return {Errore::Lettura, sorgente.carte};
             if (!allegati.prepara(b)) {
                 const int codice = errno;
@@ -105,16 +91,16 @@ Esito Scrivi(const QString &carte, const Sorgente &sorgente, const Confronto &c,
             piano.sovrascritture.push_back({n, somma->second});
         }
         piano.nuova = [&](std::size_t k, TScheda &nuova) {
-            if (!la.leggi(prese[k], nuova))
+            if (!la.leggi(prese[k], 1, &nuova))
                 return false;
             allegati.rinomina(nuova);
             return true;
         };
         TArchivio::Accodamento accodamento(carte, piano);
         if (!allegati.collega())
-            throw ErroreArchivio(std::string("link: ") + std::strerror(errno));
+            throw ErroreArchivio(std::string("link: ") + std::strerror(errno), errno);
         for (const int n : accodate) {
-            if (!la.leggi(n, b))
+            if (!la.leggi(n, 1, &b))
                 throw ErroreArchivio("read");
             allegati.rinomina(b);
             accodamento.aggiungi(b);

@@ -72,8 +72,10 @@ TArchivio::Accodamento::~Accodamento() {
 }
 
 void TArchivio::Accodamento::fallisci(const char *operazione) {
-    const std::string motivo = std::strerror(errno);
-    throw ErroreArchivio(std::string(operazione) + " " + QFile::encodeName(m_percorso).toStdString() + ": " + motivo);
+    const int codice = errno;
+    throw ErroreArchivio(std::string(operazione) + " " + QFile::encodeName(m_percorso).toStdString() + ": "
+                             + std::strerror(codice),
+                         codice);
 }
 
 // Under the lock, before any card is written: the cards to overwrite checked, and with

@@ -29,12 +29,14 @@ TArchivio::~TArchivio() {
 }
 
 void TArchivio::fallisci(const char *operazione) {
-    const std::string motivo = std::strerror(errno);
+    const int codice = errno;
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
     }
-    throw ErroreArchivio(std::string(operazione) + " " + QFile::encodeName(m_percorso).toStdString() + ": " + motivo);
+    throw ErroreArchivio(std::string(operazione) + " " + QFile::encodeName(m_percorso).toStdString() + ": "
+                             + std::strerror(codice),
+                         codice);
 }
 
 void TArchivio::richiediAperto(const char *operazione) {

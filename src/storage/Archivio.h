@@ -17,7 +17,12 @@
 // Raised by every failure to create, open, position, read, write or close the card file.
 class ErroreArchivio : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ErroreArchivio(const std::string &cosa, int codice = 0) : std::runtime_error(cosa), m_codice(codice) {}
+    // The system's reason (errno), 0 when there is none.
+    int codice() const { return m_codice; }
+
+private:
+    int m_codice;
 };
 
 // Raised when the user chose not to wait any longer for another copy's import: nothing

@@ -1,8 +1,10 @@
 #include "ImportazioneInterrotta.h"
 
+#include "CartellaProgramma.h"
 #include "FileAtomico.h"
 #include "IOFile.h"
 #include "IndiceSchede.h"
+#include "StoricoFormato.h"
 
 #include <QFile>
 #include <QDir>
@@ -161,8 +163,7 @@ bool perOgniVecchia(const FileRegistro &file, const Registro &r,
             return false;
         for (qint64 k = 0; k < quante; ++k) {
             const char *voce = blocco.data() + k * VoceVecchia;
-            const int numero = int(quint8(voce[0]) | (quint8(voce[1]) << 8) | (quint8(voce[2]) << 16)
-                                   | (quint32(quint8(voce[3])) << 24));
+            const int numero = int(Storico::Formato::Leggi32(reinterpret_cast<const unsigned char *>(voce)));
             if (!fai(numero, voce + 4))
                 return false;
         }
@@ -195,26 +196,21 @@ bool annulla(const QString &archivio, int fd, const FileRegistro &file, const Re
         || ::fdatasync(fd) != 0)
         return false; // the record stays: the next writer or opening tries again
     if (!r.allegati.empty()) {
-        const QString cartella = QFileInfo(archivio).dir().filePath(QStringLiteral("Documenti_Allegati"));
+        const QString cartella = QFileInfo(archivio).dir().filePath(QString::fromLatin1(NomiFile::Allegati)); // ends in "/"
         for (const QByteArray &n : r.allegati) {
             if (!nomeSemplice(n))
                 continue;
-            const QByteArray messo = nome(cartella + u'/').append(n), arrivato = nome(InArrivo(archivio) + u'/').append(n);
+            const QByteArray messo = nome(cartella).append(n), arrivato = nome(InArrivo(archivio) + u'/').append(n);
             struct stat a {}, b {};
             if (::lstat(messo.constData(), &a) == 0 && ::lstat(arrivato.constData(), &b) == 0 && a.st_dev == b.st_dev
                 && a.st_ino == b.st_ino && ::unlink(messo.constData()) != 0)
                 return false;
         }
-        SincronizzaCartella(cartella + QStringLiteral("/."));
+        SincronizzaCartella(cartella + u'.');
     }
     Rimuovi(archivio);
     RegistroIndice::Dimentica();
     return true;
-}
-
-QByteArray numero32(quint32 v) {
-    const char b[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
-    return QByteArray(b, 4);
 }
 
 } // namespace
@@ -254,9 +250,13 @@ bool Registra(const QString &archivio, int fd, off_t dimensione, const QByteArra
     FileAtomico registro(Percorso(archivio));
     bool scritto = registro.apri() && registro.scrivi(testa + "\n\n" + frammento);
     Storico::VersioneDaAccodare v;
-    for (std::size_t k = 0; scritto && k < sovrascritte; ++k)
-        scritto = vecchia(k, v) && registro.scrivi(numero32(quint32(v.numero)))
+    unsigned char numero[4];
+    for (std::size_t k = 0; scritto && k < sovrascritte; ++k) {
+        scritto = vecchia(k, v);
+        Storico::Formato::Metti32(numero, quint32(v.numero));
+        scritto = scritto && registro.scrivi(reinterpret_cast<const char *>(numero), sizeof numero)
                   && registro.scrivi(reinterpret_cast<const char *>(&v.vecchia), DimensioneScheda);
+    }
     if (!scritto || !registro.scrivi(nomi) || !registro.conferma()) {
         if (errno == 0)
             errno = EIO;

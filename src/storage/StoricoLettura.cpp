@@ -218,41 +218,26 @@ bool Leggi(const QString &archivio, const Voce &voce, TScheda &scheda) {
 Elenco TutteLeVersioni(const QString &archivio, const QByteArray &identita) {
     Elenco e;
     const IOFile::Descrittore file(ApriPerLeggere(archivio));
-    struct stat st {};
-    Disposizione d;
     e.presente = file.fd() >= 0;
-    if (!e.presente || ::fstat(file.fd(), &st) != 0 || !Riconosci(file.fd(), st.st_size, d))
+    IndiceStorico i; // of its own: the index kept is this archive's history
+    if (!e.presente || !aggiorna(i, file.fd()))
         return e;
     const QByteArray zero(IdentitaArchivio::Byte, '\0');
+    const Disposizione &d = i.disposizione;
     if (!d.prima && d.identita != zero && !identita.isEmpty() && d.identita != identita)
         return e;
     e.integro = true;
-    constexpr qint64 VociPerBlocco = 256;
-    std::vector<unsigned char> blocco(std::size_t(VociPerBlocco) * std::size_t(d.voce));
-    const qint64 voci = d.voci(st.st_size);
-    for (qint64 da = 0; da < voci; da += VociPerBlocco) {
-        const qint64 quante = std::min(VociPerBlocco, voci - da);
-        if (!IOFile::leggiTutto(file.fd(), blocco.data(), std::size_t(quante) * std::size_t(d.voce), d.inizio(da))) {
-            e.integro = false;
-            return e;
-        }
-        for (qint64 k = 0; k < quante; ++k) {
-            const unsigned char *voce = blocco.data() + std::size_t(k) * std::size_t(d.voce);
-            Lettura l;
-            TScheda scheda;
-            if (!LeggiTesta(d, voce, l) || !LeggiScheda(d, voce, l, scheda)) {
-                e.integro = false;
-                continue;
-            }
-            if (l.tipo != Tipo::Versione)
-                continue;
-            Voce v;
-            v.posto = da + k;
-            v.numero = l.numero;
-            v.ms = l.ms;
-            v.somma = l.somma;
-            e.versioni.push_back(v);
-        }
+    for (std::size_t k = 0; k < i.voci.size(); ++k) {
+        const VoceIndicizzata &x = i.voci[k];
+        e.integro = e.integro && x.tipo != Tipo(0); // a damaged entry
+        if (x.tipo != Tipo::Versione)
+            continue;
+        Voce v;
+        v.posto = qint64(k);
+        v.numero = int(x.numero);
+        v.ms = x.ms;
+        v.somma = x.somma;
+        e.versioni.push_back(v);
     }
     return e;
 }
