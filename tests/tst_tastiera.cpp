@@ -9,6 +9,7 @@
 #include "CambiaPassword.h"
 #include "CartellaProgramma.h"
 #include "CopieSicurezza.h"
+#include "UnioneCopie.h"
 #include "Database.h"
 #include "Guida.h"
 #include "ExpDatabase.h"
@@ -104,7 +105,8 @@ void TestTastiera::tabGiraSenzaTrappole_data() {
     QTest::addColumn<QString>("finestra");
     for (const char *nome : {"frmAvvio", "frmMenuImpostazioni", "frmImpostaCampi", "frmImpostaAvvio", "frmDatabase",
                              "frmMenuRiepilogo", "frmPassword", "frmCambiaPassword", "TfrmImportaSchede",
-                             "TfrmCopieSicurezza", "TfrmTrovaDatabase", "TfrmGuida", "TfrmInfo", "TfrmExpDatabase"})
+                             "TfrmCopieSicurezza", "TfrmUnione", "TfrmTrovaDatabase", "TfrmGuida", "TfrmInfo",
+                             "TfrmExpDatabase"})
         QTest::newRow(nome) << QString::fromLatin1(nome);
 }
 
@@ -117,6 +119,8 @@ void TestTastiera::tabGiraSenzaTrappole() {
         propria = std::make_unique<TfrmImportaSchede>();
     else if (finestra == u"TfrmCopieSicurezza")
         propria = std::make_unique<TfrmCopieSicurezza>();
+    else if (finestra == u"TfrmUnione")
+        propria = std::make_unique<TfrmUnione>();
     else if (finestra == u"TfrmTrovaDatabase")
         propria = std::make_unique<TfrmTrovaDatabase>(frmDatabase());
     else if (finestra == u"TfrmGuida")
@@ -237,9 +241,10 @@ void TestTastiera::testiLeggibiliConSchemaScuro() {
     QApplication::setPalette(scura);
     TfrmImportaSchede importa;
     TfrmCopieSicurezza copie;
+    TfrmUnione unione;
     QList<QCheckBox *> spunte;
     for (QWidget *f : {static_cast<QWidget *>(frmDatabase()), static_cast<QWidget *>(&importa),
-                       static_cast<QWidget *>(&copie)}) {
+                       static_cast<QWidget *>(&copie), static_cast<QWidget *>(&unione)}) {
         f->show();
         spunte << f->findChildren<QCheckBox *>();
     }
