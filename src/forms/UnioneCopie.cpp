@@ -216,7 +216,10 @@ void TfrmUnione::mostraConflitto(int indice) {
         *m_modelloConfronto, m_nomi, lette ? &qui : nullptr, lette ? &la : nullptr,
         {QStringLiteral("Campo"), QStringLiteral("Questa scheda"), QStringLiteral("L'altra copia")},
         QStringLiteral("diverso nelle due copie"));
-    if (diverso >= 0) // the first difference in sight, with a row of context above
+    // The first difference in sight, with a row of context above; the rows just set are
+    // laid out first, else the scroll bar still has the old range and the view stays put.
+    grdConfronto->doItemsLayout();
+    if (diverso >= 0)
         grdConfronto->scrollTo(m_modelloConfronto->index(std::max(0, diverso - 1), 0),
                                QAbstractItemView::PositionAtTop);
     grdConfronto->setColumnWidth(0, 170);

@@ -92,6 +92,8 @@ void TfrmUnione::confronta() {
     if (!finito || !esito.riuscito()) {
         if (esito.errore != Unione::Errore::Interrotta)
             Messaggi::Avviso(spiega(esito));
+        else
+            Annunci::Stato(panInfo, QStringLiteral("Confronto interrotto: nulla è cambiato."));
         m_confronto = Unione::Confronto{};
         mostraRiepilogo();
         return;
