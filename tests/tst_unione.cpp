@@ -109,10 +109,13 @@ private slots:
     void discoPieno();
     void unAltroProgrammaScrive();
     void moltePrese();
+    void fermataDallUtente();
     void uccisoDuranteLaScrittura();
     void copieInConflitto();
 
 private:
+    // An archive of 700 cards here; there its first 600 changed and aggiunte added.
+    void preparaMoltePrese(int aggiunte);
     // Merges la into qui; the comparison in c.
     Unione::Esito unisci(Unione::Confronto &c, Unione::Risultato &r, const QString &sorgente = {});
 
@@ -456,18 +459,46 @@ void TestUnione::unAltroProgrammaScrive() {
     QCOMPARE(contenuto(carteDi(m_qui)), prima);
 }
 
-void TestUnione::moltePrese() {
-    // More cards taken than one block holds: each goes to the history and is written;
-    // a disk that fills while the history is written leaves archive and history as they were.
+void TestUnione::preparaMoltePrese(int aggiunte) {
     QVERIFY(QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), m_qui, m_la}) == 0);
     creaBase(m_qui, 700);
     copiaCartella(m_qui, m_la);
-    {
-        TArchivio a(carteDi(m_la));
-        a.Apri();
-        for (int n = 1; n <= 600; ++n)
-            a.ScriviScheda(n, scheda(QStringLiteral("l%1").arg(n)));
+    TArchivio a(carteDi(m_la));
+    a.Apri();
+    for (int n = 1; n <= 600; ++n)
+        a.ScriviScheda(n, scheda(QStringLiteral("l%1").arg(n)));
+    for (int n = 1; n <= aggiunte; ++n)
+        a.AccodaScheda(scheda(QStringLiteral("nuova %1").arg(n)));
+}
+
+void TestUnione::fermataDallUtente() {
+    // "Interrompi" while the attachments are copied, the versions kept, the cards
+    // overwritten or appended: nothing of the merge stays, and it says it was stopped.
+    preparaMoltePrese(300);
+    const QByteArray prima = contenuto(carteDi(m_qui));
+    Unione::Sorgente s;
+    QVERIFY(Unione::Apri(m_la, m_qui, IdentitaArchivio::Leggi(m_qui), s).riuscito());
+    Unione::Confronto c;
+    QVERIFY(Unione::Confronta(carteDi(m_qui), s, c).riuscito());
+    for (const int dopo : {1, 4, 6, 9}) {
+        int chiamate = 0;
+        Unione::Risultato r;
+        const Unione::Esito e =
+            Unione::Scrivi(carteDi(m_qui), s, c, r, {}, [&](qint64, qint64) { return ++chiamate < dopo; });
+        QCOMPARE(e.errore, Errore::Interrotta);
+        QCOMPARE(chiamate, dopo);
+        QCOMPARE(contenuto(carteDi(m_qui)), prima);
+        QVERIFY(!ImportazioneInterrotta::Presente(carteDi(m_qui)));
     }
+    Unione::Risultato r;
+    QVERIFY(Unione::Scrivi(carteDi(m_qui), s, c, r).riuscito());
+    QCOMPARE(testi(m_qui).size(), 1000);
+}
+
+void TestUnione::moltePrese() {
+    // More cards taken than one block holds: each goes to the history and is written;
+    // a disk that fills while the history is written leaves archive and history as they were.
+    preparaMoltePrese(0);
     const QByteArray prima = contenuto(carteDi(m_qui));
     const QByteArray storicoPrima = contenuto(m_qui + QStringLiteral("/Storico.pro"));
     Unione::Sorgente s;

@@ -151,11 +151,14 @@ void TfrmUnione::btnUnisciClick() {
     Unione::Risultato risultato;
     Unione::Esito esito;
     LavoroInCorso::Esegui(this, Titolo, QStringLiteral("Unione in corso..."), [&](LavoroInCorso::Stato &s) {
-        esito = Unione::Scrivi(carte(), *m_sorgente, m_confronto, risultato, [&] {
-            copia.avanzamento = s.avanzamento();
-            esitoCopia = Copie::Crea(copia);
-            return esitoCopia.riuscito() ? Unione::Esito{} : Unione::Esito{Unione::Errore::Interrotta, {}};
-        });
+        esito = Unione::Scrivi(
+            carte(), *m_sorgente, m_confronto, risultato,
+            [&] {
+                copia.avanzamento = s.avanzamento();
+                esitoCopia = Copie::Crea(copia);
+                return esitoCopia.riuscito() ? Unione::Esito{} : Unione::Esito{Unione::Errore::Interrotta, {}};
+            },
+            s.avanzamento());
     });
     if (!esitoCopia.riuscito()) {
         Messaggi::Avviso(CopieDelProgramma::Spiega(esitoCopia, QStringLiteral("la copia di sicurezza che precede "

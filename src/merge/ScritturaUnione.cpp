@@ -44,7 +44,7 @@ bool stessaSorgente(const Sorgente &s, const Confronto &c) {
 } // namespace
 
 Esito Scrivi(const QString &carte, const Sorgente &sorgente, const Confronto &c, Risultato &r,
-             const std::function<Esito()> &primaDiCambiare) {
+             const std::function<Esito()> &primaDiCambiare, const Avanzamento &avanzamento) {
     r = Risultato{};
     std::vector<int> prese = c.prese, accodate = c.aggiunte;
     accodate.insert(accodate.end(), c.entrambe.begin(), c.entrambe.end());
@@ -69,9 +69,17 @@ Esito Scrivi(const QString &carte, const Sorgente &sorgente, const Confronto &c,
         return {Errore::Lettura, sorgente.carte};
     AllegatiUnione allegati(sorgente.allegati, QFileInfo(carte).dir().filePath(QString::fromLatin1(NomiFile::Allegati)),
                             carte);
+    // Each card read for its attachments, then for its write (a card taken also for its
+    // version in the history); asked now and then whether to go on.
+    const qint64 totale = 3 * qint64(prese.size()) + 2 * qint64(accodate.size());
+    bool fermata = false;
+    qint64 fatte = 0;
+    const auto avanti = [&] { return !avanzamento || (++fatte & 255) != 0 || avanzamento(fatte, totale); };
     TScheda b;
     for (const std::vector<int> *gruppo : {&prese, &accodate})
         for (const int n : *gruppo) {
+            if (!avanti())
+                return {Errore::Interrotta, {}};
             if (!la.leggi(n, 1, &b))
                 return {Errore::Lettura, sorgente.carte};
             if (!allegati.prepara(b)) {
@@ -91,7 +99,8 @@ Esito Scrivi(const QString &carte, const Sorgente &sorgente, const Confronto &c,
             piano.sovrascritture.push_back({n, somma->second});
         }
         piano.nuova = [&](std::size_t k, TScheda &nuova) {
-            if (!la.leggi(prese[k], 1, &nuova))
+            fermata = fermata || !avanti();
+            if (fermata || !la.leggi(prese[k], 1, &nuova))
                 return false;
             allegati.rinomina(nuova);
             return true;
@@ -100,6 +109,8 @@ Esito Scrivi(const QString &carte, const Sorgente &sorgente, const Confronto &c,
         if (!allegati.collega())
             throw ErroreArchivio(std::string("link: ") + std::strerror(errno), errno);
         for (const int n : accodate) {
+            if ((fermata = !avanti()))
+                throw ErroreArchivio("stopped by the user");
             if (!la.leggi(n, 1, &b))
                 throw ErroreArchivio("read");
             allegati.rinomina(b);
@@ -109,7 +120,7 @@ Esito Scrivi(const QString &carte, const Sorgente &sorgente, const Confronto &c,
         accodamento.concludi();
     } catch (const ErroreArchivio &e) {
         r = Risultato{};
-        return {daArchivio(e), QString::fromLocal8Bit(e.what())};
+        return {fermata ? Errore::Interrotta : daArchivio(e), QString::fromLocal8Bit(e.what())};
     }
     r.prese = std::move(prese);
     r.allegatiRinominati = allegati.rinominati();

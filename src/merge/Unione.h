@@ -117,9 +117,10 @@ struct Risultato {
 // Writes the merge as the comparison and the choices say, all or nothing: primaDiCambiare
 // first (the backup copy: its failure stops the merge), then, under the card file's lock,
 // the overwrites (each old card into the history), the cards added at the end and their
-// attached files. A conflict still DaDecidere is kept as it is here.
+// attached files. A conflict still DaDecidere is kept as it is here. Stopped through
+// avanzamento, nothing of it stays (Interrotta).
 Esito Scrivi(const QString &carte, const Sorgente &sorgente, const Confronto &confronto, Risultato &risultato,
-             const std::function<Esito()> &primaDiCambiare = {});
+             const std::function<Esito()> &primaDiCambiare = {}, const Avanzamento &avanzamento = {});
 
 // After a merge from a card file in the archive folder (a synchronising program's
 // conflict copy): moved aside under a name of its own, never deleted. The new path, or
