@@ -496,7 +496,12 @@ void TestArchivio::salvataggioStrappato() {
     // The save's steps up to its write, then the part of the write that reached the disk.
     struct stat st {};
     QVERIFY(::stat(QFile::encodeName(percorso()).constData(), &st) == 0);
-    QVERIFY(Storico::Accoda(percorso(), 2, vecchia, Storico::Somma(nuova), st, QDateTime::currentMSecsSinceEpoch()));
+    Storico::VersioneDaAccodare v;
+    v.numero = 2;
+    v.somma = Storico::Somma(vecchia);
+    v.sommaNuova = Storico::Somma(nuova);
+    std::memcpy(v.vecchia.byte, &vecchia, DimensioneScheda);
+    QVERIFY(Storico::Accoda(percorso(), FormatoSchede(), v, st, QDateTime::currentMSecsSinceEpoch()));
     QFile f(percorso());
     QVERIFY(f.open(QIODevice::ReadWrite));
     const QByteArray b = byteDi(nuova);

@@ -44,14 +44,20 @@ TArchivio::Accodamento::Accodamento(const QString &percorso, const Piano &piano)
         struct stat st {};
         if (::fstat(m_fd, &st) != 0)
             fallisci("stat");
+        if (FormatoSchede::Riconosci(m_fd, st.st_size, m_formato) == FormatoSchede::Stato::TestaDanneggiata) {
+            errno = EBADMSG;
+            fallisci("read");
+        }
+        m_codifica = std::make_unique<CodificaSchede>(m_formato);
         m_dimensionePrima = st.st_size;
-        const off_t interi = st.st_size / DimensioneScheda * DimensioneScheda;
-        if (piano.schede >= 0 && interi != off_t(piano.schede) * DimensioneScheda)
+        const int schede = m_formato.schede(st.st_size);
+        const off_t interi = m_formato.inizio(schede);
+        if (piano.schede >= 0 && schede != piano.schede)
             throw ErroreArchivio(Cambiato);
         m_frammento.resize(qsizetype(st.st_size - interi));
         if (!m_frammento.isEmpty() && !leggiTutto(m_fd, m_frammento.data(), std::size_t(m_frammento.size()), interi))
             fallisci("read");
-        m_primo = int(m_dimensionePrima / DimensioneScheda) + 1;
+        m_primo = schede + 1;
         sovrascrivi(piano);
     } catch (...) {
         if (m_registrato)
@@ -83,16 +89,20 @@ void TArchivio::Accodamento::fallisci(const char *operazione) {
 // opens the card file next); the overwritten ones kept in the history, then written.
 void TArchivio::Accodamento::sovrascrivi(const Piano &piano) {
     const std::vector<Sovrascrittura> &da = piano.sovrascritture;
-    // The card as it is now, checked against the one the plan was made from.
-    const auto vecchia = [&](std::size_t k, Storico::VersioneDaAccodare &v, bool &cambiato) {
+    // The card as it is now, checked against the one the plan was made from (by the CRC-32
+    // of its content, whatever the format); codifica is the caller's thread's own.
+    const auto vecchia = [&](CodificaSchede &codifica, std::size_t k, Storico::VersioneDaAccodare &v,
+                             bool &cambiato) {
         v.numero = da[k].numero;
         if (v.numero < 1 || v.numero >= m_primo) {
             cambiato = true;
             return false;
         }
-        if (!leggiTutto(m_fd, &v.vecchia, DimensioneScheda, inizioDi(v.numero - 1)))
+        if (!leggiTutto(m_fd, v.vecchia.byte, std::size_t(m_formato.slot()), m_formato.inizio(v.numero - 1)))
             return false;
-        cambiato = Storico::Somma(v.vecchia) != da[k].sommaAttesa;
+        TScheda chiara;
+        cambiato = !codifica.leggi(v.vecchia.byte, v.numero, chiara) || Storico::Somma(chiara) != da[k].sommaAttesa;
+        v.somma = codifica.somma(chiara);
         return !cambiato;
     };
     // The history takes the cards as they are while the record does: both are on the disk
@@ -100,18 +110,20 @@ void TArchivio::Accodamento::sovrascrivi(const Piano &piano) {
     // happen are versions the cards still are, which the history leaves out.
     bool storico = true, cambiatoStorico = false;
     int erroreStorico = 0;
+    CodificaSchede codificaStorico(m_formato), codifica(m_formato);
     std::thread versioni;
     if (!da.empty())
         versioni = std::thread([&] {
             TScheda nuova;
             struct stat st {};
+            CodificaSchede &codifica = codificaStorico;
             storico = ::fstat(m_fd, &st) == 0
                       && Storico::AccodaVersioni(
-                          m_percorso, da.size(),
+                          m_percorso, m_formato, da.size(),
                           [&](std::size_t k, Storico::VersioneDaAccodare &v) {
-                              if (!vecchia(k, v, cambiatoStorico) || !piano.nuova(k, nuova))
+                              if (!vecchia(codifica, k, v, cambiatoStorico) || !piano.nuova(k, nuova))
                                   return false;
-                              v.sommaNuova = Storico::Somma(nuova);
+                              v.sommaNuova = codifica.somma(nuova);
                               return true;
                           },
                           st, QDateTime::currentMSecsSinceEpoch());
@@ -120,7 +132,8 @@ void TArchivio::Accodamento::sovrascrivi(const Piano &piano) {
     bool cambiato = false;
     const bool registrato = ImportazioneInterrotta::Registra(
         m_percorso, m_fd, m_dimensionePrima, m_frammento, da.size(),
-        [&](std::size_t k, Storico::VersioneDaAccodare &v) { return vecchia(k, v, cambiato); }, piano.allegati);
+        [&](std::size_t k, Storico::VersioneDaAccodare &v) { return vecchia(codifica, k, v, cambiato); },
+        piano.allegati);
     const int erroreRegistro = errno;
     if (versioni.joinable())
         versioni.join();
@@ -132,9 +145,14 @@ void TArchivio::Accodamento::sovrascrivi(const Piano &piano) {
         fallisci("write");
     m_sovrascritte = !da.empty();
     TScheda nuova;
-    for (std::size_t k = 0; k < da.size(); ++k)
-        if (!piano.nuova(k, nuova) || !scriviTutto(m_fd, &nuova, DimensioneScheda, inizioDi(da[k].numero - 1)))
+    SlotScheda slot;
+    for (std::size_t k = 0; k < da.size(); ++k) {
+        if (!piano.nuova(k, nuova))
             fallisci("write");
+        m_codifica->scrivi(nuova, da[k].numero, slot.byte);
+        if (!scriviTutto(m_fd, slot.byte, std::size_t(m_formato.slot()), m_formato.inizio(da[k].numero - 1)))
+            fallisci("write");
+    }
 }
 
 void TArchivio::Accodamento::ripristina() {
@@ -147,11 +165,19 @@ void TArchivio::Accodamento::ripristina() {
 bool TArchivio::Accodamento::scriviBlocco() {
     if (m_blocco.empty())
         return true;
-    const off_t dove = inizioDi(m_primo - 1 + m_scritte);
-    if (!scriviTutto(m_fd, m_blocco.data(), m_blocco.size() * DimensioneScheda, dove))
+    const off_t dove = m_formato.inizio(m_primo - 1 + m_scritte);
+    const std::size_t slot = std::size_t(m_formato.slot()), byte = m_blocco.size() * slot;
+    const void *dati = m_blocco.data();
+    if (m_formato.sigillato()) {
+        m_sigillati.resize(byte);
+        for (std::size_t i = 0; i < m_blocco.size(); ++i)
+            m_codifica->scrivi(m_blocco[i], m_primo + m_scritte + int(i), m_sigillati.data() + i * slot);
+        dati = m_sigillati.data();
+    }
+    if (!scriviTutto(m_fd, dati, byte, dove))
         return false;
     // Sent on to the disk while the next cards are made: the flush at the end waits less.
-    ::sync_file_range(m_fd, dove, off_t(m_blocco.size()) * DimensioneScheda, SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(m_fd, dove, off_t(byte), SYNC_FILE_RANGE_WRITE);
     m_scritte += int(m_blocco.size());
     m_blocco.clear();
     return true;

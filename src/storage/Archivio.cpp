@@ -1,6 +1,7 @@
 #include "Archivio.h"
 
 #include "AreaGrande.h"
+#include "FileChiavi.h"
 #include "FileAtomico.h"
 #include "IOFile.h"
 #include "Storico.h"
@@ -70,15 +71,78 @@ void TArchivio::Apri() {
     if (m_fd < 0)
         fallisci("open");
     if (!m_solaLettura)
+        preparaSigillato();
+    riconosci();
+    if (!m_solaLettura)
         riparaSeServe();
     m_posizione = 0;
     m_lettiNelBlocco = 0;
+    {
+        std::lock_guard<std::mutex> g(m_guardiaDanneggiate);
+        m_danneggiate.clear();
+    }
     NumeroSchede();
+}
+
+// A card file of an encrypted archive (its key file lies beside it) that has no header
+// yet, just made or cut by a crash before its first card, gets one under the lock, before
+// anyone can write a plain card into it.
+void TArchivio::preparaSigillato() {
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        fallisci("stat");
+    if (st.st_size >= FormatoSchede::DimensioneTesta || !FileChiavi::Presente(m_percorso))
+        return;
+    FormatoSchede letto;
+    if (st.st_size > 0 && FormatoSchede::Riconosci(m_fd, st.st_size, letto) != FormatoSchede::Stato::TestaDanneggiata)
+        return; // a plain file's damaged tail: no cards, and no header either
+    FileChiavi chiavi;
+    if (FileChiavi::Leggi(FileChiavi::Percorso(m_percorso), chiavi) != FileChiavi::Lettura::Letto) {
+        errno = ENOKEY; // no plain card may go into an encrypted archive
+        fallisci("open");
+    }
+    QByteArray recupero;
+    for (const FileChiavi::Avvolta &a : chiavi.avvolte)
+        if (a.tipo == FileChiavi::Tipo::Recupero)
+            recupero = a.byte;
+    const QByteArray testa = FormatoSchede::Sigillato(chiavi.id, recupero).testaNuova();
+    BloccoFile esclusivo(m_fd, LOCK_EX);
+    if (::fstat(m_fd, &st) != 0)
+        fallisci("stat");
+    if (st.st_size >= FormatoSchede::DimensioneTesta)
+        return; // another copy was first
+    if (::ftruncate(m_fd, 0) != 0 || !scriviTutto(m_fd, testa.constData(), std::size_t(testa.size()), 0)
+        || ::fdatasync(m_fd) != 0)
+        fallisci("write");
+}
+
+void TArchivio::riconosci() {
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        fallisci("stat");
+    FormatoSchede formato;
+    if (FormatoSchede::Riconosci(m_fd, st.st_size, formato) == FormatoSchede::Stato::TestaDanneggiata) {
+        errno = EBADMSG;
+        fallisci("read");
+    }
+    if (m_codifica && formato.sigillato() == m_formato.sigillato() && formato.id() == m_formato.id())
+        return;
+    m_formato = formato;
+    m_codifica.reset();
+    try {
+        m_codifica = std::make_unique<CodificaSchede>(m_formato);
+    } catch (const ErroreArchivio &e) {
+        errno = e.codice();
+        fallisci("open");
+    }
 }
 
 void TArchivio::Chiudi() {
     m_blocco.clear();
     m_blocco.shrink_to_fit();
+    m_sigillati.clear();
+    m_sigillati.shrink_to_fit();
+    m_codifica.reset(); // the key goes with the last of its users
     m_lettiNelBlocco = 0;
     if (m_fd < 0)
         return;
@@ -93,7 +157,7 @@ struct stat TArchivio::stato() {
     struct stat st {};
     if (::fstat(m_fd, &st) != 0)
         fallisci("stat");
-    m_schede = int(st.st_size / DimensioneScheda);
+    m_schede = m_formato.schede(st.st_size);
     return st;
 }
 
@@ -102,23 +166,55 @@ int TArchivio::NumeroSchede() {
     return m_schede;
 }
 
+void TArchivio::leggiSlot(int indice, SlotScheda &slot) {
+    if (!leggiTutto(m_fd, slot.byte, std::size_t(m_formato.slot()), m_formato.inizio(indice)))
+        fallisci("read");
+}
+
 TScheda TArchivio::LeggiScheda(int numero) {
     richiediAperto("read");
-    TScheda scheda;
     if (numero < 1) {
         errno = EINVAL;
         fallisci("read");
     }
-    if (!leggiTutto(m_fd, &scheda, sizeof scheda, inizioDi(numero - 1)))
-        fallisci("read");
+    SlotScheda slot;
+    leggiSlot(numero - 1, slot);
     m_posizione = numero;
     m_lettiNelBlocco = 0;
+    TScheda scheda;
+    if (!m_codifica->leggi(slot.byte, numero, scheda))
+        throw SchedaDanneggiata(numero);
     return scheda;
 }
 
-void TArchivio::scrivi(int indice, const TScheda &scheda) {
+bool TArchivio::leggiSchede(int da, int quante, TScheda *schede) {
+    const std::size_t byte = std::size_t(quante) * std::size_t(m_formato.slot());
+    if (!m_formato.sigillato())
+        return leggiTutto(m_fd, schede, byte, m_formato.inizio(da));
+    m_sigillati.resize(byte);
+    if (!leggiTutto(m_fd, m_sigillati.data(), byte, m_formato.inizio(da)))
+        return false;
+    for (int i = 0; i < quante; ++i)
+        if (!m_codifica->leggi(m_sigillati.data() + std::size_t(i) * std::size_t(m_formato.slot()), da + i + 1,
+                               schede[i])) {
+            std::lock_guard<std::mutex> g(m_guardiaDanneggiate);
+            m_danneggiate.push_back(da + i + 1);
+        }
+    return true;
+}
+
+std::vector<int> TArchivio::Danneggiate() const {
+    std::lock_guard<std::mutex> g(const_cast<std::mutex &>(m_guardiaDanneggiate));
+    std::vector<int> numeri = m_danneggiate;
+    std::sort(numeri.begin(), numeri.end());
+    numeri.erase(std::unique(numeri.begin(), numeri.end()), numeri.end());
+    return numeri;
+}
+
+void TArchivio::scriviSlot(int indice, const SlotScheda &slot) {
     // Flushed before returning, so that a success reported afterwards is true.
-    if (!scriviTutto(m_fd, &scheda, sizeof scheda, inizioDi(indice)) || ::fdatasync(m_fd) != 0)
+    if (!scriviTutto(m_fd, slot.byte, std::size_t(m_formato.slot()), m_formato.inizio(indice))
+        || ::fdatasync(m_fd) != 0)
         fallisci("write");
     m_posizione = indice + 1;
     m_lettiNelBlocco = 0;
@@ -145,15 +241,21 @@ void TArchivio::ScriviScheda(int numero, const TScheda &scheda) {
     // The card as it is on disk goes to the history first, with the checksum of the card
     // that takes its place: a save never overwrites a card whose previous version could
     // not be kept, and one cut short is put right (SalvataggioInterrotto). Saving it
-    // unchanged keeps nothing.
+    // unchanged keeps nothing. A sealed card goes there as it is, sealed.
+    Storico::VersioneDaAccodare v;
+    v.numero = numero;
+    leggiSlot(numero - 1, v.vecchia);
     TScheda vecchia;
-    if (!leggiTutto(m_fd, &vecchia, sizeof vecchia, inizioDi(numero - 1)))
-        fallisci("read");
-    if (!StessoContenuto(vecchia, scheda)
-        && !Storico::Accoda(m_percorso, numero, vecchia, Storico::Somma(scheda), prima,
-                            QDateTime::currentMSecsSinceEpoch()))
-        fallisci("write");
-    scrivi(numero - 1, scheda);
+    const bool leggibile = m_codifica->leggi(v.vecchia.byte, numero, vecchia);
+    SlotScheda nuova;
+    m_codifica->scrivi(scheda, numero, nuova.byte);
+    if (!leggibile || !StessoContenuto(vecchia, scheda)) {
+        v.somma = leggibile ? m_codifica->somma(vecchia) : 0;
+        v.sommaNuova = m_codifica->somma(scheda);
+        if (!Storico::Accoda(m_percorso, m_formato, v, prima, QDateTime::currentMSecsSinceEpoch()))
+            fallisci("write");
+    }
+    scriviSlot(numero - 1, nuova);
     dopoLaScrittura();
     aggiornaIndice(prima, numero, scheda);
 }
@@ -164,11 +266,14 @@ int TArchivio::AccodaScheda(const TScheda &scheda) {
     BloccoFile esclusivo(m_fd, BloccoFile::GiaPreso{});
     const struct stat prima = stato();
     const int nuovo = m_schede;
+    SlotScheda slot;
+    m_codifica->scrivi(scheda, nuovo + 1, slot.byte);
     // Over a trailing fragment, if a damaged file has one.
-    if (!scriviTutto(m_fd, &scheda, sizeof scheda, inizioDi(nuovo)) || ::fdatasync(m_fd) != 0) {
+    const off_t dove = m_formato.inizio(nuovo);
+    if (!scriviTutto(m_fd, slot.byte, std::size_t(m_formato.slot()), dove) || ::fdatasync(m_fd) != 0) {
         // Whole cards only, still under the lock: no reader or copy may see a part of this one.
         const int motivo = errno;
-        if (::ftruncate(m_fd, inizioDi(nuovo)) == 0)
+        if (::ftruncate(m_fd, dove) == 0)
             ::fdatasync(m_fd);
         errno = motivo;
         fallisci("write");
@@ -199,7 +304,7 @@ const TScheda &TArchivio::LeggiSuccessiva(int &numero) {
             fallisci("read");
         }
         m_blocco.resize(std::size_t(SchedePerBlocco));
-        if (!leggiTutto(m_fd, m_blocco.data(), std::size_t(quante) * DimensioneScheda, inizioDi(m_posizione)))
+        if (!leggiSchede(m_posizione, quante, m_blocco.data()))
             fallisci("read");
         m_primoDelBlocco = m_posizione;
         m_lettiNelBlocco = quante;
@@ -209,34 +314,58 @@ const TScheda &TArchivio::LeggiSuccessiva(int &numero) {
     return scheda;
 }
 
+int TArchivio::PartiDellaScansione() const {
+    // Threads pay off only where reading the file costs more than starting them; a sealed
+    // file is opened on every core, since its seals cost more than the reading.
+    const unsigned massime = m_formato.sigillato() ? unsigned(PartiMassime) : 4u;
+    const int nuclei = int(std::clamp(std::thread::hardware_concurrency(), 1u, massime));
+    return m_schede - m_posizione >= 8 * SchedePerBlocco ? nuclei : 1;
+}
+
 TArchivio::Parti TArchivio::ScansioneInParti(const std::function<void(int, const TScheda &, int)> &leggi,
                                             const std::atomic<bool> *ferma) {
     richiediAperto("read");
     const int primo = m_posizione, resto = m_schede - m_posizione;
-    // Threads pay off only where reading the file costs more than starting them.
-    const int nuclei = int(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(PartiMassime)));
-    const int quante = resto >= 8 * SchedePerBlocco ? nuclei : 1;
+    const int quante = PartiDellaScansione();
     std::vector<int> errori(std::size_t(quante), 0);
+    std::vector<std::vector<int>> danneggiate{std::size_t(quante)};
     // Reads of about 280 KB: the copy the system makes stays in the core's cache, where
     // the cards are taken from right after.
     constexpr int PerLettura = 64;
+    const std::size_t slot = std::size_t(m_formato.slot());
     auto parte = [&](int k) {
         const int inizio = primo + int(qint64(resto) * k / quante),
                   fine = primo + int(qint64(resto) * (k + 1) / quante);
-        std::vector<TScheda, AreaGrande::Allocatore<TScheda>> blocco(
-            std::size_t(std::min(PerLettura, fine - inizio)));
+        const std::size_t spazio = std::size_t(std::min(PerLettura, fine - inizio));
+        std::vector<TScheda, AreaGrande::Allocatore<TScheda>> blocco(spazio);
+        std::vector<unsigned char, AreaGrande::Allocatore<unsigned char>> sigillati(
+            m_formato.sigillato() ? spazio * slot : 0);
+        std::unique_ptr<CodificaSchede> codifica;
+        if (m_formato.sigillato()) {
+            try {
+                codifica = std::make_unique<CodificaSchede>(m_formato);
+            } catch (const ErroreArchivio &e) {
+                errori[std::size_t(k)] = e.codice();
+                return;
+            }
+        }
         for (int n = inizio; n < fine; n += PerLettura) {
             const int lette = std::min(PerLettura, fine - n);
             if (ferma && *ferma) {
                 errori[std::size_t(k)] = ECANCELED;
                 return;
             }
-            if (!leggiTutto(m_fd, blocco.data(), std::size_t(lette) * DimensioneScheda, inizioDi(n))) {
+            void *dove = codifica ? static_cast<void *>(sigillati.data()) : static_cast<void *>(blocco.data());
+            if (!leggiTutto(m_fd, dove, std::size_t(lette) * slot, m_formato.inizio(n))) {
                 errori[std::size_t(k)] = errno ? errno : EIO;
                 return;
             }
-            for (int i = 0; i < lette; ++i)
+            for (int i = 0; i < lette; ++i) {
+                if (codifica && !codifica->leggi(sigillati.data() + std::size_t(i) * slot, n + i + 1,
+                                                 blocco[std::size_t(i)]))
+                    danneggiate[std::size_t(k)].push_back(n + i + 1);
                 leggi(k, blocco[std::size_t(i)], n + i + 1);
+            }
         }
     };
     std::vector<std::thread> altre;
@@ -247,6 +376,11 @@ TArchivio::Parti TArchivio::ScansioneInParti(const std::function<void(int, const
         t.join();
     m_posizione = m_schede;
     m_lettiNelBlocco = 0;
+    {
+        std::lock_guard<std::mutex> g(m_guardiaDanneggiate);
+        for (const std::vector<int> &d : danneggiate)
+            m_danneggiate.insert(m_danneggiate.end(), d.begin(), d.end());
+    }
     const auto fallita = std::find_if(errori.begin(), errori.end(), [](int e) { return e != 0; });
     if (fallita == errori.end())
         return {quante, -1, {}};
@@ -254,4 +388,3 @@ TArchivio::Parti TArchivio::ScansioneInParti(const std::function<void(int, const
     Chiudi();
     return {quante, int(fallita - errori.begin()), errore};
 }
-

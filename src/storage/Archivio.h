@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FormatoSchede.h"
 #include "IndiceSchede.h"
 #include "Scheda.h"
 
@@ -8,7 +9,9 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cerrno>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -32,8 +35,25 @@ public:
     AttesaInterrotta() : ErroreArchivio("waiting for another copy's import stopped by the user") {}
 };
 
-// The card file "Database.pro": a bare sequence of 4442-byte cards, numbered from 1.
-// One handle at a time; each operation opens, works and closes within one user action.
+// A card of an encrypted archive that does not open: a changed byte, a card moved from
+// another place. The other cards read and save as ever.
+class SchedaDanneggiata : public ErroreArchivio {
+public:
+    explicit SchedaDanneggiata(int numero)
+        : ErroreArchivio("card " + std::to_string(numero) + " is damaged", EBADMSG), m_numero(numero) {}
+    int numero() const { return m_numero; }
+
+private:
+    int m_numero;
+};
+
+// The card file "Database.pro": a bare sequence of 4442-byte cards, numbered from 1; or,
+// in an encrypted archive, the same cards each sealed in a slot of its own after a header
+// (FormatoSchede). One handle at a time; each operation opens, works and closes within one
+// user action. Every reader and writer of cards goes through here (or through the format's
+// CodificaSchede), so nothing else ever sees a sealed card's bytes. Errors of an encrypted
+// archive: ENOKEY when its key is not open (the archive is locked), EBADMSG for a damaged
+// header, SchedaDanneggiata for one card that does not open.
 class TArchivio {
 public:
     explicit TArchivio(QString percorso);
@@ -41,7 +61,8 @@ public:
     TArchivio(const TArchivio &) = delete;
     TArchivio &operator=(const TArchivio &) = delete;
 
-    // Opens for reading and writing, creating an empty file only when none exists; for
+    // Opens for reading and writing, creating an empty file only when none exists (sealed,
+    // when the archive is encrypted: its key file lies beside it); for
     // reading alone where writing is not allowed (read-only media), and then every write
     // fails. What a crash left halfway is put right first when no other copy is writing:
     // an import (ImportazioneInterrotta), a card's save (SalvataggioInterrotto).
@@ -65,23 +86,31 @@ public:
     void ScriviScheda(int numero, const TScheda &scheda);
     int AccodaScheda(const TScheda &scheda);
 
+    const FormatoSchede &Formato() const { return m_formato; }
+
     // Sequential scan: cards come in file order, read in large blocks.
     bool Fine() const;
-    // The card stays valid until the next call or Chiudi; numero is its number.
+    // The card stays valid until the next call or Chiudi; numero is its number. A sealed
+    // card that does not open comes as an empty card, and its number goes to Danneggiate.
     const TScheda &LeggiSuccessiva(int &numero);
+    // The cards that did not open in the scans since Apri, in ascending order.
+    std::vector<int> Danneggiate() const;
 
     // The rest of a scan at once, split into consecutive parts read side by side on the
     // machine's cores (a large file only): leggi(parte, scheda, numero) sees the cards of
     // each part in file order and is called from as many threads as there are parts.
     // After it the scan is at its end. On a read failure the file is closed and fallita
     // names the first part that failed: the parts before it are whole, it stops at the
-    // failure, and what came after it counts for nothing.
+    // failure, and what came after it counts for nothing. A sealed file is opened on every
+    // core (the seals cost more than the reading).
     struct Parti {
         int quante;
         int fallita; // -1 when none failed
         std::string errore;
     };
-    static constexpr int PartiMassime = 4;
+    static constexpr int PartiMassime = 16;
+    // How many parts the rest of a scan would be read in.
+    int PartiDellaScansione() const;
     // ferma, when given and set, stops every part at its next block (the scan then fails).
     Parti ScansioneInParti(const std::function<void(int parte, const TScheda &scheda, int numero)> &leggi,
                            const std::atomic<bool> *ferma = nullptr);
@@ -157,6 +186,9 @@ public:
 
         QString m_percorso;
         int m_fd = -1;
+        FormatoSchede m_formato;
+        std::unique_ptr<CodificaSchede> m_codifica;
+        std::vector<unsigned char> m_sigillati; // a block as it is written
         off_t m_dimensionePrima = 0;
         QByteArray m_frammento; // the damaged tail the cards are written over, kept to put back
         int m_primo = 1, m_scritte = 0;
@@ -173,7 +205,13 @@ private:
     void dopoLaScrittura();
     void richiediAperto(const char *operazione);
     void richiediScrivibile(const char *operazione);
-    void scrivi(int indice, const TScheda &scheda);
+    void scriviSlot(int indice, const SlotScheda &slot);
+    void leggiSlot(int indice, SlotScheda &slot);
+    // quante cards from index da on into schede, opened: false on a read failure (errno
+    // set); a card that does not open becomes empty and is noted.
+    bool leggiSchede(int da, int quante, TScheda *schede);
+    void riconosci();
+    void preparaSigillato();
     struct stat stato();
     void aggiornaIndice(const struct stat &prima, int numero, const TScheda &scheda);
     Indicizzato indiceNuovo(bool senzaBlocco);
@@ -183,9 +221,14 @@ private:
     QString m_percorso;
     int m_fd = -1;
     bool m_solaLettura = false;
+    FormatoSchede m_formato;
+    std::unique_ptr<CodificaSchede> m_codifica;
     int m_schede = 0;    // whole cards in the file, as last counted
     int m_posizione = 0; // 0-based index of the next card
     std::vector<TScheda> m_blocco;
+    std::vector<unsigned char> m_sigillati; // a sealed block as read
     int m_primoDelBlocco = 0;
     int m_lettiNelBlocco = 0;
+    std::vector<int> m_danneggiate;
+    std::mutex m_guardiaDanneggiate;
 };

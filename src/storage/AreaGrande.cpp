@@ -26,6 +26,8 @@ void *Prendi(std::size_t richiesta) {
         ::munmap(inizio, std::size_t(allineato - inizio));
     ::munmap(allineato + dimensione, std::size_t(inizio + dimensione + Allineamento - (allineato + dimensione)));
     ::madvise(allineato, dimensione, MADV_HUGEPAGE);
+    // Cards in the clear (the index, a scan's blocks) never go into a core dump.
+    ::madvise(allineato, dimensione, MADV_DONTDUMP);
     return allineato;
 }
 

@@ -5,7 +5,8 @@
 
 // Memory for large working buffers, aligned to large pages where the system gives them on
 // request: touching it costs a page fault per 2 MB, not per 4 KB (on virtual machines the
-// faults of a fresh buffer cost more than filling it).
+// faults of a fresh buffer cost more than filling it). Left out of core dumps: it holds
+// cards in the clear.
 namespace AreaGrande {
 
 void *Prendi(std::size_t dimensione); // throws std::bad_alloc

@@ -67,8 +67,8 @@ void TArchivio::AttendiCon(Attesa a) { attesa() = std::move(a); }
 
 void TArchivio::riparaSottoBlocco(const QString &percorso, int fd) {
     ImportazioneInterrotta::RiparaSottoBlocco(percorso, fd);
-    SalvataggioInterrotto::Ripara(percorso, fd);
-    segnaVerificato(percorso);
+    if (SalvataggioInterrotto::Ripara(percorso, fd) != SalvataggioInterrotto::Esito::Rimandata)
+        segnaVerificato(percorso);
 }
 
 // This copy's own write, whole and under the lock, leaves nothing to put right.
@@ -98,6 +98,8 @@ void TArchivio::prendiPerScrivere() {
         }
     }
     riparaSottoBlocco(m_percorso, m_fd);
+    // Another copy may have given the empty file of an encrypted archive its header meanwhile.
+    riconosci();
 }
 
 void TArchivio::Ripara(const QString &percorso) {

@@ -12,6 +12,7 @@ inline constexpr char Allegati[] = "Documenti_Allegati/";
 inline constexpr char Esportazione[] = "Database.xls";
 inline constexpr char Guida[] = "Guida.pdf";
 inline constexpr char Storico[] = "Storico.pro";
+inline constexpr char Chiavi[] = "Chiavi.pro"; // an encrypted archive's wrapped data key
 } // namespace NomiFile
 
 // The folder that holds the program: a full path ending in a separator. Every file of

@@ -28,7 +28,17 @@ constexpr char IntestazioneImport[] = "VARNELIO IMPORTAZIONE 2\n";
 constexpr char IntestazioneUnione[] = "VARNELIO IMPORTAZIONE 3\n";
 constexpr qint64 TestaMassima = 64 * 1024;
 constexpr qint64 NomiMassimi = qint64(256) << 20;
-constexpr int VoceVecchia = 4 + DimensioneScheda; // the card's number, then the card as it was
+// An overwritten card as the record keeps it: its number, then its bytes as they were.
+int voceVecchia(const FormatoSchede &formato) { return 4 + formato.slot(); }
+
+// The card file's format, as its header says (plain when it says nothing).
+FormatoSchede formatoDi(int fd) {
+    struct stat st {};
+    FormatoSchede formato;
+    if (::fstat(fd, &st) == 0)
+        FormatoSchede::Riconosci(fd, st.st_size, formato);
+    return formato;
+}
 
 struct Registro {
     quint64 dispositivo = 0, inode = 0;
@@ -120,10 +130,10 @@ bool leggiNomi(const QByteArray &dati, std::vector<QByteArray> &nomi) {
 
 // The record as Registra writes it (or as the first format did); anything else is not one
 // of ours.
-bool leggi(const FileRegistro &file, Registro &r) {
+bool leggi(const FileRegistro &file, const FormatoSchede &formato, Registro &r) {
     if (file.fd() < 0)
         return false;
-    QByteArray dati(qsizetype(std::min(file.dimensione(), TestaMassima + DimensioneScheda)), '\0');
+    QByteArray dati(qsizetype(std::min(file.dimensione(), TestaMassima + formato.slot())), '\0');
     if (!IOFile::leggiTutto(file.fd(), dati.data(), std::size_t(dati.size()), 0))
         return false;
     const bool prima = dati.startsWith(IntestazionePrima);
@@ -137,12 +147,12 @@ bool leggi(const FileRegistro &file, Registro &r) {
     const qsizetype inizio = qsizetype(sizeof IntestazioneImport) - 1;
     if (!campi(dati.mid(inizio, fineTesta - inizio + 1), r, frammento, byteNomi))
         return false;
-    if (r.dimensione < 0 || frammento < 0 || frammento >= DimensioneScheda || frammento > r.dimensione
-        || (!prima && r.somma < 0) || r.sovrascritte > r.dimensione / DimensioneScheda || byteNomi > NomiMassimi)
+    if (r.dimensione < 0 || frammento < 0 || frammento >= formato.slot() || frammento > r.dimensione
+        || (!prima && r.somma < 0) || r.sovrascritte > formato.schede(r.dimensione) || byteNomi > NomiMassimi)
         return false;
     r.frammento = dati.mid(fineTesta + 2, qsizetype(frammento));
     r.inizioVecchie = fineTesta + 2 + frammento;
-    const qint64 inizioNomi = r.inizioVecchie + r.sovrascritte * VoceVecchia;
+    const qint64 inizioNomi = r.inizioVecchie + r.sovrascritte * voceVecchia(formato);
     if (r.frammento.size() != frammento || file.dimensione() != inizioNomi + byteNomi)
         return false;
     QByteArray nomi(qsizetype(byteNomi), '\0');
@@ -152,17 +162,18 @@ bool leggi(const FileRegistro &file, Registro &r) {
 }
 
 // Each overwritten card as it was, in blocks: fai(numero, vecchia) false stops.
-bool perOgniVecchia(const FileRegistro &file, const Registro &r,
+bool perOgniVecchia(const FileRegistro &file, const Registro &r, const FormatoSchede &formato,
                     const std::function<bool(int numero, const char *vecchia)> &fai) {
     constexpr qint64 PerBlocco = IOFile::SchedePerBlocco;
-    std::vector<char> blocco(std::size_t(PerBlocco * VoceVecchia));
+    const qint64 voce = voceVecchia(formato);
+    std::vector<char> blocco(std::size_t(PerBlocco * voce));
     for (qint64 da = 0; da < r.sovrascritte; da += PerBlocco) {
         const qint64 quante = std::min(PerBlocco, r.sovrascritte - da);
-        if (!IOFile::leggiTutto(file.fd(), blocco.data(), std::size_t(quante * VoceVecchia),
-                                off_t(r.inizioVecchie + da * VoceVecchia)))
+        if (!IOFile::leggiTutto(file.fd(), blocco.data(), std::size_t(quante * voce),
+                                off_t(r.inizioVecchie + da * voce)))
             return false;
         for (qint64 k = 0; k < quante; ++k) {
-            const char *voce = blocco.data() + k * VoceVecchia;
+            const char *voce = blocco.data() + k * voceVecchia(formato);
             const int numero = int(Storico::Formato::Leggi32(reinterpret_cast<const unsigned char *>(voce)));
             if (!fai(numero, voce + 4))
                 return false;
@@ -171,9 +182,10 @@ bool perOgniVecchia(const FileRegistro &file, const Registro &r,
     return true;
 }
 
-// The CRC-32 of the last whole card before a place in the card file (0 when there is none).
-bool sommaPrima(int fd, off_t interi, qint64 &somma) {
-    const off_t da = interi >= DimensioneScheda ? interi - DimensioneScheda : 0;
+// The CRC-32 of the last whole card before a place in the card file, as its bytes are (0
+// when there is none).
+bool sommaPrima(int fd, const FormatoSchede &formato, off_t interi, qint64 &somma) {
+    const off_t da = std::min(interi, std::max<off_t>(formato.testa(), interi - formato.slot()));
     QByteArray scheda(qsizetype(interi - da), '\0');
     if (!scheda.isEmpty() && !IOFile::leggiTutto(fd, scheda.data(), std::size_t(scheda.size()), da))
         return false;
@@ -185,11 +197,12 @@ bool sommaPrima(int fd, off_t interi, qint64 &somma) {
 bool nomeSemplice(const QByteArray &n) { return !n.isEmpty() && !n.contains('/') && n != "." && n != ".."; }
 
 // Everything the record says undone and flushed; then the record goes.
-bool annulla(const QString &archivio, int fd, const FileRegistro &file, const Registro &r) {
+bool annulla(const QString &archivio, int fd, const FileRegistro &file, const Registro &r,
+             const FormatoSchede &formato) {
     const off_t interi = off_t(r.dimensione - r.frammento.size());
-    const bool rimesse = perOgniVecchia(file, r, [&](int numero, const char *vecchia) {
-        return numero < 1 || IOFile::inizioDi(numero) > interi
-               || IOFile::scriviTutto(fd, vecchia, DimensioneScheda, IOFile::inizioDi(numero - 1));
+    const bool rimesse = perOgniVecchia(file, r, formato, [&](int numero, const char *vecchia) {
+        return numero < 1 || formato.inizio(numero) > interi
+               || IOFile::scriviTutto(fd, vecchia, std::size_t(formato.slot()), formato.inizio(numero - 1));
     });
     if (!rimesse || ::ftruncate(fd, interi) != 0
         || !IOFile::scriviTutto(fd, r.frammento.constData(), std::size_t(r.frammento.size()), interi)
@@ -225,7 +238,8 @@ bool Registra(const QString &archivio, int fd, off_t dimensione, const QByteArra
               std::size_t sovrascritte, const Storico::Generatore &vecchia, const std::vector<QByteArray> &allegati) {
     struct stat st {};
     qint64 somma = 0;
-    if (::fstat(fd, &st) != 0 || !sommaPrima(fd, dimensione - frammento.size(), somma))
+    const FormatoSchede formato = formatoDi(fd);
+    if (::fstat(fd, &st) != 0 || !sommaPrima(fd, formato, dimensione - frammento.size(), somma))
         return false;
     const bool unione = sovrascritte > 0 || !allegati.empty();
     QByteArray nomi;
@@ -255,7 +269,7 @@ bool Registra(const QString &archivio, int fd, off_t dimensione, const QByteArra
         scritto = vecchia(k, v);
         Storico::Formato::Metti32(numero, quint32(v.numero));
         scritto = scritto && registro.scrivi(reinterpret_cast<const char *>(numero), sizeof numero)
-                  && registro.scrivi(reinterpret_cast<const char *>(&v.vecchia), DimensioneScheda);
+                  && registro.scrivi(reinterpret_cast<const char *>(v.vecchia.byte), formato.slot());
     }
     if (!scritto || !registro.scrivi(nomi) || !registro.conferma()) {
         if (errno == 0)
@@ -289,16 +303,18 @@ bool Presente(const QString &archivio) {
 
 bool Annulla(const QString &archivio, int fd) {
     const FileRegistro file(archivio);
+    const FormatoSchede formato = formatoDi(fd);
     Registro r;
-    return leggi(file, r) && annulla(archivio, fd, file, r);
+    return leggi(file, formato, r) && annulla(archivio, fd, file, r, formato);
 }
 
 bool RiparaSottoBlocco(const QString &archivio, int fd) {
     if (!Presente(archivio))
         return false;
     const FileRegistro file(archivio);
+    const FormatoSchede formato = formatoDi(fd);
     Registro r;
-    if (!leggi(file, r)) {
+    if (!leggi(file, formato, r)) {
         Rimuovi(archivio); // whole or absent when it is ours: this one is not
         return false;
     }
@@ -313,12 +329,12 @@ bool RiparaSottoBlocco(const QString &archivio, int fd) {
     }
     const off_t interi = off_t(r.dimensione - r.frammento.size());
     qint64 somma = -1;
-    if (r.somma >= 0 && st.st_size >= interi && !sommaPrima(fd, interi, somma))
+    if (r.somma >= 0 && st.st_size >= interi && !sommaPrima(fd, formato, interi, somma))
         return false; // the record stays: the next writer or opening tries again
     // A merge may have overwritten that last card itself: it goes back with the others.
-    const int ultima = int(interi / DimensioneScheda);
+    const int ultima = formato.schede(interi);
     bool ultimaSovrascritta = false;
-    if (r.unione && somma != r.somma && !perOgniVecchia(file, r, [&](int numero, const char *) {
+    if (r.unione && somma != r.somma && !perOgniVecchia(file, r, formato, [&](int numero, const char *) {
             ultimaSovrascritta = ultimaSovrascritta || numero == ultima;
             return true;
         }))
@@ -332,7 +348,7 @@ bool RiparaSottoBlocco(const QString &archivio, int fd) {
         avvisa(r.unione ? Esito::UnioneIgnorata : Esito::Ignorata);
         return false;
     }
-    if (!annulla(archivio, fd, file, r))
+    if (!annulla(archivio, fd, file, r, formato))
         return false;
     avvisa(r.unione ? Esito::UnioneAnnullata : Esito::Annullata);
     return true;

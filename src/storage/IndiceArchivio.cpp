@@ -54,7 +54,6 @@ TArchivio::Indicizzato TArchivio::indiceNuovo(bool senzaBlocco) {
     // makes it differ at the next use.
     BloccoFile condiviso(m_fd, senzaBlocco ? LOCK_UN : LOCK_SH);
     const struct stat st = stato(), storico = Storico::Stato(m_percorso);
-    m_schede = int(st.st_size / DimensioneScheda);
     // An import under way may still be undone: what is read now is not kept.
     const bool daTenere = !ImportazioneInterrotta::Presente(m_percorso);
     RegistroIndice::Progresso &progresso = RegistroIndice::InCorso();
@@ -67,6 +66,7 @@ TArchivio::Indicizzato TArchivio::indiceNuovo(bool senzaBlocco) {
             return {std::move(indice), "read " + QFile::encodeName(m_percorso).toStdString() + ": " +
                                            std::strerror(errno)};
         }
+        indice->segnaDanneggiate(Danneggiate());
         RegistroIndice::Conserva(indice, m_percorso, st, storico);
         return {std::move(indice), {}};
     }
@@ -75,7 +75,7 @@ TArchivio::Indicizzato TArchivio::indiceNuovo(bool senzaBlocco) {
     // Each part has room for every card from the start (room not yet touched costs
     // nothing), so that its places never grow by copying and the first one takes the
     // others' without growing either.
-    std::vector<IndiceSchede> parti(PartiMassime);
+    std::vector<IndiceSchede> parti(static_cast<std::size_t>(PartiDellaScansione()));
     for (IndiceSchede &parte : parti)
         parte.riserva(m_schede);
     const Parti esito = ScansioneInParti(
@@ -88,6 +88,7 @@ TArchivio::Indicizzato TArchivio::indiceNuovo(bool senzaBlocco) {
     indice = std::make_shared<IndiceSchede>(std::move(parti[0]));
     for (int p = 1; p < tenute; ++p)
         indice->accoda(std::move(parti[std::size_t(p)]));
+    indice->segnaDanneggiate(Danneggiate());
     if (esito.fallita >= 0) {
         RegistroIndice::Dimentica();
         return {std::move(indice), esito.errore};
@@ -102,8 +103,7 @@ bool TArchivio::ultimaUguale(const IndiceSchede &indice) {
     if (indice.schede() == 0)
         return true;
     TScheda ultima;
-    return leggiTutto(m_fd, &ultima, sizeof ultima, inizioDi(indice.schede() - 1)) &&
-           indice.comeScheda(indice.schede() - 1, ultima);
+    return leggiSchede(indice.schede() - 1, 1, &ultima) && indice.comeScheda(indice.schede() - 1, ultima);
 }
 
 // Reads the cards after the ones the index has, up to the count taken with the identity.
@@ -111,7 +111,7 @@ bool TArchivio::aggiungiNuove(IndiceSchede &indice) {
     std::vector<TScheda> blocco(static_cast<std::size_t>(std::min(SchedePerBlocco, m_schede - indice.schede())));
     for (int n = indice.schede(); n < m_schede; n += SchedePerBlocco) {
         const int lette = std::min(SchedePerBlocco, m_schede - n);
-        if (!leggiTutto(m_fd, blocco.data(), std::size_t(lette) * DimensioneScheda, inizioDi(n)))
+        if (!leggiSchede(n, lette, blocco.data()))
             return false;
         for (int i = 0; i < lette; ++i)
             indice.aggiungi(blocco[std::size_t(i)]);

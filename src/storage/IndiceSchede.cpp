@@ -1,5 +1,6 @@
 #include "IndiceSchede.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <sys/stat.h>
@@ -47,6 +48,13 @@ void IndiceSchede::sostituisci(int numero, const TScheda &scheda) {
     aggiungi(scheda);
     m_inizi[std::size_t(numero - 1)] = m_inizi.back();
     m_inizi.pop_back();
+    m_danneggiate.erase(std::remove(m_danneggiate.begin(), m_danneggiate.end(), numero), m_danneggiate.end());
+}
+
+void IndiceSchede::segnaDanneggiate(const std::vector<int> &numeri) {
+    m_danneggiate.insert(m_danneggiate.end(), numeri.begin(), numeri.end());
+    std::sort(m_danneggiate.begin(), m_danneggiate.end());
+    m_danneggiate.erase(std::unique(m_danneggiate.begin(), m_danneggiate.end()), m_danneggiate.end());
 }
 
 void IndiceSchede::riserva(std::size_t schede) {
@@ -82,6 +90,7 @@ IndiceSchede IndiceSchede::estensione() const {
     IndiceSchede nuovo;
     nuovo.m_blocchi = m_blocchi;
     nuovo.m_inizi = m_inizi;
+    nuovo.m_danneggiate = m_danneggiate;
     return nuovo;
 }
 

@@ -57,6 +57,11 @@ public:
     // Whether card number indice + 1 is indexed as this card would be.
     bool comeScheda(int indice, const TScheda &scheda) const;
 
+    // The sealed cards that did not open when they were read (indexed as empty cards), by
+    // number, ascending; a card written since is whole again.
+    const std::vector<int> &danneggiate() const { return m_danneggiate; }
+    void segnaDanneggiate(const std::vector<int> &numeri);
+
     // Bytes held, for the benchmark's account of memory.
     std::size_t memoria() const;
 
@@ -92,6 +97,7 @@ private:
     }
 
     std::vector<std::shared_ptr<Blocco>> m_blocchi;
+    std::vector<int> m_danneggiate;
     std::vector<std::uint64_t, AreaGrande::Allocatore<std::uint64_t>> m_inizi; // per card: the flag, 13 lengths, then the fields' bytes
 };
 

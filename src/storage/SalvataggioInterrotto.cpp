@@ -1,5 +1,6 @@
 #include "SalvataggioInterrotto.h"
 
+#include "Archivio.h"
 #include "IOFile.h"
 #include "IndiceSchede.h"
 #include "Storico.h"
@@ -10,25 +11,33 @@
 
 namespace SalvataggioInterrotto {
 
-bool Ripara(const QString &archivio, int fd) {
+Esito Ripara(const QString &archivio, int fd) {
     const std::optional<Storico::UltimaVersione> ultima = Storico::Ultima(archivio);
     struct stat st {};
+    FormatoSchede formato;
     // Only the card file the save was made to: one put in place since (a restore, a copy
     // by hand) has cards of its own.
     if (!ultima || ultima->sommaNuova == 0 || ::fstat(fd, &st) != 0 || quint64(st.st_dev) != ultima->dispositivo
         || quint64(st.st_ino) != ultima->inode || ultima->numero < 1
-        || st.st_size < IOFile::inizioDi(ultima->numero))
-        return false;
+        || FormatoSchede::Riconosci(fd, st.st_size, formato) != (ultima->sigillata ? FormatoSchede::Stato::Sigillato
+                                                                                 : FormatoSchede::Stato::Chiaro)
+        || st.st_size < formato.inizio(ultima->numero))
+        return Esito::Niente;
+    if (formato.sigillato() && !formato.chiave())
+        return Esito::Rimandata;
+    const std::size_t slot = std::size_t(formato.slot());
+    const off_t dove = formato.inizio(ultima->numero - 1);
+    SlotScheda letta;
+    if (!IOFile::leggiTutto(fd, letta.byte, slot, dove) || std::memcmp(letta.byte, ultima->vecchia.byte, slot) == 0)
+        return Esito::Niente;
+    CodificaSchede codifica(formato);
     TScheda scheda;
-    if (!IOFile::leggiTutto(fd, &scheda, sizeof scheda, IOFile::inizioDi(ultima->numero - 1)))
-        return false;
-    if (Storico::Somma(scheda) == ultima->sommaNuova || std::memcmp(&scheda, &ultima->vecchia, sizeof scheda) == 0)
-        return false;
-    if (!IOFile::scriviTutto(fd, &ultima->vecchia, sizeof ultima->vecchia, IOFile::inizioDi(ultima->numero - 1))
-        || ::fdatasync(fd) != 0)
-        return false; // the next writer tries again
+    if (codifica.leggi(letta.byte, ultima->numero, scheda) && codifica.somma(scheda) == ultima->sommaNuova)
+        return Esito::Niente;
+    if (!IOFile::scriviTutto(fd, ultima->vecchia.byte, slot, dove) || ::fdatasync(fd) != 0)
+        return Esito::Niente; // the next writer tries again
     RegistroIndice::Dimentica();
-    return true;
+    return Esito::Rimessa;
 }
 
 } // namespace SalvataggioInterrotto

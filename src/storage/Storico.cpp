@@ -1,6 +1,7 @@
 #include "Storico.h"
 
 #include "AreaGrande.h"
+#include "Archivio.h"
 #include "CartellaProgramma.h"
 #include "FileAtomico.h"
 #include "IOFile.h"
@@ -44,11 +45,21 @@ bool Riconosci(int fd, off_t dimensione, Disposizione &d) {
     }
     if (std::memcmp(testa, Firma, std::min<std::size_t>(letti, sizeof Firma)) != 0)
         return false;
-    if (letti < std::size_t(DimensioneTesta))
-        return true; // a header cut by a crash: nothing was ever kept after it
-    if (Leggi32(testa + TestaSomma) != Crc(testa, TestaSomma) || Leggi32(testa + TestaVersione) != VersioneFormato
-        || Leggi32(testa + TestaScheda) != quint32(DimensioneScheda))
+    if (letti < std::size_t(DimensioneTesta)) {
+        d.incompleta = true; // a header cut by a crash: nothing was ever kept after it
+        return true;
+    }
+    const quint32 versione = Leggi32(testa + TestaVersione), scheda = Leggi32(testa + TestaScheda);
+    if (Leggi32(testa + TestaSomma) != Crc(testa, TestaSomma))
         return false;
+    if (versione == VersioneSigillata && scheda == quint32(Sigillo::DimensioneSlot)) {
+        d.sigillato = true;
+        d.scheda = Sigillo::DimensioneSlot;
+        d.voce = VoceScheda + d.scheda;
+        d.chiave = QByteArray(reinterpret_cast<const char *>(testa + TestaChiave), Sigillo::ByteId);
+    } else if (versione != VersioneFormato || scheda != quint32(DimensioneScheda)) {
+        return false;
+    }
     d.identita = QByteArray(reinterpret_cast<const char *>(testa + TestaIdentita), IdentitaArchivio::Byte);
     return true;
 }
@@ -77,12 +88,27 @@ bool LeggiTesta(const Disposizione &d, const unsigned char *voce, Lettura &l) {
     return true;
 }
 
-bool LeggiScheda(const Disposizione &d, const unsigned char *voce, const Lettura &l, TScheda &scheda) {
+bool LeggiScheda(const Disposizione &d, const unsigned char *voce, const Lettura &l, TScheda &scheda,
+                 CodificaSchede *codifica) {
     const unsigned char *dati = voce + (d.prima ? 16 : VoceScheda);
+    if (d.sigillato)
+        return codifica && codifica->leggi(dati, l.numero, scheda) && codifica->somma(scheda) == l.somma;
     if (!d.prima && Crc(dati, DimensioneScheda) != l.somma)
         return false;
     std::memcpy(&scheda, dati, DimensioneScheda);
     return true;
+}
+
+Codifica CodificaPer(const Disposizione &d) {
+    Codifica c;
+    if (!d.sigillato)
+        return c;
+    try {
+        c.codifica = std::make_unique<CodificaSchede>(d.formato());
+    } catch (const std::exception &) {
+        c.senzaChiave = true;
+    }
+    return c;
 }
 
 int ApriPerLeggere(const QString &archivio) {
@@ -103,28 +129,31 @@ using namespace Formato;
 
 using IOFile::Descrittore;
 
-QByteArray testaDelFile(const QByteArray &identita) {
+QByteArray testaDelFile(const QByteArray &identita, const FormatoSchede &formato) {
     QByteArray testa(DimensioneTesta, '\0');
     auto *p = reinterpret_cast<unsigned char *>(testa.data());
     std::memcpy(p, Firma, sizeof Firma);
-    Metti32(p + TestaVersione, VersioneFormato);
-    Metti32(p + TestaScheda, DimensioneScheda);
+    Metti32(p + TestaVersione, formato.sigillato() ? VersioneSigillata : VersioneFormato);
+    Metti32(p + TestaScheda, quint32(formato.slot()));
     if (identita.size() == IdentitaArchivio::Byte)
         std::memcpy(p + TestaIdentita, identita.constData(), IdentitaArchivio::Byte);
+    if (formato.sigillato())
+        std::memcpy(p + TestaChiave, formato.id().constData(), Sigillo::ByteId);
     Metti32(p + TestaSomma, Crc(p, TestaSomma));
     return testa;
 }
 
+// A plain card's own CRC-32 is its checksum; a sealed one's, keyed, is given.
 void componiVoce(unsigned char *voce, Tipo tipo, int numero, qint64 ms, quint32 sommaNuova, quint64 dispositivo,
-                 quint64 inode, const TScheda &scheda) {
+                 quint64 inode, const VersioneDaAccodare &v, int byteScheda, bool sigillata) {
     std::memcpy(voce, FirmaVoce, 4);
     voce[VoceTipo] = static_cast<unsigned char>(tipo);
     voce[VoceTipo + 1] = voce[VoceTipo + 2] = voce[VoceTipo + 3] = 0;
     Metti32(voce + VoceNumero, quint32(numero));
     Metti64(voce + VoceQuando, quint64(ms));
     Metti32(voce + VoceSommaNuova, sommaNuova);
-    std::memcpy(voce + VoceScheda, &scheda, DimensioneScheda);
-    Metti32(voce + VoceSomma, Crc(voce + VoceScheda, DimensioneScheda));
+    std::memcpy(voce + VoceScheda, v.vecchia.byte, std::size_t(byteScheda));
+    Metti32(voce + VoceSomma, sigillata ? v.somma : Crc(voce + VoceScheda, std::size_t(byteScheda)));
     Metti64(voce + VoceDispositivo, dispositivo);
     Metti64(voce + VoceInode, inode);
     Metti32(voce + VoceSommaTesta, Crc(voce, VoceSommaTesta));
@@ -154,7 +183,7 @@ bool mettiDaParte(const QString &archivio) {
 // version and is left out); the file is replaced whole or not at all.
 bool convertiPrima(const QString &archivio, int fd, off_t dimensione, const QByteArray &identita) {
     FileAtomico nuovo(Percorso(archivio));
-    if (!nuovo.apri() || !nuovo.scrivi(testaDelFile(identita)))
+    if (!nuovo.apri() || !nuovo.scrivi(testaDelFile(identita, FormatoSchede())))
         return false;
     Disposizione prima;
     prima.prima = true;
@@ -168,13 +197,14 @@ bool convertiPrima(const QString &archivio, int fd, off_t dimensione, const QByt
         if (!IOFile::leggiTutto(fd, blocco.data(), std::size_t(quante) * DimensionePrima, prima.inizio(da)))
             return false;
         std::size_t scritti = 0;
-        for (int v = 0; v < quante; ++v) {
-            const unsigned char *voce = blocco.data() + std::size_t(v) * DimensionePrima;
+        for (int k = 0; k < quante; ++k) {
+            const unsigned char *voce = blocco.data() + std::size_t(k) * DimensionePrima;
             Lettura l;
-            TScheda scheda;
-            if (!LeggiTesta(prima, voce, l) || !LeggiScheda(prima, voce, l, scheda))
+            VersioneDaAccodare v;
+            TScheda &scheda = *reinterpret_cast<TScheda *>(v.vecchia.byte);
+            if (!LeggiTesta(prima, voce, l) || !LeggiScheda(prima, voce, l, scheda, nullptr))
                 continue;
-            componiVoce(uscita.data() + scritti, Tipo::Versione, l.numero, l.ms, 0, 0, 0, scheda);
+            componiVoce(uscita.data() + scritti, Tipo::Versione, l.numero, l.ms, 0, 0, 0, v, DimensioneScheda, false);
             scritti += VoceScheda + DimensioneScheda;
         }
         if (!nuovo.scrivi(reinterpret_cast<const char *>(uscita.data()), qint64(scritti)))
@@ -186,8 +216,8 @@ bool convertiPrima(const QString &archivio, int fd, off_t dimensione, const QByt
 // Opens the history for an append: a regular file of the current format that belongs to
 // this archive (identita, when it has one), made, converted or put aside first as needed.
 // The file's layout and size come back in d and dimensione.
-int apriPerAccodare(const QString &archivio, const QByteArray &identita, Disposizione &d, off_t &dimensione,
-                    bool &nuovo) {
+int apriPerAccodare(const QString &archivio, const QByteArray &identita, const FormatoSchede &formato,
+                    Disposizione &d, off_t &dimensione, bool &nuovo) {
     const QByteArray nome = QFile::encodeName(Percorso(archivio));
     for (int tentativo = 0; tentativo < 4; ++tentativo) {
         nuovo = false;
@@ -213,7 +243,12 @@ int apriPerAccodare(const QString &archivio, const QByteArray &identita, Disposi
         const bool nostro = file.fd() >= 0 && S_ISREG(st.st_mode) && Riconosci(file.fd(), st.st_size, d);
         const QByteArray zero(IdentitaArchivio::Byte, '\0');
         const bool altroArchivio = nostro && !d.prima && d.identita != zero && !identita.isEmpty() && d.identita != identita;
-        if (!nostro || altroArchivio) {
+        // The first format and a history of the other format, or of another key, are no
+        // history of this card file.
+        const bool altroFormato = nostro && !d.incompleta && st.st_size > 0
+                                  && ((d.prima && formato.sigillato()) || d.sigillato != formato.sigillato()
+                                      || (d.sigillato && d.chiave != formato.id()));
+        if (!nostro || altroArchivio || altroFormato) {
             if (!mettiDaParte(archivio)) // still under the lock of what goes aside
                 return -1;
             continue;
@@ -242,23 +277,24 @@ namespace {
 
 // Appends quante entries, made one by one by voce into blocks, then flushed once, under
 // the history's lock; the file cut back to whole entries when they cannot all be written.
-bool accodaVoci(const QString &archivio, Tipo tipo, std::size_t quante, const Generatore &voce, quint64 dispositivo,
-                quint64 inode, qint64 ms) {
+bool accodaVoci(const QString &archivio, const FormatoSchede &formato, Tipo tipo, std::size_t quante,
+                const Generatore &voce, quint64 dispositivo, quint64 inode, qint64 ms) {
     const QByteArray identita = IdentitaArchivio::Assicura(QFileInfo(archivio).absolutePath());
     Disposizione d;
     off_t dimensione = 0;
     bool nuovo = false;
-    Descrittore file(apriPerAccodare(archivio, identita, d, dimensione, nuovo));
+    Descrittore file(apriPerAccodare(archivio, identita, formato, d, dimensione, nuovo));
     if (file.fd() < 0)
         return false;
     // A header never finished, or a tail cut by a crash or a full disk, goes first:
     // entries stay whole and in place.
     const bool senzaTesta = dimensione < DimensioneTesta;
+    const std::size_t Voce = std::size_t(VoceScheda + formato.slot());
     const off_t interi = senzaTesta ? 0 : d.inizio(d.voci(dimensione));
     if (dimensione != interi && ::ftruncate(file.fd(), interi) != 0)
         return false;
-    const QByteArray testa = senzaTesta ? testaDelFile(identita) : QByteArray();
-    constexpr std::size_t VociPerBlocco = IOFile::SchedePerBlocco, Voce = VoceScheda + DimensioneScheda;
+    const QByteArray testa = senzaTesta ? testaDelFile(identita, formato) : QByteArray();
+    constexpr std::size_t VociPerBlocco = IOFile::SchedePerBlocco;
     std::vector<char, AreaGrande::Allocatore<char>> blocco(std::size_t(testa.size())
                                                            + std::min(quante, VociPerBlocco) * Voce);
     std::memcpy(blocco.data(), testa.constData(), std::size_t(testa.size()));
@@ -272,7 +308,7 @@ bool accodaVoci(const QString &archivio, Tipo tipo, std::size_t quante, const Ge
             break;
         }
         componiVoce(reinterpret_cast<unsigned char *>(blocco.data() + inBlocco), tipo, v.numero, ms, v.sommaNuova,
-                    dispositivo, inode, v.vecchia);
+                    dispositivo, inode, v, formato.slot(), formato.sigillato());
         inBlocco += Voce;
         if (inBlocco + Voce > blocco.size() || k + 1 == quante) {
             scritto = IOFile::scriviTutto(file.fd(), blocco.data(), inBlocco, dove);
@@ -294,29 +330,45 @@ bool accodaVoci(const QString &archivio, Tipo tipo, std::size_t quante, const Ge
 
 } // namespace
 
-bool Accoda(const QString &archivio, int numero, const TScheda &vecchia, quint32 sommaNuova, const struct stat &carte,
-            qint64 msDal1970) {
+bool Accoda(const QString &archivio, const FormatoSchede &formato, const VersioneDaAccodare &versione,
+            const struct stat &carte, qint64 msDal1970) {
     return accodaVoci(
-        archivio, Tipo::Versione, 1,
+        archivio, formato, Tipo::Versione, 1,
         [&](std::size_t, VersioneDaAccodare &v) {
-            v = {numero, sommaNuova, vecchia};
+            v = versione;
             return true;
         },
         quint64(carte.st_dev), quint64(carte.st_ino), msDal1970);
 }
 
-bool AccodaVersioni(const QString &archivio, std::size_t quante, const Generatore &versione, const struct stat &carte,
-                    qint64 msDal1970) {
+bool AccodaVersioni(const QString &archivio, const FormatoSchede &formato, std::size_t quante,
+                    const Generatore &versione, const struct stat &carte, qint64 msDal1970) {
     return quante == 0
-           || accodaVoci(archivio, Tipo::Versione, quante, versione, quint64(carte.st_dev), quint64(carte.st_ino),
-                         msDal1970);
+           || accodaVoci(archivio, formato, Tipo::Versione, quante, versione, quint64(carte.st_dev),
+                         quint64(carte.st_ino), msDal1970);
 }
 
 bool AccodaBozza(const QString &archivio, int numero, const TScheda &bozza, qint64 msDal1970) {
+    // Sealed as the card file's cards are.
+    FormatoSchede formato;
+    if (FormatoSchede::DelFile(archivio, formato) == FormatoSchede::Stato::TestaDanneggiata) {
+        errno = EBADMSG;
+        return false;
+    }
+    VersioneDaAccodare v;
+    try {
+        CodificaSchede codifica(formato);
+        v.numero = numero;
+        v.somma = codifica.somma(bozza);
+        codifica.scrivi(bozza, numero, v.vecchia.byte);
+    } catch (const ErroreArchivio &e) {
+        errno = e.codice();
+        return false;
+    }
     return accodaVoci(
-        archivio, Tipo::Bozza, 1,
-        [&](std::size_t, VersioneDaAccodare &v) {
-            v = {numero, 0, bozza};
+        archivio, formato, Tipo::Bozza, 1,
+        [&](std::size_t, VersioneDaAccodare &x) {
+            x = v;
             return true;
         },
         0, 0, msDal1970);

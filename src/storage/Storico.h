@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FormatoSchede.h"
 #include "Scheda.h"
 
 #include <QDateTime>
@@ -25,36 +26,44 @@
 // card file's device and inode at the save, a CRC-32 of those 44 bytes; then the card.
 // All numbers little endian. A damaged tail (a crash, a full disk) is cut back by the next
 // append; a damaged entry is left out on reading. The first format (entries of 4,466 bytes
-// without a header) is still read, and turned into this one at the first append.
+// without a header) is still read, and turned into this one at the first append. The
+// history of an encrypted archive holds its cards sealed as the card file does (a version
+// exactly as it was in the card file), its header says so and names the key, and its
+// checksums are keyed (Sigillo::Somma), so that they tell nothing without the key.
 namespace Storico {
 
 enum class Tipo : unsigned char { Versione = 1, Bozza = 2 };
 
 QString Percorso(const QString &archivio);
 
+// A card as it was before an overwrite: its bytes as the card file (of format formato)
+// held them, the history's checksum of it (CodificaSchede::somma; 0 for a sealed card
+// that did not open) and of the card about to be written in its place.
+struct VersioneDaAccodare {
+    int numero = 0;
+    quint32 sommaNuova = 0;
+    quint32 somma = 0;
+    SlotScheda vecchia{};
+};
+
 // Appends the card as it was before an overwrite (the caller holds the card file's
-// exclusive lock), flushed; sommaNuova is the CRC-32 of the card about to be written, and
-// carte the card file's stat. False, with errno set, when it could not be kept whole (the
-// file is then cut back to whole entries). A history file of another archive, or anything
-// else that is no history, is first put aside under another name, never lost.
-bool Accoda(const QString &archivio, int numero, const TScheda &vecchia, quint32 sommaNuova,
+// exclusive lock), flushed; carte is the card file's stat. False, with errno set, when it
+// could not be kept whole (the file is then cut back to whole entries). A history file of
+// another archive, or of the other format, or anything else that is no history, is first
+// put aside under another name, never lost.
+bool Accoda(const QString &archivio, const FormatoSchede &formato, const VersioneDaAccodare &versione,
             const struct stat &carte, qint64 msDal1970);
 
 // Many versions at once, as Accoda keeps one, flushed once: a merge's overwrites. They
 // are asked for one by one (k from 0), and kept in memory a block at a time; a false
 // from versione stops, and none is kept.
-struct VersioneDaAccodare {
-    int numero = 0;
-    quint32 sommaNuova = 0;
-    TScheda vecchia{};
-};
 using Generatore = std::function<bool(std::size_t k, VersioneDaAccodare &v)>;
-bool AccodaVersioni(const QString &archivio, std::size_t quante, const Generatore &versione, const struct stat &carte,
-                    qint64 msDal1970);
+bool AccodaVersioni(const QString &archivio, const FormatoSchede &formato, std::size_t quante,
+                    const Generatore &versione, const struct stat &carte, qint64 msDal1970);
 
 // Keeps a draft: what the user typed in the card window and left unsaved (card numero, 0
-// for a new card), flushed. Takes only the history's own lock, never the card file's, so
-// that another copy's long import never holds it up.
+// for a new card), flushed; sealed when the card file is. Takes only the history's own
+// lock, never the card file's, so that another copy's long import never holds it up.
 bool AccodaBozza(const QString &archivio, int numero, const TScheda &bozza, qint64 msDal1970);
 
 // One entry as listed; its card is read only when it is shown.
@@ -64,7 +73,8 @@ struct Voce {
     int numero = 0;
     qint64 ms = 0;          // when it was written (the card replaced, the draft kept), ms since 1970
     qint64 msSalvata = -1;  // versions: when the card it holds had been saved; -1 when unknown
-    quint32 somma = 0;      // CRC-32 of its card
+    quint32 somma = 0;      // the history's checksum of its card (keyed, in an encrypted archive)
+    quint32 sommaChiara = 0; // CRC-32 of its card, whatever the format (filled for TutteLeVersioni)
     QDateTime quando() const { return QDateTime::fromMSecsSinceEpoch(ms); }
     QDateTime salvata() const { return msSalvata < 0 ? QDateTime() : QDateTime::fromMSecsSinceEpoch(msSalvata); }
 };
@@ -82,7 +92,8 @@ bool Leggi(const QString &archivio, const Voce &voce, TScheda &scheda);
 
 // Every version entry of a history file (no draft), in file order: what comparing this
 // archive with another copy needs. integro is false for a file that is missing, is no
-// history, belongs to another archive (identita, when given) or has a damaged entry.
+// history, belongs to another archive (identita, when given), has a damaged entry, or is
+// sealed with a key the program does not hold.
 struct Elenco {
     bool presente = false;
     bool integro = false;
@@ -94,13 +105,15 @@ Elenco TutteLeVersioni(const QString &archivio, const QByteArray &identita);
 // the repair of a save cut short needs.
 struct UltimaVersione {
     int numero = 0;
-    TScheda vecchia{};
+    SlotScheda vecchia{}; // as the card file held it
+    bool sigillata = false;
     quint32 sommaNuova = 0;
     quint64 dispositivo = 0, inode = 0; // the card file's, at the save
 };
 std::optional<UltimaVersione> Ultima(const QString &archivio);
 
-// The CRC-32 the entries keep of a card.
+// The CRC-32 of a card: what the entries of a plain history keep, and what tells cards
+// apart across two copies of an archive whatever their formats.
 quint32 Somma(const TScheda &scheda);
 
 // The history file's stat, all zero when there is none (for the card index's checks).

@@ -2,12 +2,14 @@
 
 // The layout of "Storico.pro", shared by its writer and its reader (see Storico.h).
 
+#include "FormatoSchede.h"
 #include "Scheda.h"
 #include "Storico.h"
 
 #include <QByteArray>
 
 #include <cstring>
+#include <memory>
 #include <sys/types.h>
 
 namespace Storico::Formato {
@@ -30,10 +32,11 @@ inline quint64 Leggi64(const unsigned char *p) { return quint64(Leggi32(p)) | (q
 
 quint32 Crc(const unsigned char *dati, std::size_t quanti);
 
-// The header of the current format.
+// The header of the current format. An encrypted archive's history is of the sealed
+// format: its cards are sealed slots, and its header also carries the id of the key.
 inline constexpr char Firma[16] = {'V', 'A', 'R', 'N', 'E', 'L', 'I', 'O', ' ', 'S', 'T', 'O', 'R', 'I', 'C', 'O'};
-inline constexpr int DimensioneTesta = 64, VersioneFormato = 2;
-inline constexpr int TestaVersione = 16, TestaScheda = 20, TestaIdentita = 24, TestaSomma = 60;
+inline constexpr int DimensioneTesta = 64, VersioneFormato = 2, VersioneSigillata = 3;
+inline constexpr int TestaVersione = 16, TestaScheda = 20, TestaIdentita = 24, TestaChiave = 40, TestaSomma = 60;
 
 // An entry of the current format: its fixed part, then the card.
 inline constexpr char FirmaVoce[4] = {'V', 'S', 'T', '2'};
@@ -47,9 +50,15 @@ inline constexpr int DimensionePrima = 4 + 4 + 8 + DimensioneScheda + 4;
 // Where the entries of a file begin and how long each is.
 struct Disposizione {
     bool prima = false; // the first format
+    bool incompleta = false; // a header cut by a crash: no entries, either format
+    bool sigillato = false;
     int testa = DimensioneTesta;
+    int scheda = DimensioneScheda; // the bytes of an entry's card
     int voce = VoceScheda + DimensioneScheda;
     QByteArray identita; // the archive's, as the header gives it (16 bytes; zeros: unknown)
+    QByteArray chiave;   // sealed: the id of the key
+
+    FormatoSchede formato() const { return sigillato ? FormatoSchede::Sigillato(chiave) : FormatoSchede(); }
 
     qint64 voci(off_t dimensione) const { return dimensione < testa ? 0 : (dimensione - testa) / voce; }
     off_t inizio(qint64 posto) const { return off_t(testa) + off_t(posto) * voce; }
@@ -68,8 +77,18 @@ struct Lettura {
     quint64 dispositivo = 0, inode = 0;
 };
 bool LeggiTesta(const Disposizione &d, const unsigned char *voce, Lettura &l);
-// The card of an entry whose fixed part was read: false when its bytes do not match.
-bool LeggiScheda(const Disposizione &d, const unsigned char *voce, const Lettura &l, TScheda &scheda);
+// The card of an entry whose fixed part was read: false when its bytes do not match (a
+// sealed card that does not open, or not to its checksum). codifica: the file's format's
+// (CodificaPer), for a sealed file.
+bool LeggiScheda(const Disposizione &d, const unsigned char *voce, const Lettura &l, TScheda &scheda,
+                 CodificaSchede *codifica);
+// The cards' coding of a file: none needed for a plain one; for a sealed one, null when
+// the program does not hold its key (nothing of it can be read).
+struct Codifica {
+    std::unique_ptr<CodificaSchede> codifica;
+    bool senzaChiave = false;
+};
+Codifica CodificaPer(const Disposizione &d);
 
 // Opens the history file for reading, only as a regular file (no link, no device, no pipe
 // that would hang); -1 otherwise.

@@ -29,6 +29,7 @@ struct VoceIndicizzata {
     Tipo tipo = Tipo(0); // of no kind: an entry that is damaged or not one
     qint64 ms = 0;
     quint32 sommaNuova = 0, somma = 0;
+    quint32 sommaChiara = 0; // CRC-32 of the card, whatever the format
 };
 
 struct IndiceStorico {
@@ -52,7 +53,7 @@ IndiceStorico &indiceStorico() {
 }
 
 // Brings the index up to the file as it is: the new entries of a file that only grew, all
-// of them for another file.
+// of them for another file. A sealed file is read only with its key.
 bool aggiorna(IndiceStorico &i, int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0)
@@ -73,6 +74,9 @@ bool aggiorna(IndiceStorico &i, int fd) {
         i.letto = i.disposizione.testa;
     }
     const Disposizione &d = i.disposizione;
+    Codifica codifica = CodificaPer(d);
+    if (codifica.senzaChiave)
+        return false;
     const off_t fine = d.inizio(d.voci(st.st_size));
     constexpr int VociPerBlocco = 256;
     std::vector<unsigned char> blocco(std::size_t(VociPerBlocco) * std::size_t(d.voce));
@@ -85,8 +89,9 @@ bool aggiorna(IndiceStorico &i, int fd) {
             Lettura l;
             TScheda scheda;
             VoceIndicizzata x; // a damaged entry is no version
-            if (LeggiTesta(d, voce, l) && LeggiScheda(d, voce, l, scheda))
-                x = {quint32(l.numero), l.tipo, l.ms, l.sommaNuova, l.somma};
+            if (LeggiTesta(d, voce, l) && LeggiScheda(d, voce, l, scheda, codifica.codifica.get()))
+                x = {quint32(l.numero), l.tipo, l.ms, l.sommaNuova, l.somma,
+                     d.sigillato ? Somma(scheda) : l.somma};
             i.voci.push_back(x);
         }
         da += off_t(voci) * d.voce;
@@ -165,7 +170,9 @@ Versioni DellaScheda(const QString &archivio, int numero, const TScheda &attuale
         }
         tutte.push_back(v);
     }
-    const quint32 sommaAttuale = Somma(attuale);
+    // The card as it is, by the history's own checksum.
+    const Codifica codifica = CodificaPer(i.disposizione);
+    const quint32 sommaAttuale = codifica.codifica ? codifica.codifica->somma(attuale) : Somma(attuale);
     if (const auto s = scritte.find(sommaAttuale); s != scritte.end())
         risultato.salvataAttuale = QDateTime::fromMSecsSinceEpoch(s->second);
     else if (precedente >= 0)
@@ -210,9 +217,10 @@ bool Leggi(const QString &archivio, const Voce &voce, TScheda &scheda) {
         return false;
     std::vector<unsigned char> dati(std::size_t(d.voce));
     Lettura l;
+    Codifica codifica = CodificaPer(d);
     return IOFile::leggiTutto(file.fd(), dati.data(), dati.size(), d.inizio(voce.posto)) && LeggiTesta(d, dati.data(), l)
            && l.numero == voce.numero && l.tipo == voce.tipo && l.somma == voce.somma
-           && LeggiScheda(d, dati.data(), l, scheda);
+           && LeggiScheda(d, dati.data(), l, scheda, codifica.codifica.get());
 }
 
 Elenco TutteLeVersioni(const QString &archivio, const QByteArray &identita) {
@@ -237,6 +245,7 @@ Elenco TutteLeVersioni(const QString &archivio, const QByteArray &identita) {
         v.numero = int(x.numero);
         v.ms = x.ms;
         v.somma = x.somma;
+        v.sommaChiara = x.sommaChiara;
         e.versioni.push_back(v);
     }
     return e;
@@ -258,9 +267,13 @@ std::optional<UltimaVersione> Ultima(const QString &archivio) {
             return std::nullopt;
         if (l.tipo != Tipo::Versione)
             continue;
-        UltimaVersione u;
-        if (!LeggiScheda(d, dati.data(), l, u.vecchia))
+        // The card as the card file held it, whole: a plain one to its CRC-32 (a sealed one
+        // is told by its seal when it is put back).
+        if (!d.sigillato && Crc(dati.data() + VoceScheda, DimensioneScheda) != l.somma)
             return std::nullopt;
+        UltimaVersione u;
+        std::memcpy(u.vecchia.byte, dati.data() + VoceScheda, std::size_t(d.scheda));
+        u.sigillata = d.sigillato;
         u.numero = l.numero;
         u.sommaNuova = l.sommaNuova;
         u.dispositivo = l.dispositivo;

@@ -1,0 +1,119 @@
+#include "FormatoSchede.h"
+
+#include "Archivio.h"
+#include "IOFile.h"
+#include "StoricoFormato.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char FirmaSchede[16] = {'V', 'A', 'R', 'N', 'E', 'L', 'I', 'O', ' ', 'S', 'C', 'H', 'E', 'D', 'E', '\x1A'};
+constexpr quint32 VersioneSchede = 1, CifrarioAesGcm = 1;
+constexpr int PostoVersione = 16, PostoTesta = 20, PostoSlot = 24, PostoCifrario = 28, PostoId = 32,
+              PostoLunghezzaRecupero = 48, PostoRecupero = 50, PostoSomma = FormatoSchede::DimensioneTesta - 4;
+static_assert(PostoRecupero + FormatoSchede::RecuperoMassimo <= PostoSomma, "the header holds the recovery wrap");
+
+using Storico::Formato::Crc;
+using Storico::Formato::Leggi32;
+using Storico::Formato::Metti32;
+
+} // namespace
+
+FormatoSchede FormatoSchede::Sigillato(const QByteArray &id, const QByteArray &recupero) {
+    FormatoSchede f;
+    f.m_sigillato = true;
+    f.m_id = id;
+    f.m_recupero = recupero.left(RecuperoMassimo);
+    return f;
+}
+
+FormatoSchede::Stato FormatoSchede::Riconosci(int fd, off_t dimensione, FormatoSchede &formato) {
+    formato = FormatoSchede();
+    unsigned char testa[DimensioneTesta]{};
+    const std::size_t letti = std::size_t(std::min<off_t>(dimensione, DimensioneTesta));
+    if (letti == 0)
+        return Stato::Chiaro;
+    // What cannot even be read is told by the read of the cards themselves.
+    if (!IOFile::leggiTutto(fd, testa, std::min<std::size_t>(letti, sizeof FirmaSchede), 0))
+        return Stato::Chiaro;
+    if (std::memcmp(testa, FirmaSchede, std::min<std::size_t>(letti, sizeof FirmaSchede)) != 0)
+        return Stato::Chiaro;
+    if (letti < std::size_t(DimensioneTesta) || !IOFile::leggiTutto(fd, testa, letti, 0)
+        || Leggi32(testa + PostoSomma) != Crc(testa, PostoSomma) || Leggi32(testa + PostoVersione) != VersioneSchede
+        || Leggi32(testa + PostoTesta) != quint32(DimensioneTesta)
+        || Leggi32(testa + PostoSlot) != quint32(Sigillo::DimensioneSlot)
+        || Leggi32(testa + PostoCifrario) != CifrarioAesGcm)
+        return Stato::TestaDanneggiata;
+    const int lunghezza = testa[PostoLunghezzaRecupero] | (testa[PostoLunghezzaRecupero + 1] << 8);
+    if (lunghezza > RecuperoMassimo)
+        return Stato::TestaDanneggiata;
+    formato = Sigillato(QByteArray(reinterpret_cast<const char *>(testa + PostoId), Sigillo::ByteId),
+                        QByteArray(reinterpret_cast<const char *>(testa + PostoRecupero), lunghezza));
+    return Stato::Sigillato;
+}
+
+FormatoSchede::Stato FormatoSchede::DelFile(const QString &percorso, FormatoSchede &formato) {
+    formato = FormatoSchede();
+    const IOFile::Descrittore file(::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (file.fd() < 0 || ::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode))
+        return Stato::Chiaro;
+    return Riconosci(file.fd(), st.st_size, formato);
+}
+
+std::shared_ptr<const Sigillo::Chiave> FormatoSchede::chiave() const {
+    return m_sigillato ? Sigillo::Trova(m_id) : nullptr;
+}
+
+QByteArray FormatoSchede::testaNuova() const {
+    QByteArray testa(DimensioneTesta, '\0');
+    auto *p = reinterpret_cast<unsigned char *>(testa.data());
+    std::memcpy(p, FirmaSchede, sizeof FirmaSchede);
+    Metti32(p + PostoVersione, VersioneSchede);
+    Metti32(p + PostoTesta, DimensioneTesta);
+    Metti32(p + PostoSlot, Sigillo::DimensioneSlot);
+    Metti32(p + PostoCifrario, CifrarioAesGcm);
+    std::memcpy(p + PostoId, m_id.constData(), std::size_t(std::min<qsizetype>(m_id.size(), Sigillo::ByteId)));
+    p[PostoLunghezzaRecupero] = static_cast<unsigned char>(m_recupero.size() & 0xFF);
+    p[PostoLunghezzaRecupero + 1] = static_cast<unsigned char>(m_recupero.size() >> 8);
+    std::memcpy(p + PostoRecupero, m_recupero.constData(), std::size_t(m_recupero.size()));
+    Metti32(p + PostoSomma, Crc(p, PostoSomma));
+    return testa;
+}
+
+CodificaSchede::CodificaSchede(const FormatoSchede &formato) : m_formato(formato) {
+    if (!formato.sigillato())
+        return;
+    m_chiave = formato.chiave();
+    if (!m_chiave)
+        throw ErroreArchivio("the card file is encrypted and its key is not open", ENOKEY);
+    m_cifrario = std::make_unique<Sigillo::Cifrario>(m_chiave);
+}
+
+bool CodificaSchede::leggi(const unsigned char *slot, int numero, TScheda &scheda) {
+    if (!m_cifrario) {
+        std::memcpy(&scheda, slot, DimensioneScheda);
+        return true;
+    }
+    return m_cifrario->apri(slot, quint32(numero), scheda);
+}
+
+void CodificaSchede::scrivi(const TScheda &scheda, int numero, unsigned char *slot) {
+    if (!m_cifrario)
+        std::memcpy(slot, &scheda, DimensioneScheda);
+    else
+        m_cifrario->sigilla(scheda, quint32(numero), slot);
+}
+
+quint32 CodificaSchede::somma(const TScheda &scheda) const {
+    return m_chiave ? Sigillo::Somma(*m_chiave, scheda)
+                    : Crc(reinterpret_cast<const unsigned char *>(&scheda), DimensioneScheda);
+}

@@ -1,0 +1,156 @@
+#include "Sigillo.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <sodium.h>
+
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+
+namespace Sigillo {
+
+namespace {
+
+void preparaSodium() {
+    static const bool pronto = sodium_init() >= 0;
+    if (!pronto)
+        throw std::runtime_error("libsodium cannot be initialised");
+}
+
+// The keys derived from the data key, one for each use.
+enum Uso : std::uint64_t { Schede = 1, Somme = 2, Nomi = 3, Allegati = 4 };
+constexpr char Contesto[crypto_kdf_CONTEXTBYTES + 1] = "VARNELIO";
+
+std::mutex &guardia() {
+    static std::mutex m;
+    return m;
+}
+std::map<QByteArray, std::shared_ptr<const Chiave>> &registro() {
+    static std::map<QByteArray, std::shared_ptr<const Chiave>> r;
+    return r;
+}
+
+// The associated data of a card: what it is and where it belongs.
+void datiAssociati(quint32 numero, unsigned char (&dati)[12]) {
+    std::memcpy(dati, "VARNSCHD", 8);
+    for (int i = 0; i < 4; ++i)
+        dati[8 + i] = static_cast<unsigned char>(numero >> (8 * i));
+}
+
+} // namespace
+
+Segreto::Segreto(std::size_t byte) : m_dimensione(byte) {
+    preparaSodium();
+    m_dati = static_cast<unsigned char *>(sodium_malloc(byte));
+    if (!m_dati)
+        throw std::bad_alloc();
+    sodium_memzero(m_dati, byte);
+}
+
+Segreto::~Segreto() { sodium_free(m_dati); }
+
+Chiave::Chiave(const QByteArray &id) : m_memoria(5 * ByteChiave), m_id(id) {}
+
+std::shared_ptr<const Chiave> Chiave::Da(const unsigned char *dati, const QByteArray &id) {
+    auto chiave = std::make_shared<Chiave>(id);
+    unsigned char *m = chiave->m_memoria.dati();
+    std::memcpy(m, dati, ByteChiave);
+    for (std::uint64_t uso : {Schede, Somme, Nomi, Allegati})
+        crypto_kdf_derive_from_key(m + uso * ByteChiave, ByteChiave, uso, Contesto, m);
+    return chiave;
+}
+
+std::shared_ptr<const Chiave> Chiave::Nuova() {
+    Segreto dati(ByteChiave);
+    Casuali(dati.dati(), ByteChiave);
+    QByteArray id(ByteId, '\0');
+    Casuali(reinterpret_cast<unsigned char *>(id.data()), ByteId);
+    return Da(dati.dati(), id);
+}
+
+void Registra(std::shared_ptr<const Chiave> chiave) {
+    std::lock_guard<std::mutex> g(guardia());
+    registro()[chiave->id()] = std::move(chiave);
+}
+
+std::shared_ptr<const Chiave> Trova(const QByteArray &id) {
+    std::lock_guard<std::mutex> g(guardia());
+    const auto trovata = registro().find(id);
+    return trovata == registro().end() ? nullptr : trovata->second;
+}
+
+void DimenticaTutte() {
+    std::lock_guard<std::mutex> g(guardia());
+    registro().clear(); // each key is wiped when its last user lets it go
+}
+
+Cifrario::Cifrario(std::shared_ptr<const Chiave> chiave)
+    : m_chiave(std::move(chiave)), m_sigilla(EVP_CIPHER_CTX_new()), m_apri(EVP_CIPHER_CTX_new()) {
+    if (!m_sigilla || !m_apri
+        || EVP_EncryptInit_ex(m_sigilla, EVP_aes_256_gcm(), nullptr, m_chiave->schede(), nullptr) != 1
+        || EVP_DecryptInit_ex(m_apri, EVP_aes_256_gcm(), nullptr, m_chiave->schede(), nullptr) != 1) {
+        EVP_CIPHER_CTX_free(m_sigilla);
+        EVP_CIPHER_CTX_free(m_apri);
+        throw std::bad_alloc();
+    }
+}
+
+Cifrario::~Cifrario() {
+    EVP_CIPHER_CTX_free(m_sigilla); // cleanses the key schedule
+    EVP_CIPHER_CTX_free(m_apri);
+}
+
+void Cifrario::sigilla(const TScheda &scheda, quint32 numero, unsigned char *slot) {
+    unsigned char ad[12];
+    datiAssociati(numero, ad);
+    Casuali(slot, ByteNonce);
+    int n = 0, fine = 0;
+    unsigned char *sigillata = slot + ByteNonce;
+    if (EVP_EncryptInit_ex(m_sigilla, nullptr, nullptr, nullptr, slot) != 1
+        || EVP_EncryptUpdate(m_sigilla, nullptr, &n, ad, sizeof ad) != 1
+        || EVP_EncryptUpdate(m_sigilla, sigillata, &n, reinterpret_cast<const unsigned char *>(&scheda),
+                             DimensioneScheda)
+               != 1
+        || EVP_EncryptFinal_ex(m_sigilla, sigillata + n, &fine) != 1
+        || EVP_CIPHER_CTX_ctrl(m_sigilla, EVP_CTRL_GCM_GET_TAG, ByteEtichetta, sigillata + DimensioneScheda) != 1)
+        throw std::runtime_error("AES-GCM sealing failed");
+}
+
+bool Cifrario::apri(const unsigned char *slot, quint32 numero, TScheda &scheda) {
+    unsigned char ad[12];
+    datiAssociati(numero, ad);
+    int n = 0, fine = 0;
+    auto *uscita = reinterpret_cast<unsigned char *>(&scheda);
+    const unsigned char *sigillata = slot + ByteNonce;
+    const bool aperta =
+        EVP_DecryptInit_ex(m_apri, nullptr, nullptr, nullptr, slot) == 1
+        && EVP_DecryptUpdate(m_apri, nullptr, &n, ad, sizeof ad) == 1
+        && EVP_DecryptUpdate(m_apri, uscita, &n, sigillata, DimensioneScheda) == 1
+        && EVP_CIPHER_CTX_ctrl(m_apri, EVP_CTRL_GCM_SET_TAG, ByteEtichetta,
+                               const_cast<unsigned char *>(sigillata + DimensioneScheda))
+               == 1
+        && EVP_DecryptFinal_ex(m_apri, uscita + n, &fine) == 1;
+    if (!aperta)
+        std::memset(&scheda, 0, sizeof scheda); // nothing of a card that is not this one
+    return aperta;
+}
+
+quint32 Somma(const Chiave &chiave, const TScheda &scheda) {
+    unsigned char somma[crypto_shorthash_BYTES];
+    crypto_shorthash(somma, reinterpret_cast<const unsigned char *>(&scheda), DimensioneScheda, chiave.somme());
+    return quint32(somma[0]) | quint32(somma[1]) << 8 | quint32(somma[2]) << 16 | quint32(somma[3]) << 24;
+}
+
+void Casuali(unsigned char *dati, std::size_t quanti) {
+    // OpenSSL's generator, seeded by the system's and kept per thread: a card's nonce
+    // costs no system call.
+    if (RAND_bytes(dati, int(quanti)) != 1) {
+        preparaSodium();
+        randombytes_buf(dati, quanti);
+    }
+}
+
+} // namespace Sigillo

@@ -1,0 +1,383 @@
+// The card file of an encrypted archive: every card sealed on its own, read and written in
+// place as a plain one is, with its history; a changed byte, a swapped card, a missing key
+// and a cut or damaged file told apart; what a crash leaves put right as for a plain file.
+#include "Archivio.h"
+#include "FileChiavi.h"
+#include "ImportazioneInterrotta.h"
+#include "Sigillo.h"
+#include "Storico.h"
+
+#include <QtTest>
+
+#include <cstring>
+#include <sys/stat.h>
+
+class TestSigillo : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void schedeSigillateNulleInChiaro();
+    void byteCambiatoEScambioDiSchede_data();
+    void byteCambiatoEScambioDiSchede();
+    void senzaChiaveOConUnAltraNullaSiApre();
+    void testaDanneggiataEFileTagliato();
+    void storicoSigillato();
+    void salvataggioStrappatoRiparatoConLaChiave();
+    void importazioneInterrottaAnnullata();
+    void chiaveEIndiceFuoriDaiCoreDump();
+
+private:
+    QString carte() const { return m_cartella->filePath(QStringLiteral("Database.pro")); }
+    QByteArray contenuto(const QString &percorso) const;
+    // A new encrypted archive without cards: its key file and its key open.
+    void preparaCifrato();
+    std::unique_ptr<QTemporaryDir> m_cartella;
+    std::shared_ptr<const Sigillo::Chiave> m_chiave;
+};
+
+namespace {
+
+TScheda scheda(const QString &primo, const QString &note = {}) {
+    TScheda s{};
+    CampoDaTesto(s, Campo::Campo01, primo);
+    CampoDaTesto(s, Campo::Codice, QStringLiteral("CL"));
+    CampoDaTesto(s, Campo::Data, QStringLiteral("03/01/2027"));
+    CampoDaTesto(s, Campo::Note, note);
+    ScriviSegnalato(s, false);
+    return s;
+}
+
+QString primo(const TScheda &s) { return TestoDaCampo(s, Campo::Campo01); }
+
+constexpr int Testa = FormatoSchede::DimensioneTesta, Slot = Sigillo::DimensioneSlot;
+
+} // namespace
+
+void TestSigillo::init() {
+    m_cartella = std::make_unique<QTemporaryDir>();
+    preparaCifrato();
+}
+
+void TestSigillo::cleanup() {
+    Sigillo::DimenticaTutte();
+    RegistroIndice::Dimentica();
+    m_chiave.reset();
+}
+
+void TestSigillo::preparaCifrato() {
+    m_chiave = Sigillo::Chiave::Nuova();
+    FileChiavi chiavi;
+    chiavi.id = m_chiave->id();
+    chiavi.avvolte.push_back({FileChiavi::Tipo::Recupero, QByteArray("avvolta dal recupero")});
+    QVERIFY(chiavi.scrivi(FileChiavi::Percorso(carte())));
+    Sigillo::Registra(m_chiave);
+}
+
+QByteArray TestSigillo::contenuto(const QString &percorso) const {
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void TestSigillo::schedeSigillateNulleInChiaro() {
+    TArchivio a(carte());
+    a.Apri();
+    QVERIFY(a.Formato().sigillato());
+    QCOMPARE(a.NumeroSchede(), 0);
+    QCOMPARE(a.AccodaScheda(scheda(QStringLiteral("Rossi"), QStringLiteral("via Roma 1"))), 1);
+    QCOMPARE(a.AccodaScheda(scheda(QStringLiteral("Bianchi"))), 2);
+    QCOMPARE(a.AccodaScheda(scheda(QStringLiteral("Verdi"))), 3);
+    a.ScriviScheda(2, scheda(QStringLiteral("Neri"), QStringLiteral("piazza Duomo")));
+    QCOMPARE(QFileInfo(carte()).size(), qint64(Testa + 3 * Slot));
+    QCOMPARE(primo(a.LeggiScheda(2)), QStringLiteral("Neri"));
+    QStringList lette;
+    a.Apri();
+    while (!a.Fine()) {
+        int n = 0;
+        lette << primo(a.LeggiSuccessiva(n));
+    }
+    QCOMPARE(lette, QStringList({"Rossi", "Neri", "Verdi"}));
+    QVERIFY(a.Danneggiate().empty());
+    const TArchivio::Indicizzato indice = a.Indice();
+    QCOMPARE(indice.indice->schede(), 3);
+    QCOMPARE(QByteArray(indice.indice->campo(2, Campo::Campo01).dati, 5), QByteArray("Verdi"));
+    a.Chiudi();
+    // Neither the cards nor the version kept of the overwritten one are in the clear.
+    const QByteArray tutto = contenuto(carte()) + contenuto(Storico::Percorso(carte()));
+    for (const char *testo : {"Rossi", "Bianchi", "Verdi", "Neri", "via Roma", "piazza Duomo", "03/01/2027"})
+        QVERIFY2(!tutto.contains(testo), testo);
+    // The version kept reads back, sealed as it was.
+    const Storico::Versioni versioni = Storico::DellaScheda(carte(), 2, scheda(QStringLiteral("Neri")));
+    QCOMPARE(int(versioni.voci.size()), 1);
+    TScheda versione;
+    QVERIFY(Storico::Leggi(carte(), versioni.voci[0], versione));
+    QCOMPARE(primo(versione), QStringLiteral("Bianchi"));
+}
+
+void TestSigillo::byteCambiatoEScambioDiSchede_data() {
+    QTest::addColumn<QString>("guasto");
+    QTest::addColumn<QList<int>>("danneggiate");
+    QTest::newRow("un byte cambiato nella seconda") << "byte" << QList<int>{2};
+    QTest::newRow("il nonce della terza") << "nonce" << QList<int>{3};
+    QTest::newRow("la prima e la terza scambiate") << "scambio" << QList<int>{1, 3};
+}
+
+void TestSigillo::byteCambiatoEScambioDiSchede() {
+    QFETCH(QString, guasto);
+    QFETCH(QList<int>, danneggiate);
+    {
+        TArchivio a(carte());
+        a.Apri();
+        for (const char *nome : {"Uno", "Due", "Tre", "Quattro"})
+            a.AccodaScheda(scheda(QString::fromLatin1(nome)));
+    }
+    QByteArray b = contenuto(carte());
+    if (guasto == u"byte")
+        b[Testa + Slot + 100] = char(b[Testa + Slot + 100] ^ 0x01);
+    else if (guasto == u"nonce")
+        b[Testa + 2 * Slot] = char(b[Testa + 2 * Slot] ^ 0x80);
+    else
+        b = b.left(Testa) + b.mid(Testa + 2 * Slot, Slot) + b.mid(Testa + Slot, Slot) + b.mid(Testa, Slot)
+            + b.mid(Testa + 3 * Slot);
+    QFile f(carte());
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(b) == b.size());
+    f.close();
+
+    TArchivio a(carte());
+    a.Apri();
+    for (int n = 1; n <= 4; ++n) {
+        if (danneggiate.contains(n)) {
+            try {
+                a.LeggiScheda(n);
+                QFAIL("a damaged card was read");
+            } catch (const SchedaDanneggiata &e) {
+                QCOMPARE(e.numero(), n);
+            }
+        } else {
+            QVERIFY(!primo(a.LeggiScheda(n)).isEmpty());
+        }
+    }
+    const TArchivio::Indicizzato indice = a.Indice();
+    QVERIFY(indice.errore.empty());
+    QCOMPARE(QList<int>(indice.indice->danneggiate().begin(), indice.indice->danneggiate().end()), danneggiate);
+    QCOMPARE(indice.indice->campo(danneggiate.front() - 1, Campo::Campo01).lunghezza, 0);
+    // A damaged card is saved over as any other, and is whole again; its damaged bytes
+    // are what the history keeps of it.
+    a.ScriviScheda(danneggiate.front(), scheda(QStringLiteral("Riscritta")));
+    QCOMPARE(primo(a.LeggiScheda(danneggiate.front())), QStringLiteral("Riscritta"));
+    QVERIFY(!a.Indice().indice->danneggiate().empty() || danneggiate.size() == 1);
+    a.AccodaScheda(scheda(QStringLiteral("Cinque")));
+    QCOMPARE(primo(a.LeggiScheda(5)), QStringLiteral("Cinque"));
+}
+
+void TestSigillo::senzaChiaveOConUnAltraNullaSiApre() {
+    {
+        TArchivio a(carte());
+        a.Apri();
+        a.AccodaScheda(scheda(QStringLiteral("Rossi")));
+    }
+    const QByteArray prima = contenuto(carte());
+    Sigillo::DimenticaTutte();
+    m_chiave.reset();
+    TArchivio a(carte());
+    try {
+        a.Apri();
+        QFAIL("opened without its key");
+    } catch (const ErroreArchivio &e) {
+        QCOMPARE(e.codice(), ENOKEY);
+    }
+    QVERIFY(!Storico::AccodaBozza(carte(), 1, scheda(QStringLiteral("bozza")), 0));
+    // Another key under the same id opens nothing, and writes nothing.
+    unsigned char altra[Sigillo::ByteChiave] = {7};
+    FormatoSchede letto;
+    QCOMPARE(FormatoSchede::DelFile(carte(), letto), FormatoSchede::Stato::Sigillato);
+    Sigillo::Registra(Sigillo::Chiave::Da(altra, letto.id()));
+    a.Apri();
+    QVERIFY_THROWS_EXCEPTION(SchedaDanneggiata, a.LeggiScheda(1));
+    a.Chiudi();
+    QCOMPARE(contenuto(carte()), prima);
+}
+
+void TestSigillo::testaDanneggiataEFileTagliato() {
+    {
+        TArchivio a(carte());
+        a.Apri();
+        for (const char *nome : {"Uno", "Due", "Tre"})
+            a.AccodaScheda(scheda(QString::fromLatin1(nome)));
+    }
+    // Cut mid-card: the whole cards read, the next append goes over the fragment.
+    QVERIFY(QFile::resize(carte(), Testa + 2 * Slot + 1000));
+    TArchivio a(carte());
+    a.Apri();
+    QCOMPARE(a.NumeroSchede(), 2);
+    QCOMPARE(a.AccodaScheda(scheda(QStringLiteral("Tre bis"))), 3);
+    QCOMPARE(QFileInfo(carte()).size(), qint64(Testa + 3 * Slot));
+    QCOMPARE(primo(a.LeggiScheda(3)), QStringLiteral("Tre bis"));
+    a.Chiudi();
+    // A changed byte in the header: nothing is read, nothing written.
+    QByteArray b = contenuto(carte());
+    b[40] = char(b[40] ^ 0x10);
+    QFile f(carte());
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(b) == b.size());
+    f.close();
+    try {
+        a.Apri();
+        QFAIL("a damaged header was read");
+    } catch (const ErroreArchivio &e) {
+        QCOMPARE(e.codice(), EBADMSG);
+    }
+    QCOMPARE(contenuto(carte()), b);
+}
+
+void TestSigillo::storicoSigillato() {
+    TArchivio a(carte());
+    a.Apri();
+    a.AccodaScheda(scheda(QStringLiteral("Prima")));
+    a.ScriviScheda(1, scheda(QStringLiteral("Seconda")));
+    a.ScriviScheda(1, scheda(QStringLiteral("Terza")));
+    QVERIFY(Storico::AccodaBozza(carte(), 1, scheda(QStringLiteral("Bozza segreta")), 1));
+    const Storico::Versioni v = Storico::DellaScheda(carte(), 1, a.LeggiScheda(1));
+    QCOMPARE(int(v.voci.size()), 3);
+    QStringList lette;
+    for (const Storico::Voce &voce : v.voci) {
+        TScheda s;
+        QVERIFY(Storico::Leggi(carte(), voce, s));
+        lette << primo(s);
+    }
+    lette.sort();
+    QCOMPARE(lette, QStringList({"Bozza segreta", "Prima", "Seconda"}));
+    // Its checksums are keyed: the CRC-32 of no card is in the file.
+    const QByteArray storico = contenuto(Storico::Percorso(carte()));
+    QVERIFY(!storico.contains("Bozza"));
+    for (const char *nome : {"Prima", "Seconda", "Terza"}) {
+        const quint32 crc = Storico::Somma(scheda(QString::fromLatin1(nome)));
+        QVERIFY(!storico.contains(QByteArray(reinterpret_cast<const char *>(&crc), 4)));
+    }
+    // The versions for a merge come with the CRC-32 of their cards, as a plain history's.
+    const Storico::Elenco e = Storico::TutteLeVersioni(carte(), {});
+    QVERIFY(e.integro);
+    QCOMPARE(int(e.versioni.size()), 2);
+    QCOMPARE(e.versioni[0].sommaChiara, Storico::Somma(scheda(QStringLiteral("Prima"))));
+    // Without the key the history lists nothing, and keeps nothing.
+    Sigillo::DimenticaTutte();
+    QVERIFY(Storico::DellaScheda(carte(), 1, scheda(QStringLiteral("Terza"))).voci.empty());
+    QVERIFY(!Storico::TutteLeVersioni(carte(), {}).integro);
+}
+
+void TestSigillo::salvataggioStrappatoRiparatoConLaChiave() {
+    {
+        TArchivio a(carte());
+        a.Apri();
+        a.AccodaScheda(scheda(QStringLiteral("Uno")));
+        a.AccodaScheda(scheda(QStringLiteral("Vecchia")));
+        a.AccodaScheda(scheda(QStringLiteral("Tre")));
+    }
+    // A save's steps up to its write, then half of the new card on the disk.
+    FormatoSchede formato;
+    QCOMPARE(FormatoSchede::DelFile(carte(), formato), FormatoSchede::Stato::Sigillato);
+    CodificaSchede codifica(formato);
+    Storico::VersioneDaAccodare v;
+    v.numero = 2;
+    std::memcpy(v.vecchia.byte, contenuto(carte()).constData() + Testa + Slot, Slot);
+    v.somma = codifica.somma(scheda(QStringLiteral("Vecchia")));
+    v.sommaNuova = codifica.somma(scheda(QStringLiteral("Nuova")));
+    struct stat st {};
+    QVERIFY(::stat(QFile::encodeName(carte()).constData(), &st) == 0);
+    QVERIFY(Storico::Accoda(carte(), formato, v, st, 1));
+    SlotScheda nuova;
+    codifica.scrivi(scheda(QStringLiteral("Nuova")), 2, nuova.byte);
+    QFile f(carte());
+    QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(Testa + Slot + 2000)
+            && f.write(reinterpret_cast<const char *>(nuova.byte) + 2000, Slot - 2000) == Slot - 2000);
+    f.close();
+    const QByteArray strappata = contenuto(carte());
+    // Without the key the repair waits; with it, the card as it was comes back.
+    Sigillo::DimenticaTutte();
+    TArchivio::Ripara(carte());
+    QCOMPARE(contenuto(carte()), strappata);
+    Sigillo::Registra(m_chiave);
+    TArchivio a(carte());
+    a.Apri();
+    QCOMPARE(primo(a.LeggiScheda(2)), QStringLiteral("Vecchia"));
+    QCOMPARE(primo(a.LeggiScheda(3)), QStringLiteral("Tre"));
+    // A whole new card is no torn one: it stays.
+    QVERIFY(Storico::Accoda(carte(), formato, v, st, 2));
+    QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(Testa + Slot)
+            && f.write(reinterpret_cast<const char *>(nuova.byte), Slot) == Slot);
+    f.close();
+    a.Apri();
+    QCOMPARE(primo(a.LeggiScheda(2)), QStringLiteral("Nuova"));
+}
+
+void TestSigillo::importazioneInterrottaAnnullata() {
+    {
+        TArchivio a(carte());
+        a.Apri();
+        a.AccodaScheda(scheda(QStringLiteral("Uno")));
+    }
+    QVERIFY(QFile::resize(carte(), Testa + Slot + 333)); // a damaged tail, kept as it was
+    const QByteArray prima = contenuto(carte());
+    {
+        TArchivio::Accodamento accoda(carte());
+        for (int i = 0; i < 600; ++i)
+            accoda.aggiungi(scheda(QStringLiteral("Importata %1").arg(i)));
+    } // never concluded
+    QCOMPARE(contenuto(carte()), prima);
+    // A merge's overwrite, undone with the rest after a crash: the record keeps the card
+    // sealed as it was, and nothing of it in the clear.
+    TArchivio::Accodamento::Piano piano;
+    piano.sovrascritture.push_back({1, Storico::Somma(scheda(QStringLiteral("Uno")))});
+    piano.nuova = [](std::size_t, TScheda &s) {
+        s = scheda(QStringLiteral("Presa"));
+        return true;
+    };
+    {
+        TArchivio::Accodamento unione(carte(), piano);
+        unione.aggiungi(scheda(QStringLiteral("Aggiunta")));
+        QVERIFY(!contenuto(ImportazioneInterrotta::Percorso(carte())).contains("Uno"));
+        TArchivio a(carte());
+        a.Apri(); // held by the merge: nothing put right under it
+    }
+    QCOMPARE(contenuto(carte()), prima);
+    TArchivio::Accodamento fatta(carte(), piano);
+    fatta.aggiungi(scheda(QStringLiteral("Aggiunta")));
+    QCOMPARE(fatta.concludi(), std::make_pair(2, 2));
+    TArchivio a(carte());
+    a.Apri();
+    QCOMPARE(primo(a.LeggiScheda(1)), QStringLiteral("Presa"));
+    QCOMPARE(primo(a.LeggiScheda(2)), QStringLiteral("Aggiunta"));
+}
+
+void TestSigillo::chiaveEIndiceFuoriDaiCoreDump() {
+    // Which mapping holds an address, and its flags as the kernel reports them.
+    const auto flagsDi = [](const void *indirizzo) {
+        QFile mappe(QStringLiteral("/proc/self/smaps"));
+        if (!mappe.open(QIODevice::ReadOnly))
+            return QByteArray();
+        const quintptr cercato = quintptr(indirizzo);
+        bool dentro = false;
+        for (const QByteArray &riga : mappe.readAll().split('\n')) {
+            const int trattino = riga.indexOf('-'), spazio = riga.indexOf(' ');
+            if (trattino > 0 && spazio > trattino && !riga.startsWith("VmFlags")) {
+                bool ok1 = false, ok2 = false;
+                const quintptr da = riga.left(trattino).toULongLong(&ok1, 16),
+                               a = riga.mid(trattino + 1, spazio - trattino - 1).toULongLong(&ok2, 16);
+                if (ok1 && ok2)
+                    dentro = cercato >= da && cercato < a;
+            } else if (dentro && riga.startsWith("VmFlags:")) {
+                return riga;
+            }
+        }
+        return QByteArray();
+    };
+    QVERIFY2(flagsDi(m_chiave->dati()).contains(" dd"), flagsDi(m_chiave->dati()).constData());
+    TArchivio a(carte());
+    a.Apri();
+    a.AccodaScheda(scheda(QStringLiteral("Rossi")));
+    const auto indice = a.Indice().indice;
+    QVERIFY(flagsDi(indice->campo(0, Campo::Campo01).dati).contains(" dd"));
+}
+
+QTEST_GUILESS_MAIN(TestSigillo)
+#include "tst_sigillo.moc"
