@@ -37,7 +37,15 @@ enum class Errore {
 using Avanzamento = std::function<bool(qint64 fatti, qint64 totale)>;
 
 // Copies made by hand are never deleted by the keeping rule; the others are.
-enum class Motivo { AMano, AllaChiusura, PrimaDelRipristino, DallaRigaDiComando, PrimaDellUnione };
+enum class Motivo {
+    AMano,
+    AllaChiusura,
+    PrimaDelRipristino,
+    DallaRigaDiComando,
+    PrimaDellUnione,
+    PrimaDellaCifratura,
+    PrimaDellaDecifratura
+};
 
 struct Voce {
     QByteArray nome; // as stored: "Database.pro", "Documenti_Allegati/<bytes of the name>"
@@ -51,6 +59,7 @@ struct Manifesto {
     QString cartella;  // the archive folder's own name
     QByteArray identita; // the archive's identity (IdentitaArchivio); empty in copies made before it
     qint64 schede = 0;
+    bool cifrata = false; // the archive was encrypted: its cards, history and attachments sealed
     QDateTime creata;
     Motivo motivo = Motivo::AMano;
     QByteArray impronta; // the archive's state when copied (see Impronta)
@@ -98,6 +107,16 @@ Esito Verifica(const QString &copia, const Avanzamento &avanzamento = {});
 // before anything changes (a copy of the current state); its failure stops the restore.
 Esito Ripristina(const QString &copia, const QString &archivio, const Avanzamento &avanzamento = {},
                  const std::function<Esito()> &primaDiCambiare = {});
+// The files of the archive folder replaced all or nothing, as a restore replaces them:
+// prepara writes the new ones, flushed, into the folder it is given (beside the archive's
+// files); then, under the locks, every top-level file of the archive (NomiPrincipali) that
+// it did not write goes, and the others are swapped in. A crash before the swap changes
+// nothing, one during it is finished at the next opening (RiparaRipristino). Refused while
+// another running copy has the archive open.
+Esito Sostituisci(const QString &archivio, const std::function<Esito(const QByteArray &nuovi)> &prepara,
+                  const std::function<Esito()> &primaDiCambiare = {});
+// Whether a replacement of the archive's files is being prepared (by this copy or another).
+bool FileInCorsoDiSostituzione(const QString &archivio);
 // Makes a new archive folder from a copy; refuses a folder that already holds any file of
 // an archive.
 Esito RipristinaAltrove(const QString &copia, const QString &cartella, const Avanzamento &avanzamento = {});

@@ -3,6 +3,7 @@
 #include "Archivio.h"
 #include "BloccoCartella.h"
 #include "CartellaProgramma.h"
+#include "FormatoSchede.h"
 #include "ImportazioneInterrotta.h"
 #include "Scheda.h"
 
@@ -72,7 +73,11 @@ Esito esaminaArchivio(const QString &archivio, const QString &carte) {
     if (!S_ISREG(st.st_mode))
         return errore(Errore::SchedeNonValide, QStringLiteral("%1 non è un file ordinario della cartella")
                                                    .arg(QString::fromLatin1(NomiFile::Database)));
-    if (st.st_size % DimensioneScheda != 0)
+    FormatoSchede formato;
+    if (FormatoSchede::DelFile(carte, formato) == FormatoSchede::Stato::TestaDanneggiata)
+        return errore(Errore::SchedeNonValide, QStringLiteral("%1: l'intestazione del file cifrato è danneggiata")
+                                                   .arg(QString::fromLatin1(NomiFile::Database)));
+    if (!formato.intero(st.st_size))
         return errore(Errore::SchedeNonValide,
                       QStringLiteral("%1: %2 byte, che non fanno un numero intero di schede")
                           .arg(QString::fromLatin1(NomiFile::Database))
@@ -119,8 +124,13 @@ Esito scrivi(const Richiesta &r, const QByteArray &temporaneo, Lavoro &l, QStrin
         s.attesi = st.st_size;
         s.modificato = st.st_mtime;
         l.totale += st.st_size;
-        if ((*file)[i].nome == NomiFile::Database)
-            l.manifesto.schede = st.st_size / DimensioneScheda;
+        if ((*file)[i].nome == NomiFile::Database) {
+            // Told by the file's header, without its key: a copy never opens a card.
+            FormatoSchede formato;
+            FormatoSchede::DelFile(QFile::decodeName((*file)[i].percorso), formato);
+            l.manifesto.schede = formato.schede(st.st_size);
+            l.manifesto.cifrata = formato.sigillato();
+        }
     }
     l.sorgenti.back().lavoro = &l;
     l.sorgenti.back().modificato = r.adesso.toSecsSinceEpoch();

@@ -61,7 +61,8 @@ bool percorri(const QByteArray &cartella, const QByteArray &relativa, std::vecto
 
 const std::vector<QByteArray> &NomiPrincipali() {
     static const std::vector<QByteArray> nomi{NomiFile::Database, NomiFile::Archivio, NomiFile::Password,
-                                              NomiFile::Logo,     NomiFile::Storico,  Allegati};
+                                              NomiFile::Logo,     NomiFile::Storico,  NomiFile::Chiavi,
+                                              Allegati};
     return nomi;
 }
 

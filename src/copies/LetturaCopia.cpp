@@ -1,6 +1,7 @@
 #include "Interno.h"
 
 #include "CartellaProgramma.h"
+#include "FormatoSchede.h"
 #include "Scheda.h"
 #include "Nastro.h"
 #include "VoceZip.h"
@@ -124,7 +125,8 @@ Esito Leggi(const QString &copia, const QByteArray &destinazione, const Avanzame
     // a damaged tail was refused count the whole cards).
     const auto carte = perNome.find(QByteArray(NomiFile::Database));
     const qint64 byteCarte = carte == perNome.end() ? 0 : m.file[carte->second].byte;
-    if (byteCarte / DimensioneScheda != m.schede)
+    const FormatoSchede formato = m.cifrata ? FormatoSchede::Sigillato({}) : FormatoSchede();
+    if (formato.schede(byteCarte) != m.schede)
         return errore(Errore::Danneggiata, QString::fromLatin1(NomiFile::Database));
     std::vector<bool> visti(m.file.size(), false);
     std::vector<QByteArray> cartelle{destinazione};

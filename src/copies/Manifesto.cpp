@@ -23,6 +23,10 @@ const char *nomeMotivo(Motivo m) {
         return "dalla riga di comando";
     case Motivo::PrimaDellUnione:
         return "prima dell'unione";
+    case Motivo::PrimaDellaCifratura:
+        return "prima della cifratura";
+    case Motivo::PrimaDellaDecifratura:
+        return "prima di togliere la cifratura";
     }
     return "a mano";
 }
@@ -35,7 +39,7 @@ QByteArray ManifestoInJson(const Manifesto &m) {
         file.append(QJsonObject{{QStringLiteral("nome"), QString::fromLatin1(v.nome.toPercentEncoding(Leggibili))},
                                 {QStringLiteral("byte"), double(v.byte)},
                                 {QStringLiteral("sha256"), QString::fromLatin1(v.sha256.toHex())}});
-    const QJsonObject o{{QStringLiteral("programma"), QStringLiteral("Varnelio")},
+    QJsonObject o{{QStringLiteral("programma"), QStringLiteral("Varnelio")},
                         {QStringLiteral("formato"), 1},
                         {QStringLiteral("versione"), m.versione},
                         {QStringLiteral("archivio"), m.archivio},
@@ -46,6 +50,8 @@ QByteArray ManifestoInJson(const Manifesto &m) {
                         {QStringLiteral("motivo"), QString::fromLatin1(nomeMotivo(m.motivo))},
                         {QStringLiteral("impronta"), QString::fromLatin1(m.impronta)},
                         {QStringLiteral("file"), file}};
+    if (m.cifrata) // only then: a plain archive's copy reads as copies always did
+        o.insert(QStringLiteral("cifrata"), true);
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 
@@ -69,7 +75,10 @@ bool ManifestoDaJson(const QByteArray &json, Manifesto &m) {
                : motivo == u"prima del ripristino"  ? Motivo::PrimaDelRipristino
                : motivo == u"dalla riga di comando" ? Motivo::DallaRigaDiComando
                : motivo == u"prima dell'unione"     ? Motivo::PrimaDellUnione
+               : motivo == u"prima della cifratura" ? Motivo::PrimaDellaCifratura
+               : motivo == u"prima di togliere la cifratura" ? Motivo::PrimaDellaDecifratura
                                                     : Motivo::AMano;
+    m.cifrata = o.value(QStringLiteral("cifrata")).toBool(false);
     m.impronta = o.value(QStringLiteral("impronta")).toString().toLatin1();
     m.file.clear();
     for (const QJsonValue &valore : o.value(QStringLiteral("file")).toArray()) {

@@ -18,9 +18,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// A restore in three steps. The copy's files are checked and written, flushed, into a
-// folder beside the archive's files (".varnelio-ripristino-nuovi"); a crash up to here
-// changes nothing. Then a record (".varnelio-ripristino"), flushed with its folder, lists
+// A restore in three steps (and so any replacement of the archive's files: the encryption
+// too). The copy's files are checked and written, flushed, into a folder beside the
+// archive's files (".varnelio-ripristino-nuovi"); a crash up to here changes nothing. Then a record (".varnelio-ripristino"), flushed with its folder, lists
 // which top-level names the copy has and which it lacks; from that moment the restore is
 // decided. Each old name is moved into ".varnelio-ripristino-vecchi" and the new one
 // renamed into place, each step one rename within the folder, done again harmlessly: a
@@ -32,7 +32,7 @@ using namespace Interno;
 
 namespace {
 
-const QByteArray Nuovi = ".varnelio-ripristino-nuovi";
+const QByteArray Nuovi = NomiFile::Sostituzione;
 const QByteArray Vecchi = ".varnelio-ripristino-vecchi";
 const QByteArray Registro = ".varnelio-ripristino";
 
@@ -93,14 +93,16 @@ void concludi(const QByteArray &dir) {
     rimuoviAlbero(dir + '/' + Nuovi);
 }
 
-Esito ripristinaIn(const QString &copia, const QString &archivio, const Avanzamento &avanzamento,
-                   const std::function<Esito()> &primaDiCambiare) {
+} // namespace
+
+Esito Sostituisci(const QString &archivio, const std::function<Esito(const QByteArray &nuovi)> &prepara,
+                  const std::function<Esito()> &primaDiCambiare) {
     RiparaRipristino(archivio);
     const QByteArray dir = cartellaDi(archivio);
     const QByteArray nuovi = dir + '/' + Nuovi;
     if (::mkdir(nuovi.constData(), 0700) != 0)
         return errore(DaErrno(errno), Spiega(errno));
-    Esito esito = Leggi(copia, nuovi, avanzamento);
+    Esito esito = prepara(nuovi);
     if (esito.riuscito() && ::mkdir((nuovi + '/' + QByteArray(NomiFile::Allegati).chopped(1)).constData(), 0755) != 0 &&
         errno != EEXIST)
         esito = errore(DaErrno(errno), Spiega(errno));
@@ -125,7 +127,7 @@ Esito ripristinaIn(const QString &copia, const QString &archivio, const Avanzame
         }
     QString perche;
     // Asked again now that nothing can start writing: a program opened on the archive
-    // during the restore would have its files changed under it.
+    // meanwhile would have its files changed under it.
     if (ImportazioneInterrotta::Presente(carte) || PresenzaArchivio::AltreCopie(archivio)) {
         esito = errore(Errore::ArchivioInUso);
     } else if (!SostituisciFile(QFile::decodeName(dir + '/' + Registro), passi.join('\n') + '\n', &perche)) {
@@ -141,6 +143,19 @@ Esito ripristinaIn(const QString &copia, const QString &archivio, const Avanzame
         rimuoviAlbero(nuovi);
     if (fdCarte >= 0)
         ::close(fdCarte);
+    return esito;
+}
+
+bool FileInCorsoDiSostituzione(const QString &archivio) {
+    return esiste(cartellaDi(archivio) + '/' + Nuovi);
+}
+
+namespace {
+
+Esito ripristinaIn(const QString &copia, const QString &archivio, const Avanzamento &avanzamento,
+                   const std::function<Esito()> &primaDiCambiare) {
+    Esito esito =
+        Sostituisci(archivio, [&](const QByteArray &nuovi) { return Leggi(copia, nuovi, avanzamento); }, primaDiCambiare);
     if (esito.riuscito())
         esito.percorso = copia;
     return esito;

@@ -1,11 +1,14 @@
 #include "ArchivioPassword.h"
 
 #include "BloccoCartella.h"
+#include "CartellaProgramma.h"
+#include "ChiaviArchivio.h"
 #include "Crypt.h"
 #include "PasswordNormalizzata.h"
 #include "Profilo.h"
 #include "Testo.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -108,13 +111,53 @@ ArchivioPassword::Cambio ArchivioPassword::cambia(const QString &vecchia, const 
     }
     if (Testo::Rifila(QStringView(nuova)) != Testo::Rifila(QStringView(conferma)))
         return Cambio::NonConfermata;
+    const QString carte = QFileInfo(m_percorso).dir().filePath(QString::fromLatin1(NomiFile::Database));
+    std::shared_ptr<const Sigillo::Chiave> chiave;
     try {
+        const PasswordNormalizzata nuovaNormalizzata(nuova);
+        if (ChiaviArchivio::Cifrato(carte)) {
+            if (ChiaviArchivio::Apri(carte, PasswordNormalizzata(vecchia), chiave) != ChiaviArchivio::Esito::Aperta)
+                return Cambio::ChiaveNonAperta;
+            if (nuovaNormalizzata.troppoLunga()
+                || ChiaviArchivio::AggiungiPassword(carte, *chiave, nuovaNormalizzata) != ChiaviArchivio::Esito::Aperta)
+                return Cambio::NonScritto;
+        }
         imposta(nuova);
+        // The old wrap goes only now; if it cannot, the next login takes it away.
+        if (chiave)
+            ChiaviArchivio::TieniSoloPassword(carte, *chiave, nuovaNormalizzata);
     } catch (const std::exception &) {
         return Cambio::NonScritto;
     }
     return Cambio::Fatto;
 }
+
+ArchivioPassword::Recupero ArchivioPassword::recupera(const QString &codice, const QString &nuova,
+                                                      const QString &conferma) {
+    const BloccoCartella blocco(QFileInfo(m_percorso).absolutePath());
+    const QString carte = QFileInfo(m_percorso).dir().filePath(QString::fromLatin1(NomiFile::Database));
+    if (!ChiaviArchivio::Cifrato(carte))
+        return Recupero::NonCifrato;
+    const ChiaviArchivio::CodiceRecupero chiaveDiRecupero(codice);
+    std::shared_ptr<const Sigillo::Chiave> chiave;
+    if (ChiaviArchivio::ApriConRecupero(carte, chiaveDiRecupero, chiave) != ChiaviArchivio::Esito::Aperta)
+        return Recupero::ChiaveErrata;
+    if (Testo::Rifila(QStringView(nuova)) != Testo::Rifila(QStringView(conferma)))
+        return Recupero::NonConfermata;
+    try {
+        const PasswordNormalizzata nuovaNormalizzata(nuova);
+        if (nuovaNormalizzata.vuota() || nuovaNormalizzata.troppoLunga()
+            || ChiaviArchivio::AggiungiPassword(carte, *chiave, nuovaNormalizzata) != ChiaviArchivio::Esito::Aperta)
+            return Recupero::NonScritto;
+        imposta(nuova);
+        ChiaviArchivio::TieniSoloPassword(carte, *chiave, nuovaNormalizzata);
+    } catch (const std::exception &) {
+        return Recupero::NonScritto;
+    }
+    return Recupero::Fatto;
+}
+
+bool ArchivioPassword::iniziale() { return verifica(QStringLiteral(VARNELIO_PASSWORD_INIZIALE)) == Esito::Accettata; }
 
 void ArchivioPassword::imposta(const QString &nuova) {
     inizializzaSodium();

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 // The password store "unins000.dll": section "Accesso", key "Valore".
 // It holds either the scrambled form the installation supplies, or an Argon2id hash
 // string; a password is always stored as a hash, and a scrambled value is replaced by
@@ -30,9 +32,23 @@ public:
 
     // The change of password: the old one checked, the new one compared with its
     // confirmation (both trimmed), then stored, in that order, with nothing of another
-    // running copy in between. Never throws.
-    enum class Cambio { Fatto, Illeggibile, VecchiaErrata, NonConfermata, NonScritto };
+    // running copy in between. In an encrypted archive the data key is wrapped again by
+    // the new password (nothing else changes), crash-safe: the new wrap is on the disk
+    // before the store changes, the old one goes after (ChiaviArchivio). ChiaveNonAperta:
+    // the old password is the store's but does not open the cards' key (its key file is
+    // missing, damaged, or of another password): only the recovery key sets a new one.
+    // Never throws.
+    enum class Cambio { Fatto, Illeggibile, VecchiaErrata, NonConfermata, NonScritto, ChiaveNonAperta };
     Cambio cambia(const QString &vecchia, const QString &nuova, const QString &conferma);
+
+    // Whether the store still holds the installation's initial password.
+    bool iniziale();
+
+    // A forgotten password of an encrypted archive: the recovery key opens the data key,
+    // which the new password then wraps (a missing key file is written anew); then the
+    // store takes the new password. Never throws.
+    enum class Recupero { Fatto, NonCifrato, ChiaveErrata, NonConfermata, NonScritto };
+    Recupero recupera(const QString &codice, const QString &nuova, const QString &conferma);
 
     static const QString Sezione;
     static const QString Chiave;

@@ -61,8 +61,8 @@ PasswordNormalizzata::PasswordNormalizzata(const QString &testo, bool maiuscole)
 }
 
 PasswordNormalizzata::~PasswordNormalizzata() {
-    // Its length goes too; a plain store would be dropped by the compiler, as the object ends.
-    sodium_memzero(m_dati, sizeof m_dati);
+    // Its length goes too; a plain store would be dropped by the compiler, as the object
+    // ends. The buffer itself is wiped when its guarded memory is freed.
     sodium_memzero(&m_lunghezza, sizeof m_lunghezza);
 }
 

@@ -1,11 +1,12 @@
 #include "AllegaCartella.h"
+#include "AllegatiAperti.h"
 
 #include "Caratteri.h"
 #include "Controlli.h"
 #include "Database.h"
+#include "DepositoAllegati.h"
 #include "DialogoFile.h"
 #include "Disegni.h"
-#include "FileAtomico.h"
 #include "FiltroCodifica.h"
 #include "Forme.h"
 #include "Messaggi.h"
@@ -140,13 +141,13 @@ void TfrmAllegaCartella::btnSfogliaClick(int slot) {
                           {QStringLiteral("Tutti i file (*.*) (*)")}, true); // every file, also without a dot
     if (scelto.isEmpty())
         return;
-    // Copied under a name the card holds unchanged, so that "Apri" finds it again.
+    // Copied under a name the card holds unchanged, so that "Apri" finds it again; sealed,
+    // in an encrypted archive.
     const QString nome = NomeAllegato::Conservabile(QFileInfo(scelto).fileName());
-    const QString cartella = CartellaAllegati();
-    const QString destinazione = cartella + nome;
+    const DepositoAllegati deposito(Programma::Cartella().file(NomiFile::Database));
     QString errore;
-    bool copiato = QDir().mkpath(cartella);
-    if (copiato && QFileInfo::exists(destinazione)) {
+    bool copiato = deposito.usabile() && QDir().mkpath(deposito.cartella());
+    if (copiato && deposito.esiste(nome)) {
         if (!Messaggi::Conferma(QStringLiteral("Attenzione: nella cartella dei documenti allegati è presente un file "
                                                "con lo stesso nome.\r\n\r\nSi vuole sovrascrivere il file "
                                                "esistente?"))) {
@@ -154,7 +155,7 @@ void TfrmAllegaCartella::btnSfogliaClick(int slot) {
             return;
         }
     }
-    copiato = copiato && CopiaFile(scelto, destinazione, &errore);
+    copiato = copiato && deposito.metti(scelto, nome, &errore);
     if (!copiato) {
         Messaggi::Errore(QStringLiteral("Attenzione: non è stato possibile copiare il file nella cartella dei "
                                         "documenti allegati.\n\nAccertarsi che il file sia leggibile e che la cartella "
@@ -167,8 +168,28 @@ void TfrmAllegaCartella::btnSfogliaClick(int slot) {
 
 void TfrmAllegaCartella::btnApriClick(int slot) {
     const QString nome = Testo::Rifila(txtFile[slot - 1]->text());
-    if (NomeAllegato::Sicuro(nome))
+    if (!NomeAllegato::Sicuro(nome))
+        return;
+    const DepositoAllegati deposito(Programma::Cartella().file(NomiFile::Database));
+    if (!deposito.sigillato()) {
         TMisc::Open(u'"' + CartellaAllegati() + nome + u'"');
+        return;
+    }
+    // Sealed: the program that opens it gets a copy in the clear, which goes when this
+    // program closes or is locked.
+    QString errore;
+    const QString copia = deposito.esiste(nome) ? AllegatiAperti::Apri(deposito, nome, &errore) : QString();
+    if (copia.isEmpty()) {
+        Messaggi::Errore(deposito.esiste(nome)
+                             ? QStringLiteral("Attenzione: il file allegato «%1» non può essere aperto: è danneggiato "
+                                              "oppure non è stato possibile prepararne una copia leggibile.\n\n%2")
+                                   .arg(nome, errore)
+                             : QStringLiteral("Attenzione: il file allegato «%1» non si trova nella cartella dei "
+                                              "documenti allegati.")
+                                   .arg(nome));
+        return;
+    }
+    TMisc::Open(u'"' + copia + u'"');
 }
 
 void TfrmAllegaCartella::imgCancellaClick(int slot) { txtFile[slot - 1]->clear(); }

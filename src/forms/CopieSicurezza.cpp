@@ -48,6 +48,10 @@ QString fattaDa(Copie::Motivo m) {
         return QStringLiteral("dalla riga di comando");
     case Copie::Motivo::PrimaDellUnione:
         return QStringLiteral("automatica, prima di un'unione");
+    case Copie::Motivo::PrimaDellaCifratura:
+        return QStringLiteral("automatica, prima della cifratura");
+    case Copie::Motivo::PrimaDellaDecifratura:
+        return QStringLiteral("automatica, prima di togliere la cifratura");
     }
     return {};
 }

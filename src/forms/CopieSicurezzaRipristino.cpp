@@ -4,6 +4,7 @@
 #include "CartellaProgramma.h"
 #include "CopieDelProgramma.h"
 #include "DialogoFile.h"
+#include "FormatoSchede.h"
 #include "LavoroInCorso.h"
 #include "Messaggi.h"
 #include "Programma.h"
@@ -15,6 +16,14 @@
 
 using CopieDelProgramma::Quando;
 using CopieDelProgramma::Schede;
+
+namespace {
+qint64 schedeDi(const QString &carte) {
+    FormatoSchede formato;
+    FormatoSchede::DelFile(carte, formato);
+    return formato.schede(QFileInfo(carte).size());
+}
+} // namespace
 
 QString TfrmCopieSicurezza::copiaScelta(Copie::Manifesto *manifesto) {
     const int riga = grdCopie->currentIndex().row();
@@ -56,7 +65,7 @@ bool TfrmCopieSicurezza::confermaRipristino(const Copie::Manifesto &m) {
                        "le sue schede, le impostazioni e gli allegati verranno sostituiti, e la password diventerà "
                        "quella dell'altro archivio. Ripristinare comunque la copia dell'altro archivio?")
             .arg(copia, m.cartella, Schede(m.schede), nome, QDir(Programma::Cartella().percorso()).dirName(),
-                 Schede(QFileInfo(carte).size() / DimensioneScheda)));
+                 Schede(schedeDi(carte))));
 }
 
 void TfrmCopieSicurezza::btnRipristinaClick() {

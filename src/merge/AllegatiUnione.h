@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DepositoAllegati.h"
 #include "Scheda.h"
 
 #include <QByteArray>
@@ -16,12 +17,13 @@ namespace Unione {
 // merge is noted, then linked into the attachments folder under the card file's lock,
 // never over a file. A name this archive already uses for another file gets a free name
 // ("nome (2).pdf"), and the card is given it; the same file under the same name is not
-// copied again.
+// copied again. Each side keeps its files in its own format: a file comes across opened
+// and sealed again as needed.
 class AllegatiUnione {
 public:
     // carte: this archive's card file; the copies wait in a folder beside it, made here and
     // removed with this object (unless an undo still needs it).
-    AllegatiUnione(QString sorgente, QString destinazione, const QString &carte);
+    AllegatiUnione(DepositoAllegati sorgente, DepositoAllegati destinazione, const QString &carte);
     ~AllegatiUnione();
     AllegatiUnione(const AllegatiUnione &) = delete;
     AllegatiUnione &operator=(const AllegatiUnione &) = delete;
@@ -41,7 +43,8 @@ public:
 private:
     bool copia(const QString &nome, QString &qui);
 
-    QString m_sorgente, m_destinazione, m_inArrivo, m_carte;
+    DepositoAllegati m_sorgente, m_destinazione;
+    QString m_inArrivo, m_carte;
     bool m_stessaCartella = false;
     QHash<QString, QString> m_nomi; // the source's name -> the name here
     std::vector<QByteArray> m_creati;

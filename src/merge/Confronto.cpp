@@ -52,7 +52,7 @@ struct Storia {
         const quint32 somma = Storico::Somma(scheda);
         TScheda letta;
         return std::any_of(voci->begin(), voci->end(), [&](const Storico::Voce &v) {
-            return v.somma == somma && Storico::Leggi(carte, v, letta) && StessoContenuto(letta, scheda);
+            return v.sommaChiara == somma && Storico::Leggi(carte, v, letta) && StessoContenuto(letta, scheda);
         });
     }
 };
@@ -63,7 +63,7 @@ bool versioneComune(const Storia &qui, const Storia &la, int numero) {
     if (!a || !b)
         return false;
     return std::any_of(a->begin(), a->end(), [&](const Storico::Voce &v) {
-        return std::any_of(b->begin(), b->end(), [&](const Storico::Voce &w) { return v.somma == w.somma; });
+        return std::any_of(b->begin(), b->end(), [&](const Storico::Voce &w) { return v.sommaChiara == w.sommaChiara; });
     });
 }
 
@@ -76,14 +76,17 @@ Errore differenti(const Carte &qui, const Carte &la, int quante, std::vector<int
     std::atomic<qint64> fatte{0};
     std::atomic<int> finiti{0};
     std::atomic<bool> ferma{false}, fallita{false};
+    std::atomic<int> errore{0};
     std::vector<std::thread> fili;
     for (int p = 0; p < parti; ++p)
         fili.emplace_back([&, p] {
             const int da = int(qint64(quante) * p / parti) + 1, a = int(qint64(quante) * (p + 1) / parti);
             std::vector<TScheda> x(IOFile::SchedePerBlocco), y(IOFile::SchedePerBlocco);
+            Carte::Lettore lettoreQui(qui), lettoreLa(la); // both keys are open: Confronta saw to it
             for (int n = da; n <= a && !ferma && !fallita; n += IOFile::SchedePerBlocco) {
                 const int blocco = std::min(IOFile::SchedePerBlocco, a - n + 1);
-                if (!qui.leggi(n, blocco, x.data()) || !la.leggi(n, blocco, y.data())) {
+                if (!lettoreQui.leggi(n, blocco, x.data()) || !lettoreLa.leggi(n, blocco, y.data())) {
+                    errore = errno;
                     fallita = true;
                     break;
                 }
@@ -105,7 +108,7 @@ Errore differenti(const Carte &qui, const Carte &la, int quante, std::vector<int
     for (std::thread &f : fili)
         f.join();
     if (ferma || fallita)
-        return ferma ? Errore::Interrotta : Errore::Lettura;
+        return ferma ? Errore::Interrotta : errore == EBADMSG ? Errore::Danneggiata : Errore::Lettura;
     for (const std::vector<int> &t : trovate)
         diverse.insert(diverse.end(), t.begin(), t.end());
     return Errore::Nessuno;
@@ -125,6 +128,10 @@ Esito Confronta(const QString &carte, const Sorgente &sorgente, Confronto &c, co
         return {Errore::Lettura, carte};
     if (!la.aperta())
         return {Errore::Lettura, sorgente.carte};
+    if (qui.senzaChiave())
+        return {Errore::Cifrata, carte};
+    if (la.senzaChiave())
+        return {Errore::Cifrata, sorgente.carte};
     const QByteArray identita = IdentitaArchivio::Leggi(QFileInfo(carte).absolutePath());
     const Storia storiaQui(carte, identita), storiaLa(sorgente.storico, identita);
     c.storicoQui = storiaQui.integro;
@@ -134,15 +141,16 @@ Esito Confronta(const QString &carte, const Sorgente &sorgente, Confronto &c, co
     const int comuni = std::min(c.schedeQui, c.schedeLa);
     std::vector<int> diverse;
     if (const Errore e = differenti(qui, la, comuni, diverse, avanzamento); e != Errore::Nessuno)
-        return {e, e == Errore::Lettura ? carte : QString()};
+        return {e, e == Errore::Lettura || e == Errore::Danneggiata ? carte : QString()};
     c.uguali = comuni - qint64(diverse.size());
     // Without both histories whole, a card with no known relation may have been changed on
     // both sides: only the user may decide it.
     const bool storie = c.storicoQui && c.storicoLa;
     TScheda a, b;
+    Carte::Lettore lettoreQui(qui), lettoreLa(la);
     for (const int n : diverse) {
-        if (!qui.leggi(n, 1, &a) || !la.leggi(n, 1, &b))
-            return {Errore::Lettura, carte};
+        if (!lettoreQui.leggi(n, 1, &a) || !lettoreLa.leggi(n, 1, &b))
+            return {errno == EBADMSG ? Errore::Danneggiata : Errore::Lettura, carte};
         const bool laPrima = storiaQui.contiene(n, b), quiPrima = storiaLa.contiene(n, a);
         if (laPrima && !quiPrima) {
             c.tenute.push_back(n);
@@ -163,7 +171,10 @@ Esito Confronta(const QString &carte, const Sorgente &sorgente, Confronto &c, co
 
 bool LeggiScheda(const QString &carte, int numero, TScheda &scheda) {
     const Carte file(carte);
-    return file.aperta() && numero >= 1 && numero <= file.schede() && file.leggi(numero, 1, &scheda);
+    if (!file.aperta() || file.senzaChiave() || numero < 1 || numero > file.schede())
+        return false;
+    Carte::Lettore lettore(file);
+    return lettore.leggi(numero, 1, &scheda);
 }
 
 } // namespace Unione

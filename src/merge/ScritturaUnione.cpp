@@ -67,8 +67,10 @@ Esito Scrivi(const QString &carte, const Sorgente &sorgente, const Confronto &c,
     const Carte la(sorgente.carte);
     if (!la.aperta())
         return {Errore::Lettura, sorgente.carte};
-    AllegatiUnione allegati(sorgente.allegati, QFileInfo(carte).dir().filePath(QString::fromLatin1(NomiFile::Allegati)),
-                            carte);
+    if (la.senzaChiave())
+        return {Errore::Cifrata, sorgente.carte};
+    Carte::Lettore lettoreLa(la);
+    AllegatiUnione allegati(DepositoAllegati(sorgente.allegati, la.formato()), DepositoAllegati(carte), carte);
     // Each card read for its attachments, then for its write (a card taken also for its
     // version in the history); asked now and then whether to go on.
     const qint64 totale = 3 * qint64(prese.size()) + 2 * qint64(accodate.size());
@@ -80,8 +82,8 @@ Esito Scrivi(const QString &carte, const Sorgente &sorgente, const Confronto &c,
         for (const int n : *gruppo) {
             if (!avanti())
                 return {Errore::Interrotta, {}};
-            if (!la.leggi(n, 1, &b))
-                return {Errore::Lettura, sorgente.carte};
+            if (!lettoreLa.leggi(n, 1, &b))
+                return {errno == EBADMSG ? Errore::Danneggiata : Errore::Lettura, sorgente.carte};
             if (!allegati.prepara(b)) {
                 const int codice = errno;
                 return {daErrno(codice), QString::fromLocal8Bit(std::strerror(codice))};
@@ -100,7 +102,7 @@ Esito Scrivi(const QString &carte, const Sorgente &sorgente, const Confronto &c,
         }
         piano.nuova = [&](std::size_t k, TScheda &nuova) {
             fermata = fermata || !avanti();
-            if (fermata || !la.leggi(prese[k], 1, &nuova))
+            if (fermata || !lettoreLa.leggi(prese[k], 1, &nuova))
                 return false;
             allegati.rinomina(nuova);
             return true;
@@ -111,8 +113,8 @@ Esito Scrivi(const QString &carte, const Sorgente &sorgente, const Confronto &c,
         for (const int n : accodate) {
             if ((fermata = !avanti()))
                 throw ErroreArchivio("stopped by the user");
-            if (!la.leggi(n, 1, &b))
-                throw ErroreArchivio("read");
+            if (!lettoreLa.leggi(n, 1, &b))
+                throw ErroreArchivio("read", errno);
             allegati.rinomina(b);
             accodamento.aggiungi(b);
             r.aggiunte.push_back({n, accodamento.primo() + int(r.aggiunte.size())});

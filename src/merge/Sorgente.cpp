@@ -2,6 +2,7 @@
 #include "Unione.h"
 
 #include "CartellaProgramma.h"
+#include "FormatoSchede.h"
 #include "Copie.h"
 #include "IdentitaArchivio.h"
 #include "ImportazioneInterrotta.h"
@@ -62,8 +63,12 @@ Esito controllaCarte(const QString &carte, const QString &nostre) {
     if (::stat(QFile::encodeName(nostre).constData(), &nostro) == 0 && st.st_dev == nostro.st_dev
         && st.st_ino == nostro.st_ino)
         return fallita(Errore::StessoArchivio);
-    if (st.st_size % DimensioneScheda != 0)
+    FormatoSchede formato;
+    if (FormatoSchede::DelFile(carte, formato) == FormatoSchede::Stato::TestaDanneggiata || !formato.intero(st.st_size))
         return fallita(Errore::Danneggiata, carte);
+    // Encrypted with a key this program does not hold: its password opens it.
+    if (formato.sigillato() && !formato.chiave())
+        return fallita(Errore::Cifrata, carte);
     return {};
 }
 

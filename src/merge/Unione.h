@@ -32,6 +32,7 @@ enum class Errore {
     ArchivioInUso, // another running copy holds the card file for a long work
     Cambiato,      // the archive changed between the comparison and the write
     Interrotta,    // stopped by the user
+    Cifrata,       // an encrypted card file whose key is not open: its password is asked for
 };
 
 // Called now and then with the work done and the work in all; false stops the work.

@@ -39,9 +39,16 @@ TArchivio::Accodamento::Accodamento(const QString &percorso, const Piano &piano)
         ::usleep(50000);
     }
     try {
+        // A card file put in another's place between the opening and the lock is not the
+        // archive's any more.
+        struct stat st {}, nominato{};
+        if (::fstat(m_fd, &st) != 0 || ::stat(QFile::encodeName(percorso).constData(), &nominato) != 0
+            || st.st_dev != nominato.st_dev || st.st_ino != nominato.st_ino) {
+            errno = ESTALE;
+            fallisci("open");
+        }
         // What an earlier import or save left halfway goes before this one begins.
         TArchivio::riparaSottoBlocco(percorso, m_fd);
-        struct stat st {};
         if (::fstat(m_fd, &st) != 0)
             fallisci("stat");
         if (FormatoSchede::Riconosci(m_fd, st.st_size, m_formato) == FormatoSchede::Stato::TestaDanneggiata) {

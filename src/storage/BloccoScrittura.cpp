@@ -13,6 +13,10 @@
 #include "ImportazioneInterrotta.h"
 #include "SalvataggioInterrotto.h"
 #include "Storico.h"
+#include "CartellaProgramma.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QFile>
 
@@ -87,15 +91,27 @@ void TArchivio::riparaSeServe() {
 
 void TArchivio::prendiPerScrivere() {
     if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-        // Another copy's import holds the lock for as long as it runs: the user sees the
-        // wait and may stop it. Any other write holds it for a moment only.
-        if (errno == EWOULDBLOCK && attesa() && ImportazioneInterrotta::Presente(m_percorso)) {
+        // Another copy's import, or its encryption of the archive, holds the lock for as
+        // long as it runs: the user sees the wait and may stop it. Any other write holds it
+        // for a moment only.
+        const bool lungo = ImportazioneInterrotta::Presente(m_percorso)
+                           || QFileInfo::exists(QFileInfo(m_percorso).dir().filePath(
+                               QString::fromLatin1(NomiFile::Sostituzione)));
+        if (errno == EWOULDBLOCK && attesa() && lungo) {
             if (!attesa()([this] { return ::flock(m_fd, LOCK_EX | LOCK_NB) == 0; }))
                 throw AttesaInterrotta();
         } else {
             while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
             }
         }
+    }
+    // A card file put in another's place meanwhile (another copy encrypted the archive or
+    // restored a copy) is not the one open here: nothing is written to the one that went.
+    struct stat aperto {}, nominato{};
+    if (::fstat(m_fd, &aperto) != 0 || ::stat(QFile::encodeName(m_percorso).constData(), &nominato) != 0
+        || aperto.st_dev != nominato.st_dev || aperto.st_ino != nominato.st_ino) {
+        errno = ESTALE;
+        fallisci("write");
     }
     riparaSottoBlocco(m_percorso, m_fd);
     // Another copy may have given the empty file of an encrypted archive its header meanwhile.

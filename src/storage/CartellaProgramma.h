@@ -13,6 +13,8 @@ inline constexpr char Esportazione[] = "Database.xls";
 inline constexpr char Guida[] = "Guida.pdf";
 inline constexpr char Storico[] = "Storico.pro";
 inline constexpr char Chiavi[] = "Chiavi.pro"; // an encrypted archive's wrapped data key
+// The folder of the new files of a restore or an encryption while they are prepared.
+inline constexpr char Sostituzione[] = ".varnelio-ripristino-nuovi";
 } // namespace NomiFile
 
 // The folder that holds the program: a full path ending in a separator. Every file of

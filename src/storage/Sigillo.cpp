@@ -82,6 +82,11 @@ std::shared_ptr<const Chiave> Trova(const QByteArray &id) {
     return trovata == registro().end() ? nullptr : trovata->second;
 }
 
+void Dimentica(const QByteArray &id) {
+    std::lock_guard<std::mutex> g(guardia());
+    registro().erase(id);
+}
+
 void DimenticaTutte() {
     std::lock_guard<std::mutex> g(guardia());
     registro().clear(); // each key is wiped when its last user lets it go

@@ -72,6 +72,7 @@ private:
 // password of another copy asked for a merge), all dropped by the lock.
 void Registra(std::shared_ptr<const Chiave> chiave);
 std::shared_ptr<const Chiave> Trova(const QByteArray &id);
+void Dimentica(const QByteArray &id);
 void DimenticaTutte();
 
 // Seals and opens cards with one cipher context, for one thread: a scan makes one for

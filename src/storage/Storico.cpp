@@ -121,15 +121,7 @@ int ApriPerLeggere(const QString &archivio) {
     return fd;
 }
 
-} // namespace Formato
-
-namespace {
-
-using namespace Formato;
-
-using IOFile::Descrittore;
-
-QByteArray testaDelFile(const QByteArray &identita, const FormatoSchede &formato) {
+QByteArray TestaDelFile(const QByteArray &identita, const FormatoSchede &formato) {
     QByteArray testa(DimensioneTesta, '\0');
     auto *p = reinterpret_cast<unsigned char *>(testa.data());
     std::memcpy(p, Firma, sizeof Firma);
@@ -143,8 +135,7 @@ QByteArray testaDelFile(const QByteArray &identita, const FormatoSchede &formato
     return testa;
 }
 
-// A plain card's own CRC-32 is its checksum; a sealed one's, keyed, is given.
-void componiVoce(unsigned char *voce, Tipo tipo, int numero, qint64 ms, quint32 sommaNuova, quint64 dispositivo,
+void ComponiVoce(unsigned char *voce, Tipo tipo, int numero, qint64 ms, quint32 sommaNuova, quint64 dispositivo,
                  quint64 inode, const VersioneDaAccodare &v, int byteScheda, bool sigillata) {
     std::memcpy(voce, FirmaVoce, 4);
     voce[VoceTipo] = static_cast<unsigned char>(tipo);
@@ -158,6 +149,14 @@ void componiVoce(unsigned char *voce, Tipo tipo, int numero, qint64 ms, quint32 
     Metti64(voce + VoceInode, inode);
     Metti32(voce + VoceSommaTesta, Crc(voce, VoceSommaTesta));
 }
+
+} // namespace Formato
+
+namespace {
+
+using namespace Formato;
+
+using IOFile::Descrittore;
 
 // What is in the history's place and is no history of this archive goes aside under a
 // name of its own, so that nothing of it is lost and the versions start anew.
@@ -183,7 +182,7 @@ bool mettiDaParte(const QString &archivio) {
 // version and is left out); the file is replaced whole or not at all.
 bool convertiPrima(const QString &archivio, int fd, off_t dimensione, const QByteArray &identita) {
     FileAtomico nuovo(Percorso(archivio));
-    if (!nuovo.apri() || !nuovo.scrivi(testaDelFile(identita, FormatoSchede())))
+    if (!nuovo.apri() || !nuovo.scrivi(TestaDelFile(identita, FormatoSchede())))
         return false;
     Disposizione prima;
     prima.prima = true;
@@ -204,7 +203,7 @@ bool convertiPrima(const QString &archivio, int fd, off_t dimensione, const QByt
             TScheda &scheda = *reinterpret_cast<TScheda *>(v.vecchia.byte);
             if (!LeggiTesta(prima, voce, l) || !LeggiScheda(prima, voce, l, scheda, nullptr))
                 continue;
-            componiVoce(uscita.data() + scritti, Tipo::Versione, l.numero, l.ms, 0, 0, 0, v, DimensioneScheda, false);
+            ComponiVoce(uscita.data() + scritti, Tipo::Versione, l.numero, l.ms, 0, 0, 0, v, DimensioneScheda, false);
             scritti += VoceScheda + DimensioneScheda;
         }
         if (!nuovo.scrivi(reinterpret_cast<const char *>(uscita.data()), qint64(scritti)))
@@ -293,7 +292,7 @@ bool accodaVoci(const QString &archivio, const FormatoSchede &formato, Tipo tipo
     const off_t interi = senzaTesta ? 0 : d.inizio(d.voci(dimensione));
     if (dimensione != interi && ::ftruncate(file.fd(), interi) != 0)
         return false;
-    const QByteArray testa = senzaTesta ? testaDelFile(identita, formato) : QByteArray();
+    const QByteArray testa = senzaTesta ? TestaDelFile(identita, formato) : QByteArray();
     constexpr std::size_t VociPerBlocco = IOFile::SchedePerBlocco;
     std::vector<char, AreaGrande::Allocatore<char>> blocco(std::size_t(testa.size())
                                                            + std::min(quante, VociPerBlocco) * Voce);
@@ -307,7 +306,7 @@ bool accodaVoci(const QString &archivio, const FormatoSchede &formato, Tipo tipo
             scritto = false;
             break;
         }
-        componiVoce(reinterpret_cast<unsigned char *>(blocco.data() + inBlocco), tipo, v.numero, ms, v.sommaNuova,
+        ComponiVoce(reinterpret_cast<unsigned char *>(blocco.data() + inBlocco), tipo, v.numero, ms, v.sommaNuova,
                     dispositivo, inode, v, formato.slot(), formato.sigillato());
         inBlocco += Voce;
         if (inBlocco + Voce > blocco.size() || k + 1 == quante) {

@@ -90,6 +90,13 @@ struct Codifica {
 };
 Codifica CodificaPer(const Disposizione &d);
 
+// The header of a new file of the format of formato, for the archive identita.
+QByteArray TestaDelFile(const QByteArray &identita, const FormatoSchede &formato);
+// An entry, with the card v.vecchia (byteScheda bytes, as the format keeps it): a plain
+// card's own CRC-32 is its checksum, a sealed one's (keyed) is v.somma.
+void ComponiVoce(unsigned char *voce, Tipo tipo, int numero, qint64 ms, quint32 sommaNuova, quint64 dispositivo,
+                 quint64 inode, const VersioneDaAccodare &v, int byteScheda, bool sigillata);
+
 // Opens the history file for reading, only as a regular file (no link, no device, no pipe
 // that would hang); -1 otherwise.
 int ApriPerLeggere(const QString &archivio);

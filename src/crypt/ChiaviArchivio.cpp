@@ -1,0 +1,273 @@
+#include "ChiaviArchivio.h"
+
+#include "FormatoSchede.h"
+#include "StoricoFormato.h"
+
+#include <QFileInfo>
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace ChiaviArchivio {
+
+namespace {
+
+using Storico::Formato::Leggi32;
+using Storico::Formato::Metti32;
+using Tipo = FileChiavi::Tipo;
+
+constexpr int ByteSale = crypto_pwhash_SALTBYTES, ByteNonce = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES,
+              ByteSigillata = Sigillo::ByteChiave + crypto_aead_xchacha20poly1305_ietf_ABYTES;
+constexpr int PostoSale = 8, PostoNonce = PostoSale + ByteSale, PostoSigillata = PostoNonce + ByteNonce,
+              ByteAvvolta = PostoSigillata + ByteSigillata;
+constexpr char Alfabeto[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ"; // Crockford's base32
+
+void preparaSodium() {
+    if (sodium_init() < 0)
+        throw std::runtime_error("libsodium cannot be initialised");
+}
+
+// What a wrap belongs to: the archive's key (its id) and the kind of secret.
+QByteArray datiAssociati(const QByteArray &id, Tipo tipo) {
+    return QByteArray("VARNELIO CHIAVE", 15) + id + char(tipo);
+}
+
+// The key that wraps, from a secret and a salt; the costs those of the login's hash.
+bool deriva(Sigillo::Segreto &chiave, const unsigned char *segreto, std::size_t quanti, const unsigned char *sale,
+            quint64 passaggi, std::size_t memoria) {
+    return crypto_pwhash(chiave.dati(), Sigillo::ByteChiave, reinterpret_cast<const char *>(segreto), quanti, sale,
+                         passaggi, memoria, crypto_pwhash_ALG_ARGON2ID13)
+           == 0;
+}
+
+QByteArray avvolgi(const Sigillo::Chiave &chiave, const unsigned char *segreto, std::size_t quanti, Tipo tipo) {
+    preparaSodium();
+    QByteArray avvolta(ByteAvvolta, '\0');
+    auto *p = reinterpret_cast<unsigned char *>(avvolta.data());
+    const quint64 passaggi = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    const std::size_t memoria = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    Metti32(p, quint32(passaggi));
+    Metti32(p + 4, quint32(memoria / 1024));
+    randombytes_buf(p + PostoSale, ByteSale);
+    randombytes_buf(p + PostoNonce, ByteNonce);
+    Sigillo::Segreto derivata(Sigillo::ByteChiave);
+    if (!deriva(derivata, segreto, quanti, p + PostoSale, passaggi, memoria))
+        throw std::runtime_error("Argon2id failed");
+    const QByteArray ad = datiAssociati(chiave.id(), tipo);
+    crypto_aead_xchacha20poly1305_ietf_encrypt(p + PostoSigillata, nullptr, chiave.dati(), Sigillo::ByteChiave,
+                                               reinterpret_cast<const unsigned char *>(ad.constData()),
+                                               quint64(ad.size()), nullptr, p + PostoNonce, derivata.dati());
+    return avvolta;
+}
+
+std::shared_ptr<const Sigillo::Chiave> svolgi(const QByteArray &avvolta, const unsigned char *segreto,
+                                              std::size_t quanti, Tipo tipo, const QByteArray &id) {
+    preparaSodium();
+    if (avvolta.size() != ByteAvvolta || id.size() != Sigillo::ByteId)
+        return nullptr;
+    const auto *p = reinterpret_cast<const unsigned char *>(avvolta.constData());
+    const quint64 passaggi = Leggi32(p);
+    const std::size_t memoria = std::size_t(Leggi32(p + 4)) * 1024;
+    // Costs the program would itself choose, give or take a little: a hand-made file with
+    // huge ones would hang the login or take gigabytes.
+    if (passaggi < crypto_pwhash_OPSLIMIT_MIN || passaggi > 4 * crypto_pwhash_OPSLIMIT_INTERACTIVE
+        || memoria < crypto_pwhash_MEMLIMIT_MIN || memoria > 2 * crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        return nullptr;
+    Sigillo::Segreto derivata(Sigillo::ByteChiave), dati(Sigillo::ByteChiave);
+    const QByteArray ad = datiAssociati(id, tipo);
+    if (!deriva(derivata, segreto, quanti, p + PostoSale, passaggi, memoria)
+        || crypto_aead_xchacha20poly1305_ietf_decrypt(dati.dati(), nullptr, nullptr, p + PostoSigillata, ByteSigillata,
+                                                      reinterpret_cast<const unsigned char *>(ad.constData()),
+                                                      quint64(ad.size()), p + PostoNonce, derivata.dati())
+               != 0)
+        return nullptr;
+    return Sigillo::Chiave::Da(dati.dati(), id);
+}
+
+std::shared_ptr<const Sigillo::Chiave> conPassword(const FileChiavi &f, const PasswordNormalizzata &password) {
+    for (const FileChiavi::Avvolta &a : f.avvolte)
+        if (a.tipo == Tipo::Password)
+            if (auto chiave = svolgi(a.byte, reinterpret_cast<const unsigned char *>(password.dati()),
+                                     std::size_t(password.lunghezza()), Tipo::Password, f.id))
+                return chiave;
+    return nullptr;
+}
+
+// The key file, when it is whole and of the cards' key.
+FileChiavi::Lettura leggiChiavi(const QString &carte, FileChiavi &f) {
+    const FileChiavi::Lettura letto = FileChiavi::Leggi(FileChiavi::Percorso(carte), f);
+    FormatoSchede formato;
+    if (letto == FileChiavi::Lettura::Letto && FormatoSchede::DelFile(carte, formato) == FormatoSchede::Stato::Sigillato
+        && formato.id() != f.id)
+        return FileChiavi::Lettura::Danneggiato;
+    return letto;
+}
+
+Esito scrivi(const QString &carte, const FileChiavi &f) {
+    return f.scrivi(FileChiavi::Percorso(carte)) ? Esito::Aperta : Esito::Scrittura;
+}
+
+} // namespace
+
+CodiceRecupero::CodiceRecupero() : m_memoria(std::make_unique<Sigillo::Segreto>(Caratteri)) {}
+
+CodiceRecupero CodiceRecupero::Nuovo() {
+    preparaSodium();
+    CodiceRecupero c;
+    unsigned char *p = c.m_memoria->dati();
+    for (int i = 0; i < Caratteri; ++i)
+        p[i] = static_cast<unsigned char>(Alfabeto[randombytes_uniform(32)]);
+    c.m_valido = true;
+    return c;
+}
+
+CodiceRecupero::CodiceRecupero(const QString &digitato) : CodiceRecupero() {
+    unsigned char *p = m_memoria->dati();
+    int n = 0;
+    bool valido = true;
+    for (const QChar q : digitato) {
+        char16_t c = q.unicode();
+        if (c == u' ' || c == u'-' || c == u'\t')
+            continue;
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - 32);
+        if (c == u'O')
+            c = u'0';
+        else if (c == u'I' || c == u'L')
+            c = u'1';
+        const char *trovato = c < 128 ? std::strchr(Alfabeto, char(c)) : nullptr;
+        if (!trovato || c == 0 || n == Caratteri) {
+            valido = false;
+            break;
+        }
+        p[n++] = static_cast<unsigned char>(c);
+    }
+    m_valido = valido && n == Caratteri;
+}
+
+QString CodiceRecupero::inGruppi() const {
+    QStringList gruppi;
+    for (int k = 0; k < Gruppi; ++k)
+        gruppi << gruppo(k);
+    return gruppi.join(u'-');
+}
+
+QString CodiceRecupero::gruppo(int k) const {
+    return QString::fromLatin1(reinterpret_cast<const char *>(m_memoria->dati()) + k * PerGruppo, PerGruppo);
+}
+
+bool Cifrato(const QString &carte) {
+    FormatoSchede formato;
+    return FormatoSchede::DelFile(carte, formato) != FormatoSchede::Stato::Chiaro || FileChiavi::Presente(carte);
+}
+
+Esito Apri(const QString &carte, const PasswordNormalizzata &password, std::shared_ptr<const Sigillo::Chiave> &aperta) {
+    FileChiavi f;
+    switch (leggiChiavi(carte, f)) {
+    case FileChiavi::Lettura::Mancante:
+        return Cifrato(carte) ? Esito::ChiaviMancanti : Esito::NonCifrato;
+    case FileChiavi::Lettura::Danneggiato:
+        return Esito::ChiaviDanneggiate;
+    case FileChiavi::Lettura::Letto:
+        break;
+    }
+    aperta = conPassword(f, password);
+    return aperta ? Esito::Aperta : Esito::Errata;
+}
+
+Esito ApriConRecupero(const QString &carte, const CodiceRecupero &codice, std::shared_ptr<const Sigillo::Chiave> &aperta) {
+    if (!codice.valido())
+        return Esito::Errata;
+    // The key file's wrap; else the one the card file's header keeps.
+    FileChiavi f;
+    QByteArray avvolta, id;
+    if (leggiChiavi(carte, f) == FileChiavi::Lettura::Letto) {
+        avvolta = AvvoltaRecupero(f);
+        id = f.id;
+    }
+    FormatoSchede formato;
+    if (avvolta.isEmpty() && FormatoSchede::DelFile(carte, formato) == FormatoSchede::Stato::Sigillato) {
+        avvolta = formato.recupero();
+        id = formato.id();
+    }
+    if (avvolta.isEmpty())
+        return Cifrato(carte) ? Esito::ChiaviDanneggiate : Esito::NonCifrato;
+    aperta = svolgi(avvolta, codice.dati(), CodiceRecupero::Caratteri, Tipo::Recupero, id);
+    return aperta ? Esito::Aperta : Esito::Errata;
+}
+
+Esito ApriAlLogin(const QString &carte, const PasswordNormalizzata &password) {
+    std::shared_ptr<const Sigillo::Chiave> chiave;
+    const Esito esito = Apri(carte, password, chiave);
+    if (esito != Esito::Aperta)
+        return esito;
+    Sigillo::Registra(chiave);
+    if (PasswordAvvolte(carte) > 1)
+        TieniSoloPassword(carte, *chiave, password); // a failure leaves a key file that works
+    return esito;
+}
+
+Esito AggiungiPassword(const QString &carte, const Sigillo::Chiave &chiave, const PasswordNormalizzata &nuova) {
+    FileChiavi f;
+    if (leggiChiavi(carte, f) != FileChiavi::Lettura::Letto || f.id != chiave.id()) {
+        // Written anew: the recovery key's wrap is the one the card file's header keeps.
+        f = FileChiavi();
+        f.id = chiave.id();
+        FormatoSchede formato;
+        if (FormatoSchede::DelFile(carte, formato) == FormatoSchede::Stato::Sigillato && formato.id() == chiave.id()
+            && !formato.recupero().isEmpty())
+            f.avvolte.push_back({Tipo::Recupero, formato.recupero()});
+    }
+    f.avvolte.insert(f.avvolte.begin(), {Tipo::Password, avvolgi(chiave, reinterpret_cast<const unsigned char *>(nuova.dati()),
+                                                                 std::size_t(nuova.lunghezza()), Tipo::Password)});
+    // A file of wraps left by changes cut short keeps its newest ones.
+    while (f.avvolte.size() > 6) {
+        const auto vecchia = std::find_if(f.avvolte.rbegin(), f.avvolte.rend(),
+                                          [](const FileChiavi::Avvolta &a) { return a.tipo == Tipo::Password; });
+        f.avvolte.erase(std::next(vecchia).base());
+    }
+    return scrivi(carte, f);
+}
+
+Esito TieniSoloPassword(const QString &carte, const Sigillo::Chiave &chiave, const PasswordNormalizzata &password) {
+    FileChiavi f;
+    if (leggiChiavi(carte, f) != FileChiavi::Lettura::Letto || f.id != chiave.id())
+        return AggiungiPassword(carte, chiave, password);
+    FileChiavi nuovo;
+    nuovo.id = f.id;
+    nuovo.avvolte.push_back({Tipo::Password, avvolgi(chiave, reinterpret_cast<const unsigned char *>(password.dati()),
+                                                     std::size_t(password.lunghezza()), Tipo::Password)});
+    for (const FileChiavi::Avvolta &a : f.avvolte)
+        if (a.tipo == Tipo::Recupero)
+            nuovo.avvolte.push_back(a);
+    return scrivi(carte, nuovo);
+}
+
+int PasswordAvvolte(const QString &carte) {
+    FileChiavi f;
+    if (leggiChiavi(carte, f) != FileChiavi::Lettura::Letto)
+        return 0;
+    return int(std::count_if(f.avvolte.begin(), f.avvolte.end(),
+                             [](const FileChiavi::Avvolta &a) { return a.tipo == Tipo::Password; }));
+}
+
+FileChiavi NuovoFile(const Sigillo::Chiave &chiave, const PasswordNormalizzata &password, const CodiceRecupero &codice) {
+    FileChiavi f;
+    f.id = chiave.id();
+    f.avvolte.push_back({Tipo::Password, avvolgi(chiave, reinterpret_cast<const unsigned char *>(password.dati()),
+                                                 std::size_t(password.lunghezza()), Tipo::Password)});
+    f.avvolte.push_back({Tipo::Recupero, avvolgi(chiave, codice.dati(), CodiceRecupero::Caratteri, Tipo::Recupero)});
+    return f;
+}
+
+QByteArray AvvoltaRecupero(const FileChiavi &file) {
+    for (const FileChiavi::Avvolta &a : file.avvolte)
+        if (a.tipo == Tipo::Recupero)
+            return a.byte;
+    return {};
+}
+
+} // namespace ChiaviArchivio
