@@ -4,6 +4,7 @@
 #include "PasswordNormalizzata.h"
 #include "DiscoPieno.h"
 #include "DueProcessi.h"
+#include "MemoriaProtetta.h"
 #include "Profilo.h"
 #include "SenzaPrivilegi.h"
 
@@ -317,8 +318,9 @@ void TestCrypt::passwordNormalizzataECancellata_data() {
 }
 
 void TestCrypt::passwordNormalizzataECancellata() {
-    // The normalised form is made in the object's own bytes, as the hash and the scrambled
-    // store compare it, and those bytes are zero once the object is gone.
+    // The normalised form is made straight in guarded memory of its own (left out of core
+    // dumps, wiped and unmapped when the object goes), as the hash and the scrambled store
+    // compare it; the object's own bytes hold nothing of it.
     QFETCH(QString, digitata);
     QFETCH(QByteArray, utf8);
     alignas(PasswordNormalizzata) unsigned char area[sizeof(PasswordNormalizzata)];
@@ -326,8 +328,9 @@ void TestCrypt::passwordNormalizzataECancellata() {
     QCOMPARE(QByteArray(password->dati(), password->lunghezza()), utf8);
     QVERIFY(password->uguale(QString::fromUtf8(utf8) + QStringLiteral("  ")));
     QCOMPARE(password->uguale(digitata), digitata.trimmed() == QString::fromUtf8(utf8));
+    QVERIFY(FlagsDellaMappa(password->dati()).contains(" dd"));
+    QVERIFY(utf8.isEmpty() || !QByteArray(reinterpret_cast<const char *>(area), sizeof area).contains(utf8));
     password->~PasswordNormalizzata();
-    QVERIFY(std::all_of(std::begin(area), std::end(area), [](unsigned char b) { return b == 0; }));
 }
 
 QTEST_GUILESS_MAIN(TestCrypt)

@@ -4,6 +4,7 @@
 #include "Archivio.h"
 #include "FileChiavi.h"
 #include "ImportazioneInterrotta.h"
+#include "MemoriaProtetta.h"
 #include "Sigillo.h"
 #include "Storico.h"
 
@@ -350,33 +351,12 @@ void TestSigillo::importazioneInterrottaAnnullata() {
 }
 
 void TestSigillo::chiaveEIndiceFuoriDaiCoreDump() {
-    // Which mapping holds an address, and its flags as the kernel reports them.
-    const auto flagsDi = [](const void *indirizzo) {
-        QFile mappe(QStringLiteral("/proc/self/smaps"));
-        if (!mappe.open(QIODevice::ReadOnly))
-            return QByteArray();
-        const quintptr cercato = quintptr(indirizzo);
-        bool dentro = false;
-        for (const QByteArray &riga : mappe.readAll().split('\n')) {
-            const int trattino = riga.indexOf('-'), spazio = riga.indexOf(' ');
-            if (trattino > 0 && spazio > trattino && !riga.startsWith("VmFlags")) {
-                bool ok1 = false, ok2 = false;
-                const quintptr da = riga.left(trattino).toULongLong(&ok1, 16),
-                               a = riga.mid(trattino + 1, spazio - trattino - 1).toULongLong(&ok2, 16);
-                if (ok1 && ok2)
-                    dentro = cercato >= da && cercato < a;
-            } else if (dentro && riga.startsWith("VmFlags:")) {
-                return riga;
-            }
-        }
-        return QByteArray();
-    };
-    QVERIFY2(flagsDi(m_chiave->dati()).contains(" dd"), flagsDi(m_chiave->dati()).constData());
+    QVERIFY2(FlagsDellaMappa(m_chiave->dati()).contains(" dd"), FlagsDellaMappa(m_chiave->dati()).constData());
     TArchivio a(carte());
     a.Apri();
     a.AccodaScheda(scheda(QStringLiteral("Rossi")));
     const auto indice = a.Indice().indice;
-    QVERIFY(flagsDi(indice->campo(0, Campo::Campo01).dati).contains(" dd"));
+    QVERIFY(FlagsDellaMappa(indice->campo(0, Campo::Campo01).dati).contains(" dd"));
 }
 
 QTEST_GUILESS_MAIN(TestSigillo)
