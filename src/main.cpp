@@ -1,3 +1,4 @@
+#include "AllegatiAperti.h"
 #include "Applicazione.h"
 #include "Archivio.h"
 #include "CartellaArchivio.h"
@@ -102,6 +103,7 @@ int main(int argc, char **argv) {
     if (!solaLettura)
         IdentitaArchivio::Assicura(cartella);
     PresenzaArchivio::Annuncia(cartella);
+    AllegatiAperti::Riordina(); // what a program killed with attachments open left in the clear
     Applicazione::AvvisaImportazioniInterrotte();
     Applicazione::AttendiImportazioniAltrui();
     TArchivio::Ripara(Programma::Cartella().file(NomiFile::Database));
@@ -111,6 +113,7 @@ int main(int argc, char **argv) {
     frmPassword()->show();
     const int esito = applicazione.exec();
     TArchivio::FermaPreparazione(); // at once: the index being made is not needed any more
+    AllegatiAperti::Rimuovi();
     DistruggiFinestre();
     return esito;
 }

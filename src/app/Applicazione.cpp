@@ -1,5 +1,6 @@
 #include "Applicazione.h"
 
+#include "AllegatiAperti.h"
 #include "Archivio.h"
 #include "Caratteri.h"
 #include "Convenzioni.h"
@@ -179,6 +180,7 @@ void Termina() {
     if (terminando)
         return;
     terminando = true;
+    AllegatiAperti::Rimuovi(); // the copies in the clear of opened attachments
     CopieDelProgramma::AllaChiusura();
     QCoreApplication::quit();
     terminando = false;

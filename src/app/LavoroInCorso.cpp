@@ -53,11 +53,24 @@ private:
 
 namespace LavoroInCorso {
 
+namespace {
+int &inCorso() {
+    static int n = 0;
+    return n;
+}
+} // namespace
+
+bool InCorso() { return inCorso() > 0; }
+
 bool Esegui(QWidget *proprietario, const QString &titolo, const QString &testo,
             const std::function<void(Stato &)> &lavoro) {
     Stato stato;
     QEventLoop attesa;
     std::atomic<bool> finito{false};
+    struct Conta {
+        Conta() { ++inCorso(); }
+        ~Conta() { --inCorso(); }
+    } conta;
     std::thread filo([&] {
         lavoro(stato);
         finito = true;

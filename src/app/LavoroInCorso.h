@@ -32,4 +32,7 @@ struct Stato {
 bool Esegui(QWidget *proprietario, const QString &titolo, const QString &testo,
             const std::function<void(Stato &)> &lavoro);
 
+// Whether a work is going on now (the lock after inactivity waits for it).
+bool InCorso();
+
 } // namespace LavoroInCorso

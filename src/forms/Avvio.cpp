@@ -1,6 +1,7 @@
 #include "Avvio.h"
 
 #include "Applicazione.h"
+#include "Blocco.h"
 #include "Caratteri.h"
 #include "Controlli.h"
 #include "Convenzioni.h"
@@ -27,6 +28,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace {
 
@@ -92,13 +94,21 @@ TfrmAvvio::TfrmAvvio(QWidget *proprietario) : FinestraLavoro(QStringLiteral(" Va
                                       QStringLiteral("Sito web: ") + Programma::SitoWeb);
     imgSitoWeb->setToolTip(Programma::SitoWeb);
     imgEsci = icona(p, "imgEsci", QRect(960, 662, 17, 18), "chiudi", QStringLiteral("Esci dal programma"));
+    // The lock, beside the exit: both leave the archive, one keeping the program open.
+    imgBlocca = icona(p, "imgBlocca", QRect(934, 661, 20, 20), "lucchetto",
+                      QStringLiteral("Blocca l'archivio: chiude le finestre e chiede di nuovo la password"));
+    imgBlocca->setAccessibleName(QStringLiteral("Blocca"));
+    imgBlocca->impostaScorciatoia(QKeySequence(Qt::CTRL | Qt::Key_B));
+    imgBlocca->setToolTip(imgBlocca->toolTip() + QStringLiteral("  (")
+                          + imgBlocca->scorciatoia().toString(QKeySequence::NativeText) + u')');
+    connect(new QShortcut(imgBlocca->scorciatoia(), this), &QShortcut::activated, this, &TfrmAvvio::imgBloccaClick);
     // The backup copies' reminder: one discreet line in the free corner, only when needed.
     lblPromemoria = Controlli::Etichetta(p, "lblPromemoria", QString(), QRect(46, 660, 268, 22),
                                          Caratteri::Verdana(11, true), QColor(0xA34F00));
 
     cmdUnisciConflitto = new QPushButton(QStringLiteral("⚠ Unisci la copia in conflitto..."), p);
     cmdUnisciConflitto->setObjectName(QStringLiteral("cmdUnisciConflitto"));
-    cmdUnisciConflitto->setGeometry(684, 659, 270, 24);
+    cmdUnisciConflitto->setGeometry(658, 659, 270, 24);
     cmdUnisciConflitto->setFont(Caratteri::Verdana(11, true));
     cmdUnisciConflitto->setFlat(true);
     cmdUnisciConflitto->setCursor(Qt::PointingHandCursor);
@@ -115,6 +125,7 @@ TfrmAvvio::TfrmAvvio(QWidget *proprietario) : FinestraLavoro(QStringLiteral(" Va
     connect(imgGuida, &QAbstractButton::clicked, this, &TfrmAvvio::imgGuidaClick);
     connect(imgSitoWeb, &QAbstractButton::clicked, this, &TfrmAvvio::imgSitoWebClick);
     connect(imgEsci, &QAbstractButton::clicked, this, &TfrmAvvio::imgEsciClick);
+    connect(imgBlocca, &QAbstractButton::clicked, this, &TfrmAvvio::imgBloccaClick);
 }
 
 void TfrmAvvio::FormShow() {
@@ -144,6 +155,7 @@ void TfrmAvvio::imgCopyrightClick() { ApriModale<TfrmSplash>(this); }
 void TfrmAvvio::imgGuidaClick() { MostraGuida(this, TestiGuida::Argomento::Avvio); }
 void TfrmAvvio::imgSitoWebClick() { TMisc::Open(Programma::SitoWeb); }
 void TfrmAvvio::imgEsciClick() { Applicazione::Termina(); }
+void TfrmAvvio::imgBloccaClick() { BloccaArchivio(); }
 
 void TfrmAvvio::cmdUnisciConflittoClick() {
     const QStringList conflitti = Unione::CopieInConflitto(Programma::Cartella().percorso());

@@ -22,6 +22,7 @@ public:
     void imgGuidaClick();
     void imgSitoWebClick();
     void imgEsciClick();
+    void imgBloccaClick();
     void cmdUnisciConflittoClick();
 
     QLabel *titNomeArchivio;
@@ -34,6 +35,7 @@ public:
     Immagine *imgTemp;
     PulsanteImmagine *cmdImpostazioni, *cmdDatabase, *cmdClienti;
     PulsanteImmagine *imgInfo, *imgGuida, *imgCopyright, *imgSitoWeb, *imgEsci;
+    PulsanteImmagine *imgBlocca; // ours: the lock, beside the exit
 
 protected:
     void FormShow() override;

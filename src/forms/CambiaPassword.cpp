@@ -98,6 +98,13 @@ void TfrmCambiaPassword::cmdOKClick() {
         txtConferma->clear();
         txtPasswordNew->setFocus();
         return;
+    case ArchivioPassword::Cambio::ChiaveNonAperta:
+        Messaggi::Semplice(QStringLiteral(
+            "Attenzione: la vecchia password è giusta, ma non apre le schede cifrate dell'archivio (il file delle "
+            "chiavi Chiavi.pro manca, è danneggiato o è di un'altra password). Nulla è stato cambiato.\n\nPer "
+            "scegliere una nuova password usare «Password dimenticata?» nella finestra di accesso, con la chiave di "
+            "recupero."));
+        return;
     case ArchivioPassword::Cambio::Fatto:
         break;
     }

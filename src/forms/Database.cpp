@@ -5,6 +5,7 @@
 #include "AnteprimaPrev.h"
 #include "Archivio.h"
 #include "Avvio.h"
+#include "Blocco.h"
 #include "Calendario.h"
 #include "Caratteri.h"
 #include "CatenaInvio.h"
@@ -38,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QShortcut>
 
 #include <utility>
 
@@ -73,6 +75,16 @@ TfrmDatabase::TfrmDatabase(QWidget *proprietario)
     auto *fascia = new Rettangolo(p, "bkgTitolo", QRect(10, 68, 975, 40), Qt::white, QColor(0x8FB0CF), 4);
     titNomeArchivio = Controlli::Etichetta(fascia, "titNomeArchivio", QString(), QRect(0, 0, 975, 40),
                                            Caratteri::Arial(22, true), QColor(0x1E90FF), Qt::AlignCenter);
+    // The lock, at the right end of the title band: the row of commands above is full.
+    const QString blocca = QStringLiteral("Blocca l'archivio: chiude le finestre e chiede di nuovo la password.");
+    cmdBlocca = new PulsanteImmagine(p, "cmdBlocca", QRect(947, 72, 32, 32),
+                                     Disegni::Icona(QStringLiteral("lucchetto"), QSize(28, 28)), QStringLiteral("Blocca"));
+    cmdBlocca->impostaScorciatoia(QKeySequence(Qt::CTRL | Qt::Key_B));
+    cmdBlocca->setToolTip(blocca + QStringLiteral("  (") + cmdBlocca->scorciatoia().toString(QKeySequence::NativeText)
+                          + u')');
+    suggerimenti->suggerisci(cmdBlocca, blocca);
+    connect(cmdBlocca, &QAbstractButton::clicked, this, &TfrmDatabase::cmdBloccaClick);
+    connect(new QShortcut(cmdBlocca->scorciatoia(), this), &QShortcut::activated, this, &TfrmDatabase::cmdBloccaClick);
     auto *sezione1 = new Rettangolo(p, "shpSezione01", QRect(10, 120, 975, 281), Qt::white, Qt::white, 6);
     auto *sezione2 = new Rettangolo(p, "shpSezione02", QRect(10, 408, 975, 220), Qt::white, Qt::white, 6);
     sezione1->impostaBordo(QColor(0x9DB7D1));
@@ -164,9 +176,11 @@ void TfrmDatabase::FormShow() {
             txtCampo[n - 1]->setAccessibleName(titolo.isEmpty() ? QStringLiteral("Campo %1").arg(n) : titolo);
         }
     }
-    m_scheda.svuota();
-    ricordaMostrata();
-    m_vuota = m_mostrata;
+    if (!std::exchange(m_tenutaNeiControlli, false)) {
+        m_scheda.svuota();
+        ricordaMostrata();
+        m_vuota = m_mostrata;
+    }
     activateWindow();
     txtCampo.front()->setFocus();
     if (!m_avvisoBozza.isEmpty())
@@ -262,6 +276,7 @@ void TfrmDatabase::cmdSegnalatiClick() { ApriModale<TfrmSegnalati>(this); }
 void TfrmDatabase::cmdEsportaClick() { ApriModale<TfrmExpDatabase>(this); }
 void TfrmDatabase::cmdGuidaClick() { MostraGuida(this, TestiGuida::Argomento::Database); }
 void TfrmDatabase::cmdEsciClick() { close(); }
+void TfrmDatabase::cmdBloccaClick() { BloccaArchivio(); }
 
 // --- the date box --------------------------------------------------------------------------------
 

@@ -31,6 +31,9 @@ public:
     void richiamaScheda(const QString &riga, int numero);
     // The 24 rows of the card report, as the controls show them (unsaved edits too).
     QList<RigaReport> righePerLaStampa() const;
+    // The archive is being locked: what was typed is kept as a draft, as closing keeps it,
+    // and nothing of the card stays in the controls.
+    void blocca();
 
     void cmdNuovoClick();
     void cmdDuplicaClick();
@@ -48,6 +51,7 @@ public:
     void cmdEsportaClick();
     void cmdGuidaClick();
     void cmdEsciClick();
+    void cmdBloccaClick();
 
     QLabel *titNomeArchivio;
     QList<QLabel *> titCampo;    // titCampo01 ... titCampo20
@@ -59,7 +63,7 @@ public:
     QLabel *lblPosizione;
     QLabel *panInfo;
     PulsanteImmagine *cmdNuovo, *cmdDuplica, *cmdSalva, *cmdTrova, *cmdVersioni, *cmdFile, *cmdAnteprima, *cmdStampa, *cmdSegnalati,
-        *cmdPrimo, *cmdIndietro, *cmdAvanti, *cmdUltimo, *cmdEsporta, *cmdGuida, *cmdEsci;
+        *cmdPrimo, *cmdIndietro, *cmdAvanti, *cmdUltimo, *cmdEsporta, *cmdGuida, *cmdEsci, *cmdBlocca;
 
 protected:
     void FormShow() override;
@@ -78,11 +82,12 @@ private:
     // window closed) is kept as a draft in the card history, and the status line says so:
     // the flow stays as it is, without a question. Only typed changes make one. Returns
     // what the status line said, empty when nothing was typed.
-    QString conservaBozza();
+    QString conservaBozza(bool *perduta = nullptr);
     // What the controls hold now is what was shown or saved: nothing typed since.
     void ricordaMostrata();
 
     SchedaNeiControlli m_scheda;
     TScheda m_mostrata{}, m_vuota{}; // the shown card's record, and an empty new card's
     QString m_avvisoBozza; // a draft kept at closing, said when the window shows again
+    bool m_tenutaNeiControlli = false; // a lock could not keep the typed card: it stays shown
 };

@@ -13,15 +13,20 @@
 
 void TfrmDatabase::ricordaMostrata() { m_mostrata = m_scheda.scheda(); }
 
-QString TfrmDatabase::conservaBozza() {
+QString TfrmDatabase::conservaBozza(bool *perduta) {
     const TScheda ora = m_scheda.scheda();
+    if (perduta)
+        *perduta = false;
     if (StessoContenuto(ora, m_mostrata) || Programma::SolaLettura())
         return {};
     const int numero = Testo::Rifila(lblPosizione->text()).toInt();
     QString avviso;
     if (!Storico::AccodaBozza(Programma::Cartella().file(NomiFile::Database), numero, ora,
-                              QDateTime::currentMSecsSinceEpoch()))
+                              QDateTime::currentMSecsSinceEpoch())) {
         avviso = QStringLiteral("Attenzione: le modifiche non salvate non hanno potuto essere conservate come bozza.");
+        if (perduta)
+            *perduta = true;
+    }
     else if (numero > 0)
         avviso = QStringLiteral("Bozza conservata: le modifiche non salvate della scheda %1 sono in Versioni "
                                 "precedenti (Ctrl+H).")
@@ -32,4 +37,21 @@ QString TfrmDatabase::conservaBozza() {
     m_mostrata = ora; // kept once
     Annunci::Stato(panInfo, avviso);
     return avviso;
+}
+
+void TfrmDatabase::blocca() {
+    bool perduta = false;
+    const QString avviso = conservaBozza(&perduta);
+    panInfo->clear();
+    if (perduta) {
+        // Not kept anywhere else: the card waits in the window for the next showing.
+        m_tenutaNeiControlli = true;
+        m_avvisoBozza = QStringLiteral("Attenzione: le modifiche non salvate non hanno potuto essere conservate come "
+                                       "bozza, e la scheda è rimasta nella finestra com'era: salvarla ora.");
+        return;
+    }
+    if (!avviso.isEmpty())
+        m_avvisoBozza = avviso;
+    m_scheda.svuota();
+    ricordaMostrata();
 }

@@ -3,6 +3,7 @@
 #include "Database.h"
 
 #include "Archivio.h"
+#include "Blocco.h"
 #include "CartellaProgramma.h"
 #include "Messaggi.h"
 #include "Programma.h"
@@ -32,7 +33,30 @@ bool TfrmDatabase::usaArchivio(const std::function<QString(TArchivio &)> &lavoro
                                               "copia del programma.\n\nLa scheda resta nella finestra com'è: premere "
                                               "Salva quando l'importazione è finita."));
         return false;
-    } catch (const ErroreArchivio &) {
+    } catch (const SchedaDanneggiata &e) {
+        // The card is shown empty with its number: a version of it can be brought back, or
+        // it can be typed again and saved over.
+        conservaBozza();
+        m_scheda.svuota();
+        lblPosizione->setText(QString::number(e.numero()));
+        ricordaMostrata();
+        Messaggi::Avviso(QStringLiteral(
+            "Attenzione: la scheda %1 è danneggiata e non si può leggere: il suo contenuto cifrato è stato cambiato "
+            "fuori dal programma, o da un guasto del disco. Le altre schede si leggono e si salvano come sempre.\n\n"
+            "Una sua versione precedente, se c'è, si ritrova con «Versioni precedenti» (Ctrl+H); altrimenti la si può "
+            "scrivere di nuovo e salvare.")
+                             .arg(e.numero()));
+        return false;
+    } catch (const ErroreArchivio &e) {
+        if (e.codice() == ENOKEY || e.codice() == ESTALE) {
+            // Another copy of the program encrypted or replaced the archive meanwhile.
+            Messaggi::Avviso(QStringLiteral(
+                "Attenzione: l'archivio è stato cifrato o sostituito (da un'altra copia del programma, o da una copia "
+                "di sicurezza ripristinata), e la sua chiave non è aperta qui. Nulla è stato salvato.\n\nIl programma "
+                "torna alla finestra di accesso: accedere di nuovo per continuare."));
+            BloccaArchivio();
+            return false;
+        }
         Messaggi::Errore(Messaggi::AccessoArchivio);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "ExpDatabase.h"
 
 #include "AltriFormati.h"
+#include "ChiaviArchivio.h"
 #include "Caratteri.h"
 #include "Controlli.h"
 #include "DatabaseXls.h"
@@ -101,6 +102,15 @@ void TfrmExpDatabase::FormShow() {
     }
 }
 
+bool TfrmExpDatabase::InChiaroConfermato() {
+    // The cards are encrypted in the archive, not in a spreadsheet.
+    return !ChiaviArchivio::Cifrato(Programma::Cartella().file(NomiFile::Database))
+           || Messaggi::Conferma(QStringLiteral(
+               "Attenzione: le schede di questo archivio sono cifrate, ma il file esportato non lo sarà: chi lo apre "
+               "può leggerle tutte. Conservarlo in un posto sicuro, ed eliminarlo quando non serve più.\n\n"
+               "Esportare comunque?"));
+}
+
 void TfrmExpDatabase::cmdEsportaClick() {
     if (!m_caricata) { // an empty grid is not the archive: the old file stays
         Messaggi::Errore(Messaggi::AccessoArchivio);
@@ -109,6 +119,8 @@ void TfrmExpDatabase::cmdEsportaClick() {
     if (!Messaggi::Conferma(QStringLiteral("L'esportazione dei dati in Excel può richiedere diversi minuti a seconda "
                                            "del numero di schede presenti in archivio.\r\n\r\nSi vuole esportare i "
                                            "dati adesso?")))
+        return;
+    if (!InChiaroConfermato())
         return;
     if (Messaggi::SolaLettura())
         return;
@@ -173,6 +185,8 @@ void TfrmExpDatabase::cmdAltroFormatoClick() {
         Messaggi::Errore(Messaggi::AccessoArchivio);
         return;
     }
+    if (!InChiaroConfermato())
+        return;
     QStringList filtri;
     for (AltriFormati::Formato f : AltriFormati::Formati)
         filtri.append(AltriFormati::Filtro(f));

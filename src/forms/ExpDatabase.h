@@ -33,6 +33,8 @@ protected:
     void FormShow() override;
 
 private:
+    // For an encrypted archive: the user knows that the file written is not protected.
+    static bool InChiaroConfermato();
     // An export with the progress window and its "Interrompi" (for large archives).
     EsitoEsportazione conAvanzamento(const std::function<EsitoEsportazione(const AvanzamentoEsportazione &)> &esporta);
 

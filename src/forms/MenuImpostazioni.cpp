@@ -13,6 +13,8 @@
 #include "ImportaSchede.h"
 #include "PulsanteImmagine.h"
 #include "Password.h"
+#include "ProtezioneDati.h"
+#include "CambiaPassword.h"
 #include "Registro.h"
 #include "Scorciatoie.h"
 #include "Testo.h"
@@ -35,7 +37,7 @@ TfrmMenuImpostazioni::TfrmMenuImpostazioni(QWidget *proprietario)
                              QStringLiteral("Premere il pulsante relativo al tipo di impostazioni da "
                                             "effettuare."),
                              QRect(0, 118, 995, 24), Caratteri::Verdana(12), QColor(0x1F3F66), Qt::AlignCenter);
-    icoImposta = new Immagine(p, "icoImposta", QRect(230, 269, 181, 181)); // beside the three buttons
+    icoImposta = new Immagine(p, "icoImposta", QRect(230, 269, 181, 181)); // beside the buttons
     icoImposta->impostaImmagine(Disegni::Icona(QStringLiteral("impostazioni"), icoImposta->size()).toImage());
     btnImpostaAvvio = Controlli::Pulsante(p, "btnImpostaAvvio", QStringLiteral("Imposta schermata di avvio"),
                                           QRect(468, 270, 296, 44), Caratteri::Verdana(14));
@@ -45,6 +47,10 @@ TfrmMenuImpostazioni::TfrmMenuImpostazioni(QWidget *proprietario)
                                            QRect(468, 406, 296, 44), Caratteri::Verdana(14));
     btnCopieSicurezza = Controlli::Pulsante(p, "btnCopieSicurezza", QStringLiteral("Copie di sicurezza"),
                                             QRect(468, 474, 296, 44), Caratteri::Verdana(14));
+    btnProtezioneDati = Controlli::Pulsante(p, "btnProtezioneDati", QStringLiteral("Protezione dei dati"),
+                                            QRect(468, 542, 296, 44), Caratteri::Verdana(14));
+    btnProtezioneDati->setToolTip(QStringLiteral("Cifra le schede dell'archivio, perché si leggano soltanto con la "
+                                                 "password; blocca l'archivio dopo alcuni minuti di inattività."));
     btnCopieSicurezza->setToolTip(QStringLiteral("Crea, verifica e ripristina le copie di sicurezza dell'archivio; "
                                                  "svuota lo storico delle schede."));
     btnImportaSchede->setToolTip(QStringLiteral("Aggiunge all'archivio le schede di un file CSV o di un "
@@ -62,6 +68,7 @@ TfrmMenuImpostazioni::TfrmMenuImpostazioni(QWidget *proprietario)
     connect(btnImpostaCampi, &QPushButton::clicked, this, &TfrmMenuImpostazioni::btnImpostaCampiClick);
     connect(btnImportaSchede, &QPushButton::clicked, this, &TfrmMenuImpostazioni::btnImportaSchedeClick);
     connect(btnCopieSicurezza, &QPushButton::clicked, this, &TfrmMenuImpostazioni::btnCopieSicurezzaClick);
+    connect(btnProtezioneDati, &QPushButton::clicked, this, &TfrmMenuImpostazioni::btnProtezioneDatiClick);
     connect(imgGuida, &QAbstractButton::clicked, this, &TfrmMenuImpostazioni::imgGuidaClick);
     connect(imgEsci, &QAbstractButton::clicked, this, &TfrmMenuImpostazioni::imgEsciClick);
     Scorciatoie::EscCome(this, {imgEsci});
@@ -88,6 +95,15 @@ void TfrmMenuImpostazioni::btnCopieSicurezzaClick() {
     }
 }
 
+void TfrmMenuImpostazioni::btnProtezioneDatiClick() {
+    TfrmProtezioneDati protezione(this);
+    protezione.exec();
+    if (protezione.cambiaPassword()) {
+        lblMemory->setText(QStringLiteral("password"));
+        close();
+    }
+}
+
 void TfrmMenuImpostazioni::imgGuidaClick() { MostraGuida(this, TestiGuida::Argomento::Impostazioni); }
 void TfrmMenuImpostazioni::imgEsciClick() { close(); }
 
@@ -98,6 +114,8 @@ void TfrmMenuImpostazioni::FormClose() {
         Passa(this, frmImpostaCampi());
     else if (tag == QLatin1String("accesso"))
         Passa(this, frmPassword()); // the restored archive may have another password
+    else if (tag == QLatin1String("password"))
+        Passa(this, frmCambiaPassword()); // the initial password goes before the cards are encrypted
     else if (tag == QLatin1String("start"))
         Passa(this, frmImpostaAvvio());
     else

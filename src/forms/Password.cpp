@@ -1,8 +1,16 @@
 #include "Password.h"
 
+#include "Annunci.h"
 #include "Applicazione.h"
 #include "Archivio.h"
 #include "ArchivioPassword.h"
+#include "Blocco.h"
+#include "ChiaviArchivio.h"
+#include "ChiediPassword.h"
+#include "Copie.h"
+#include "Inattivita.h"
+#include "PresenzaArchivio.h"
+#include "RecuperaPassword.h"
 #include "Caratteri.h"
 #include "Controlli.h"
 #include "Disegni.h"
@@ -19,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTime>
 
 TfrmPassword::TfrmPassword(QWidget *proprietario)
     : Dialogo(proprietario, QStringLiteral(" Varnelio - Autenticazione"), QSize(388, 405), Collocamento::CentroSchermo,
@@ -42,6 +51,20 @@ TfrmPassword::TfrmPassword(QWidget *proprietario)
     cmdEsci = Controlli::Pulsante(p, "cmdEsci", QStringLiteral("Esci"), QRect(8, 338, 146, 32), Caratteri::Verdana(12));
     btnCambiaPassword = Controlli::Pulsante(p, "btnCambiaPassword", QStringLiteral("Cambia password"),
                                             QRect(205, 338, 146, 32), Caratteri::Verdana(12));
+    // Ours: in the free space above the buttons, a line that reads as a link.
+    btnPasswordDimenticata = new QPushButton(QStringLiteral("Password dimenticata?"), p);
+    btnPasswordDimenticata->setObjectName(QStringLiteral("btnPasswordDimenticata"));
+    btnPasswordDimenticata->setGeometry(185, 292, 166, 24);
+    btnPasswordDimenticata->setFont(Caratteri::Verdana(11, true));
+    btnPasswordDimenticata->setFlat(true);
+    btnPasswordDimenticata->setCursor(Qt::PointingHandCursor);
+    btnPasswordDimenticata->setStyleSheet(QStringLiteral("QPushButton { color: #1F3F66; border: none; text-align: right; }"
+                                                         "QPushButton:focus, QPushButton:hover { text-decoration: underline; }"));
+    btnPasswordDimenticata->setToolTip(QStringLiteral("Sceglie una nuova password con la chiave di recupero, per un "
+                                                      "archivio cifrato."));
+    lblBloccato = Controlli::Etichetta(p, "lblBloccato", QString(), QRect(36, 250, 300, 20), Caratteri::Verdana(11, true),
+                                       Qt::white);
+    lblBloccato->hide();
     lblMemory = Controlli::Memoria(this);
 
     connect(txtPassword, &QLineEdit::textChanged, this, &TfrmPassword::txtPasswordChange);
@@ -49,6 +72,7 @@ TfrmPassword::TfrmPassword(QWidget *proprietario)
     connect(cmdOK, &QPushButton::clicked, this, &TfrmPassword::cmdOKClick);
     connect(cmdEsci, &QPushButton::clicked, this, &TfrmPassword::cmdEsciClick);
     connect(btnCambiaPassword, &QPushButton::clicked, this, &TfrmPassword::btnCambiaPasswordClick);
+    connect(btnPasswordDimenticata, &QPushButton::clicked, this, &TfrmPassword::btnPasswordDimenticataClick);
 }
 
 void TfrmPassword::FormShow() { txtPassword->setFocus(); }
@@ -59,6 +83,14 @@ void TfrmPassword::mostraVuota() {
     show();
     activateWindow();
     txtPassword->setFocus();
+}
+
+void TfrmPassword::mostraBloccata() {
+    const QString testo = QStringLiteral("Archivio bloccato alle %1.").arg(QTime::currentTime().toString(QStringLiteral("hh:mm")));
+    lblBloccato->setText(testo);
+    lblBloccato->show();
+    mostraVuota();
+    Annunci::Annuncia(this, testo + QStringLiteral(" Immettere la password per riaprirlo."));
 }
 
 void TfrmPassword::txtPasswordChange() { cmdOK->setEnabled(!Testo::Rifila(txtPassword->text()).isEmpty()); }
@@ -75,14 +107,30 @@ bool TfrmPassword::eventFilter(QObject *oggetto, QEvent *evento) {
 }
 
 void TfrmPassword::cmdOKClick() {
+    const QString cartella = Programma::Cartella().percorso();
+    // Another running copy may be encrypting the archive or restoring a copy over it.
+    if (Copie::FileInCorsoDiSostituzione(cartella) && PresenzaArchivio::AltreCopie(cartella)) {
+        Messaggi::Semplice(QStringLiteral("Un'altra copia del programma sta cambiando i file di questo archivio (la "
+                                          "cifratura, o il ripristino di una copia di sicurezza). Attendere che "
+                                          "finisca, poi accedere."));
+        return;
+    }
     ArchivioPassword archivio(Programma::Cartella().file(NomiFile::Password));
     switch (archivio.accedi(txtPassword->text())) {
-    case ArchivioPassword::Esito::Accettata:
+    case ArchivioPassword::Esito::Accettata: {
+        const PasswordNormalizzata password(txtPassword->text());
         txtPassword->clear(); // nothing of the password stays in the hidden window
+        if (!apriChiave(password)) {
+            txtPassword->setFocus();
+            return;
+        }
+        lblBloccato->hide();
         // The card index is made while the user looks at the windows.
         TArchivio::PreparaIndice(Programma::Cartella().file(NomiFile::Database));
+        Inattivita::Avvia(BloccaArchivio);
         Passa(this, frmAvvio());
         break;
+    }
     case ArchivioPassword::Esito::Errata:
         Messaggi::Semplice(QStringLiteral("Attenzione: password errata."));
         txtPassword->clear();
@@ -96,9 +144,75 @@ void TfrmPassword::cmdOKClick() {
     }
 }
 
+bool TfrmPassword::apriChiave(const PasswordNormalizzata &password) {
+    const QString carte = Programma::Cartella().file(NomiFile::Database);
+    if (!ChiaviArchivio::Cifrato(carte))
+        return true;
+    switch (ChiaviArchivio::ApriAlLogin(carte, password)) {
+    case ChiaviArchivio::Esito::Aperta:
+    case ChiaviArchivio::Esito::NonCifrato:
+    case ChiaviArchivio::Esito::Scrittura:
+        return true;
+    case ChiaviArchivio::Esito::Errata:
+        return apriConUnAltraPassword(password);
+    case ChiaviArchivio::Esito::ChiaviMancanti:
+    case ChiaviArchivio::Esito::ChiaviDanneggiate:
+        break;
+    }
+    Messaggi::Avviso(QStringLiteral(
+        "Attenzione: il file delle chiavi dell'archivio (Chiavi.pro) manca o è danneggiato, quindi la password non "
+        "apre le schede cifrate. Nulla è stato modificato.\n\nLe schede si aprono con la chiave di recupero: premere "
+        "«Password dimenticata?», immetterla e scegliere una nuova password. Oppure ripristinare il file da una "
+        "copia di sicurezza."));
+    return false;
+}
+
+bool TfrmPassword::apriConUnAltraPassword(const PasswordNormalizzata &attuale) {
+    const QString carte = Programma::Cartella().file(NomiFile::Database);
+    for (;;) {
+        QString digitata;
+        bool recupero = false;
+        if (!TfrmChiediPassword::Chiedi(
+                this, QStringLiteral("Le schede hanno un'altra password"),
+                QStringLiteral("La password è giusta, ma le schede di questo archivio sono cifrate con un'altra: per "
+                               "esempio quella che l'archivio aveva quando è stata fatta una copia di sicurezza poi "
+                               "ripristinata. Immettere quella password, oppure la chiave di recupero; da ora in poi "
+                               "le schede si apriranno con la password attuale."),
+                true, digitata, recupero))
+            return false;
+        std::shared_ptr<const Sigillo::Chiave> chiave;
+        const ChiaviArchivio::Esito esito =
+            recupero ? ChiaviArchivio::ApriConRecupero(carte, ChiaviArchivio::CodiceRecupero(digitata), chiave)
+                     : ChiaviArchivio::Apri(carte, PasswordNormalizzata(digitata), chiave);
+        Cancella(digitata);
+        if (esito == ChiaviArchivio::Esito::Aperta) {
+            Sigillo::Registra(chiave);
+            if (ChiaviArchivio::TieniSoloPassword(carte, *chiave, attuale) != ChiaviArchivio::Esito::Aperta)
+                Messaggi::Avviso(QStringLiteral("Attenzione: non è stato possibile aggiornare il file delle chiavi: "
+                                                "al prossimo accesso verrà chiesta di nuovo l'altra password."));
+            return true;
+        }
+        Messaggi::Semplice(recupero ? QStringLiteral("Attenzione: chiave di recupero errata.")
+                                    : QStringLiteral("Attenzione: password errata."));
+    }
+}
+
 void TfrmPassword::cmdEsciClick() {
     chiudi();
     Applicazione::Termina();
+}
+
+void TfrmPassword::btnPasswordDimenticataClick() {
+    if (!ChiaviArchivio::Cifrato(Programma::Cartella().file(NomiFile::Database))) {
+        Messaggi::Semplice(QStringLiteral(
+            "Questo archivio non è cifrato, e non ha quindi una chiave di recupero.\n\nPer tornare alla password "
+            "iniziale dell'installazione, sostituire il file unins000.dll nella cartella dell'archivio con quello "
+            "dell'installazione: le schede restano come sono."));
+        return;
+    }
+    txtPassword->clear();
+    ApriModale<TfrmRecuperaPassword>(this);
+    txtPassword->setFocus();
 }
 
 void TfrmPassword::btnCambiaPasswordClick() {

@@ -3,6 +3,7 @@
 #include "Finestre.h"
 
 class Immagine;
+class PasswordNormalizzata;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -16,10 +17,13 @@ public:
 
     // Shown again by the change window: an empty box with the focus in it.
     void mostraVuota();
+    // Shown by the lock, saying when the archive was locked.
+    void mostraBloccata();
 
     void cmdOKClick();
     void cmdEsciClick();
     void btnCambiaPasswordClick();
+    void btnPasswordDimenticataClick();
 
     Immagine *imgLogo;
     QLabel *lblRigo05;
@@ -27,6 +31,8 @@ public:
     QPushButton *cmdOK;
     QPushButton *cmdEsci;
     QPushButton *btnCambiaPassword;
+    QPushButton *btnPasswordDimenticata;
+    QLabel *lblBloccato;
     QLabel *lblMemory;
 
 protected:
@@ -35,4 +41,10 @@ protected:
 
 private:
     void txtPasswordChange();
+    // An encrypted archive's key, opened with the password the store accepted; false
+    // (said) when it cannot be.
+    bool apriChiave(const PasswordNormalizzata &password);
+    // The cards encrypted with another password (a restored copy's): that one, or the
+    // recovery key, opens them, and the store's password wraps their key from then on.
+    bool apriConUnAltraPassword(const PasswordNormalizzata &attuale);
 };

@@ -51,6 +51,8 @@ protected:
     void FormShow() override;
 
 private:
+    // The key of another copy encrypted on its own, opened with its password or recovery key.
+    bool apriCifrata(const QString &carteLa);
     void apri(const QString &percorso);
     void confronta();
     void scegli(Unione::Scelta scelta);

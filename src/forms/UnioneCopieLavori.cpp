@@ -3,6 +3,8 @@
 
 #include "Annunci.h"
 #include "CartellaProgramma.h"
+#include "ChiaviArchivio.h"
+#include "ChiediPassword.h"
 #include "CopieDelProgramma.h"
 #include "DialogoFile.h"
 #include "IdentitaArchivio.h"
@@ -62,8 +64,12 @@ void TfrmUnione::apri(const QString &percorso) {
             esito = Unione::Apri(percorso, archivio, IdentitaArchivio::Leggi(archivio), *sorgente, s.avanzamento());
         });
     lblSorgente->setText(QDir::toNativeSeparators(percorso));
+    // Another copy encrypted on its own: its password, or its recovery key, opens it.
+    if (esito.errore == Unione::Errore::Cifrata && apriCifrata(sorgente->carte))
+        esito = {};
     if (!esito.riuscito()) {
-        Messaggi::Avviso(spiega(esito));
+        if (esito.errore != Unione::Errore::Cifrata)
+            Messaggi::Avviso(spiega(esito));
         lblSorgente->setText(QStringLiteral("Nessuna copia scelta."));
         return;
     }
@@ -81,6 +87,34 @@ void TfrmUnione::apri(const QString &percorso) {
     }
     m_sorgente = std::move(sorgente);
     confronta();
+}
+
+bool TfrmUnione::apriCifrata(const QString &carteLa) {
+    for (;;) {
+        QString digitata;
+        bool recupero = false;
+        if (!TfrmChiediPassword::Chiedi(
+                this, QStringLiteral("L'altra copia è cifrata"),
+                QStringLiteral("Le schede della copia scelta sono cifrate con una chiave diversa da quella di questo "
+                               "archivio (quella copia è stata cifrata per conto suo). Immettere la password che ha "
+                               "quella copia, oppure la sua chiave di recupero."),
+                true, digitata, recupero))
+            return false;
+        std::shared_ptr<const Sigillo::Chiave> chiave;
+        const ChiaviArchivio::Esito esito =
+            recupero ? ChiaviArchivio::ApriConRecupero(carteLa, ChiaviArchivio::CodiceRecupero(digitata), chiave)
+                     : ChiaviArchivio::Apri(carteLa, PasswordNormalizzata(digitata), chiave);
+        Cancella(digitata);
+        if (esito == ChiaviArchivio::Esito::Aperta) {
+            Sigillo::Registra(chiave);
+            return true;
+        }
+        Messaggi::Semplice(esito == ChiaviArchivio::Esito::Errata
+                               ? (recupero ? QStringLiteral("Attenzione: chiave di recupero errata.")
+                                           : QStringLiteral("Attenzione: password errata."))
+                               : QStringLiteral("Attenzione: il file delle chiavi dell'altra copia manca o è "
+                                                "danneggiato: la sua chiave di recupero apre ancora le schede."));
+    }
 }
 
 void TfrmUnione::confronta() {
@@ -267,6 +301,8 @@ QString TfrmUnione::spiega(const Unione::Esito &e) const {
         return QStringLiteral("Attenzione: un'altra copia del programma sta scrivendo in questo archivio (per "
                               "esempio un'importazione). Riprovare quando avrà finito.")
                + nessunCambio;
+    case Errore::Cifrata:
+        return QStringLiteral("Attenzione: la copia scelta è cifrata e la sua chiave non è aperta.") + nessunCambio;
     case Errore::Cambiato:
         return QStringLiteral("Attenzione: dopo il confronto una scheda di questo archivio è stata salvata, o "
                               "l'altra copia è cambiata: il confronto viene ripetuto, poi si può unire di nuovo.")

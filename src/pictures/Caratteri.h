@@ -15,6 +15,8 @@ inline QFont Verdana(int pixel, bool grassetto = false) { return Font(QStringLit
 inline QFont Arial(int pixel, bool grassetto = false, bool corsivo = false) {
     return Font(QStringLiteral("Arial"), pixel, grassetto, corsivo);
 }
+// Courier New (Liberation Mono): a code read and typed one character at a time.
+inline QFont Mono(int pixel, bool grassetto = false) { return Font(QStringLiteral("Courier New"), pixel, grassetto); }
 inline QFont Tahoma(int pixel, bool sottolineato = false) {
     return Font(QStringLiteral("Tahoma"), pixel, false, false, sottolineato);
 }

@@ -7,6 +7,7 @@
 #include "IOFile.h"
 #include "ImportazioneInterrotta.h"
 #include "PresenzaArchivio.h"
+#include "StoricoFormato.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,13 @@ Esito fallita(Errore e, const QString &dettaglio = {}) {
 }
 
 QString perche(int codice) { return QString::fromLocal8Bit(std::strerror(codice)); }
+
+bool storicoSigillato(const QString &percorso) {
+    const IOFile::Descrittore f(::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    Storico::Formato::Disposizione d;
+    return f.fd() >= 0 && ::fstat(f.fd(), &st) == 0 && Storico::Formato::Riconosci(f.fd(), st.st_size, d) && d.sigillato;
+}
 
 Errore daErrno(int codice) { return codice == ENOSPC || codice == EDQUOT || codice == EFBIG ? Errore::DiscoPieno : Errore::Scrittura; }
 
@@ -161,6 +169,29 @@ Esito Decifra(const QString &cartella, const std::function<Copie::Esito()> &prim
     if (esito.riuscito())
         Sigillo::Dimentica(formato.id());
     return esito;
+}
+
+QStringList FileInChiaro(const QString &cartella) {
+    QStringList trovati;
+    const QDir d(cartella);
+    const QString carte = QString::fromLatin1(NomiFile::Database), storico = QString::fromLatin1(NomiFile::Storico);
+    for (const QFileInfo &f : d.entryInfoList({QStringLiteral("Database*.pro*"), QStringLiteral("Storico*.pro"),
+                                               QString::fromLatin1(NomiFile::Esportazione)},
+                                              QDir::Files | QDir::Hidden, QDir::Name)) {
+        const QString nome = f.fileName();
+        if (nome == carte || nome == storico || nome == ImportazioneInterrotta::Percorso(carte)
+            || FileAtomico::Temporaneo(nome, d.filePath(nome)))
+            continue;
+        // A sealed card file or history (another copy's, encrypted) holds nothing in the clear.
+        FormatoSchede formato;
+        if (nome.startsWith(QLatin1String("Database")) && nome.endsWith(QLatin1String(".pro"))
+            && FormatoSchede::DelFile(f.filePath(), formato) != FormatoSchede::Stato::Chiaro)
+            continue;
+        if (nome.startsWith(QLatin1String("Storico")) && storicoSigillato(f.filePath()))
+            continue;
+        trovati << nome;
+    }
+    return trovati;
 }
 
 } // namespace Protezione

@@ -52,4 +52,9 @@ Esito Cifra(const QString &cartella, const PasswordNormalizzata &password, const
 Esito Decifra(const QString &cartella, const std::function<Copie::Esito()> &primaDiCambiare,
               const Avanzamento &avanzamento = {});
 
+// The files an encrypted archive's folder may still hold cards in the clear in, made
+// before it was encrypted or outside the program: a synchronising program's conflict
+// copies of the card file (also merged ones), histories put aside, the last export. By name.
+QStringList FileInChiaro(const QString &cartella);
+
 } // namespace Protezione

@@ -1,0 +1,106 @@
+#include "ChiediPassword.h"
+
+#include "Caratteri.h"
+#include "Controlli.h"
+#include "Disegni.h"
+#include "Evidenziazione.h"
+#include "Forme.h"
+#include "PasswordNormalizzata.h"
+#include "Scorciatoie.h"
+#include "Testo.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+TfrmChiediPassword::TfrmChiediPassword(QWidget *proprietario, const QString &titolo, const QString &spiegazione,
+                                       bool ancheRecupero)
+    : Dialogo(proprietario, QStringLiteral(" Varnelio - Password"), QSize(468, 312), Collocamento::CentroSchermo,
+              QSize(448, 292)) {
+    setObjectName(QStringLiteral("frmChiediPassword"));
+    impostaSfondo(QColor(0x4682B4), Qt::white);
+    QWidget *p = pannello();
+    auto *foglio = new Rettangolo(p, "shpSfondo", QRect(8, 8, 432, 232), Qt::white, QColor(0xE6EEF6), 8);
+    foglio->impostaBordo(QColor(0x8EACC9));
+    icoLucchetto = new Immagine(p, "icoLucchetto", QRect(22, 22, 48, 48));
+    icoLucchetto->impostaImmagine(Disegni::Icona(QStringLiteral("lucchetto"), QSize(48, 48)).toImage());
+    lblTitolo = Controlli::Etichetta(p, "lblTitolo", titolo, QRect(82, 22, 346, 24), Caratteri::Verdana(13, true),
+                                     Controlli::Istruzioni);
+    lblSpiegazione = Controlli::Etichetta(p, "lblSpiegazione", spiegazione, QRect(82, 48, 346, 110),
+                                          Caratteri::Verdana(11), Controlli::Istruzioni, Qt::AlignLeft | Qt::AlignTop);
+    lblSpiegazione->setWordWrap(true);
+    lblRigo = Controlli::Etichetta(p, "lblRigo", QStringLiteral("Password:"), QRect(22, 162, 0, 0),
+                                   Caratteri::Verdana(12, true), Controlli::Istruzioni);
+    txtPassword = Controlli::Casella(p, "txtPassword", QRect(22, 183, 404, 24), Caratteri::Verdana(14, true),
+                                     QStringLiteral("Password"));
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setAccessibleDescription(titolo + u' ' + spiegazione);
+    Evidenziazione::per(txtPassword);
+    txtPassword->installEventFilter(this);
+    chkRecupero = new QCheckBox(QStringLiteral("Immettere invece la chiave di recupero"), p);
+    chkRecupero->setObjectName(QStringLiteral("chkRecupero"));
+    chkRecupero->setGeometry(22, 212, 404, 22);
+    chkRecupero->setFont(Caratteri::Verdana(11));
+    QPalette scuro = chkRecupero->palette(); // dark on the white sheet, whatever the desktop's colours
+    scuro.setColor(QPalette::WindowText, Controlli::Istruzioni);
+    chkRecupero->setPalette(scuro);
+    chkRecupero->setVisible(ancheRecupero);
+    cmdAnnulla = Controlli::Pulsante(p, "cmdAnnulla", QStringLiteral("Annulla"), QRect(8, 252, 146, 32),
+                                     Caratteri::Verdana(12));
+    cmdOK = Controlli::Pulsante(p, "cmdOK", QStringLiteral("OK"), QRect(294, 252, 146, 32), Caratteri::Verdana(12, true));
+    cmdOK->setEnabled(false);
+    connect(txtPassword, &QLineEdit::textChanged, this,
+            [this] { cmdOK->setEnabled(!Testo::Rifila(txtPassword->text()).isEmpty()); });
+    connect(chkRecupero, &QCheckBox::clicked, this, &TfrmChiediPassword::chkRecuperoClick);
+    connect(cmdOK, &QPushButton::clicked, this, &TfrmChiediPassword::cmdOKClick);
+    connect(cmdAnnulla, &QPushButton::clicked, this, &TfrmChiediPassword::cmdAnnullaClick);
+    Scorciatoie::EscCome(this, {cmdAnnulla});
+}
+
+void TfrmChiediPassword::FormShow() { txtPassword->setFocus(); }
+
+bool TfrmChiediPassword::eventFilter(QObject *oggetto, QEvent *evento) {
+    if (oggetto == txtPassword && evento->type() == QEvent::KeyPress) {
+        const int tasto = static_cast<QKeyEvent *>(evento)->key();
+        if ((tasto == Qt::Key_Return || tasto == Qt::Key_Enter) && cmdOK->isEnabled()) {
+            cmdOKClick();
+            return true;
+        }
+    }
+    return Dialogo::eventFilter(oggetto, evento);
+}
+
+void TfrmChiediPassword::chkRecuperoClick() {
+    // The recovery key is shown as it is typed, in groups, as it was printed.
+    const bool recupero = chkRecupero->isChecked();
+    lblRigo->setText(recupero ? QStringLiteral("Chiave di recupero:") : QStringLiteral("Password:"));
+    lblRigo->adjustSize();
+    txtPassword->clear();
+    txtPassword->setEchoMode(recupero ? QLineEdit::Normal : QLineEdit::Password);
+    txtPassword->setFont(recupero ? Caratteri::Mono(14, true) : Caratteri::Verdana(14, true));
+    txtPassword->setAccessibleName(recupero ? QStringLiteral("Chiave di recupero") : QStringLiteral("Password"));
+    txtPassword->setFocus();
+}
+
+void TfrmChiediPassword::cmdOKClick() {
+    m_digitata = txtPassword->text();
+    m_accettata = true;
+    txtPassword->clear();
+    chiudi();
+}
+
+void TfrmChiediPassword::cmdAnnullaClick() {
+    txtPassword->clear();
+    chiudi();
+}
+
+bool TfrmChiediPassword::Chiedi(QWidget *proprietario, const QString &titolo, const QString &spiegazione,
+                                bool ancheRecupero, QString &digitata, bool &recupero) {
+    TfrmChiediPassword finestra(proprietario, titolo, spiegazione, ancheRecupero);
+    finestra.exec();
+    recupero = finestra.chkRecupero->isChecked();
+    digitata = std::exchange(finestra.m_digitata, QString());
+    return finestra.m_accettata;
+}

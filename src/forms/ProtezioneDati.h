@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Finestre.h"
+
+class Immagine;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class RigaSuggerimenti;
+
+// "Protezione dei dati": whether the archive's cards are encrypted, what that protects and
+// what it does not; encrypting the archive or taking its encryption away (the work is in
+// ProtezioneDatiLavori.cpp); the lock after minutes of inactivity; and what still lies in
+// the clear (backup copies made before the encryption, other files in the folder).
+// Opened from the settings menu, modal over it.
+class TfrmProtezioneDati : public FinestraLavoro {
+    Q_OBJECT
+
+public:
+    explicit TfrmProtezioneDati(QWidget *proprietario = nullptr);
+
+    void btnCifraClick();
+    void btnTogliCifraturaClick();
+    void btnEliminaCopieClick();
+    void spnBloccaDopoChange();
+    void btnChiudiClick();
+
+    // Whether the user chose to change the initial password first: the settings then lead
+    // to the change-password window.
+    bool cambiaPassword() const { return m_cambiaPassword; }
+
+    Immagine *icoStato;
+    QLabel *lblStato, *lblSpiegazione, *lblCifrati, *lblInChiaro, *lblCopie, *lblAvanzi, *panInfo;
+    QPushButton *btnCifra, *btnTogliCifratura, *btnEliminaCopie, *btnChiudi;
+    QSpinBox *spnBloccaDopo;
+
+protected:
+    void FormShow() override;
+
+private:
+    void aggiorna();
+    // The password asked again before the work; false when cancelled or wrong (said).
+    bool passwordConfermata(const QString &perche, QString &password);
+    // The plain backup copies of this archive (made before the encryption).
+    std::vector<QString> copieInChiaro() const;
+
+    RigaSuggerimenti *m_suggerimenti = nullptr;
+    bool m_cambiaPassword = false;
+    bool m_aggiornando = false;
+};
