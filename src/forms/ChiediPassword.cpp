@@ -17,23 +17,27 @@
 
 TfrmChiediPassword::TfrmChiediPassword(QWidget *proprietario, const QString &titolo, const QString &spiegazione,
                                        bool ancheRecupero)
-    : Dialogo(proprietario, QStringLiteral(" Varnelio - Password"), QSize(468, 312), Collocamento::CentroSchermo,
-              QSize(448, 292)) {
+    : Dialogo(proprietario, QStringLiteral(" Varnelio - Password"), QSize(468, 300), Collocamento::CentroSchermo,
+              QSize(448, 280)) {
     setObjectName(QStringLiteral("frmChiediPassword"));
     impostaSfondo(QColor(0x4682B4), Qt::white);
     QWidget *p = pannello();
-    auto *foglio = new Rettangolo(p, "shpSfondo", QRect(8, 8, 432, 232), Qt::white, QColor(0xE6EEF6), 8);
+    auto *foglio = new Rettangolo(p, "shpSfondo", QRect(8, 8, 432, 0), Qt::white, QColor(0xE6EEF6), 8);
     foglio->impostaBordo(QColor(0x8EACC9));
     icoLucchetto = new Immagine(p, "icoLucchetto", QRect(22, 22, 48, 48));
     icoLucchetto->impostaImmagine(Disegni::Icona(QStringLiteral("lucchetto"), QSize(48, 48)).toImage());
     lblTitolo = Controlli::Etichetta(p, "lblTitolo", titolo, QRect(82, 22, 346, 24), Caratteri::Verdana(13, true),
                                      Controlli::Istruzioni);
-    lblSpiegazione = Controlli::Etichetta(p, "lblSpiegazione", spiegazione, QRect(82, 48, 346, 110),
+    lblSpiegazione = Controlli::Etichetta(p, "lblSpiegazione", spiegazione, QRect(82, 48, 346, 20),
                                           Caratteri::Verdana(11), Controlli::Istruzioni, Qt::AlignLeft | Qt::AlignTop);
     lblSpiegazione->setWordWrap(true);
-    lblRigo = Controlli::Etichetta(p, "lblRigo", QStringLiteral("Password:"), QRect(22, 162, 0, 0),
+    // The window as high as its explanation needs.
+    const int spiegata = std::max(22, lblSpiegazione->heightForWidth(346));
+    lblSpiegazione->setFixedHeight(spiegata);
+    const int y = std::max(82, 48 + spiegata + 14);
+    lblRigo = Controlli::Etichetta(p, "lblRigo", QStringLiteral("Password:"), QRect(22, y, 0, 0),
                                    Caratteri::Verdana(12, true), Controlli::Istruzioni);
-    txtPassword = Controlli::Casella(p, "txtPassword", QRect(22, 183, 404, 24), Caratteri::Verdana(14, true),
+    txtPassword = Controlli::Casella(p, "txtPassword", QRect(22, y + 21, 404, 24), Caratteri::Verdana(14, true),
                                      QStringLiteral("Password"));
     txtPassword->setEchoMode(QLineEdit::Password);
     txtPassword->setAccessibleDescription(titolo + u' ' + spiegazione);
@@ -41,15 +45,20 @@ TfrmChiediPassword::TfrmChiediPassword(QWidget *proprietario, const QString &tit
     txtPassword->installEventFilter(this);
     chkRecupero = new QCheckBox(QStringLiteral("Immettere invece la chiave di recupero"), p);
     chkRecupero->setObjectName(QStringLiteral("chkRecupero"));
-    chkRecupero->setGeometry(22, 212, 404, 22);
+    chkRecupero->setGeometry(22, y + 50, 404, 22);
     chkRecupero->setFont(Caratteri::Verdana(11));
     QPalette scuro = chkRecupero->palette(); // dark on the white sheet, whatever the desktop's colours
     scuro.setColor(QPalette::WindowText, Controlli::Istruzioni);
     chkRecupero->setPalette(scuro);
     chkRecupero->setVisible(ancheRecupero);
-    cmdAnnulla = Controlli::Pulsante(p, "cmdAnnulla", QStringLiteral("Annulla"), QRect(8, 252, 146, 32),
+    const int fineFoglio = y + (ancheRecupero ? 82 : 60);
+    foglio->setFixedHeight(fineFoglio - 8);
+    cmdAnnulla = Controlli::Pulsante(p, "cmdAnnulla", QStringLiteral("Annulla"), QRect(8, fineFoglio + 12, 146, 32),
                                      Caratteri::Verdana(12));
-    cmdOK = Controlli::Pulsante(p, "cmdOK", QStringLiteral("OK"), QRect(294, 252, 146, 32), Caratteri::Verdana(12, true));
+    cmdOK = Controlli::Pulsante(p, "cmdOK", QStringLiteral("OK"), QRect(294, fineFoglio + 12, 146, 32),
+                                Caratteri::Verdana(12, true));
+    p->setFixedHeight(fineFoglio + 52);
+    setFixedSize(468, fineFoglio + 72);
     cmdOK->setEnabled(false);
     connect(txtPassword, &QLineEdit::textChanged, this,
             [this] { cmdOK->setEnabled(!Testo::Rifila(txtPassword->text()).isEmpty()); });

@@ -33,11 +33,12 @@ int Mostra(ModelloTesti &modello, const QStringList &nomi, const TScheda *a, con
            const QStringList &intestazioni, const QString &perchiEvidenziati) {
     std::vector<QStringList> righe;
     std::vector<bool> diversi;
-    for (std::size_t k = 0; k < std::size(Ordine) && b; ++k) {
+    // A draft of a new card has no card to compare with: its fields alone.
+    for (std::size_t k = 0; k < std::size(Ordine) && (a || b); ++k) {
         const Campo campo = Ordine[k];
         const QString primo = a ? TestoDaCampo(*a, campo) : QString();
-        const QString secondo = TestoDaCampo(*b, campo);
-        const bool diverso = a && primo != secondo;
+        const QString secondo = b ? TestoDaCampo(*b, campo) : QString();
+        const bool diverso = a && b && primo != secondo;
         righe.push_back({diverso ? nomi[int(k)] + QStringLiteral("  ≠") : nomi[int(k)], primo, secondo});
         diversi.push_back(diverso);
     }

@@ -18,7 +18,7 @@ extern const Campo Ordine[30];
 QStringList NomiDeiCampi();
 
 // The rows "field, a, b" into the model; a field differs when both cards are there and it
-// reads differently. Without b, no rows. The first row that differs, or -1.
+// reads differently; with one alone, its fields. The first row that differs, or -1.
 int Mostra(ModelloTesti &modello, const QStringList &nomi, const TScheda *a, const TScheda *b,
            const QStringList &intestazioni, const QString &perchiEvidenziati);
 

@@ -37,18 +37,18 @@ TfrmMenuImpostazioni::TfrmMenuImpostazioni(QWidget *proprietario)
                              QStringLiteral("Premere il pulsante relativo al tipo di impostazioni da "
                                             "effettuare."),
                              QRect(0, 118, 995, 24), Caratteri::Verdana(12), QColor(0x1F3F66), Qt::AlignCenter);
-    icoImposta = new Immagine(p, "icoImposta", QRect(230, 269, 181, 181)); // beside the buttons
+    icoImposta = new Immagine(p, "icoImposta", QRect(230, 290, 181, 181)); // beside the buttons, at their middle
     icoImposta->impostaImmagine(Disegni::Icona(QStringLiteral("impostazioni"), icoImposta->size()).toImage());
     btnImpostaAvvio = Controlli::Pulsante(p, "btnImpostaAvvio", QStringLiteral("Imposta schermata di avvio"),
-                                          QRect(468, 270, 296, 44), Caratteri::Verdana(14));
+                                          QRect(468, 222, 296, 44), Caratteri::Verdana(14));
     btnImpostaCampi = Controlli::Pulsante(p, "btnImpostaCampi", QStringLiteral("Imposta campi di testo"),
-                                          QRect(468, 338, 296, 44), Caratteri::Verdana(14));
+                                          QRect(468, 290, 296, 44), Caratteri::Verdana(14));
     btnImportaSchede = Controlli::Pulsante(p, "btnImportaSchede", QStringLiteral("Importa schede"),
-                                           QRect(468, 406, 296, 44), Caratteri::Verdana(14));
+                                           QRect(468, 358, 296, 44), Caratteri::Verdana(14));
     btnCopieSicurezza = Controlli::Pulsante(p, "btnCopieSicurezza", QStringLiteral("Copie di sicurezza"),
-                                            QRect(468, 474, 296, 44), Caratteri::Verdana(14));
+                                            QRect(468, 426, 296, 44), Caratteri::Verdana(14));
     btnProtezioneDati = Controlli::Pulsante(p, "btnProtezioneDati", QStringLiteral("Protezione dei dati"),
-                                            QRect(468, 542, 296, 44), Caratteri::Verdana(14));
+                                            QRect(468, 494, 296, 44), Caratteri::Verdana(14));
     btnProtezioneDati->setToolTip(QStringLiteral("Cifra le schede dell'archivio, perché si leggano soltanto con la "
                                                  "password; blocca l'archivio dopo alcuni minuti di inattività."));
     btnCopieSicurezza->setToolTip(QStringLiteral("Crea, verifica e ripristina le copie di sicurezza dell'archivio; "

@@ -58,7 +58,7 @@ TfrmPassword::TfrmPassword(QWidget *proprietario)
     btnPasswordDimenticata->setFont(Caratteri::Verdana(11, true));
     btnPasswordDimenticata->setFlat(true);
     btnPasswordDimenticata->setCursor(Qt::PointingHandCursor);
-    btnPasswordDimenticata->setStyleSheet(QStringLiteral("QPushButton { color: #1F3F66; border: none; text-align: right; }"
+    btnPasswordDimenticata->setStyleSheet(QStringLiteral("QPushButton { color: #1F3F66; border: none; text-align: right; padding: 0 4px; }"
                                                          "QPushButton:focus, QPushButton:hover { text-decoration: underline; }"));
     btnPasswordDimenticata->setToolTip(QStringLiteral("Sceglie una nuova password con la chiave di recupero, per un "
                                                       "archivio cifrato."));
@@ -73,6 +73,10 @@ TfrmPassword::TfrmPassword(QWidget *proprietario)
     connect(cmdEsci, &QPushButton::clicked, this, &TfrmPassword::cmdEsciClick);
     connect(btnCambiaPassword, &QPushButton::clicked, this, &TfrmPassword::btnCambiaPasswordClick);
     connect(btnPasswordDimenticata, &QPushButton::clicked, this, &TfrmPassword::btnPasswordDimenticataClick);
+    // In the order they stand: the line above the two buttons comes before them.
+    setTabOrder(cmdOK, btnPasswordDimenticata);
+    setTabOrder(btnPasswordDimenticata, cmdEsci);
+    setTabOrder(cmdEsci, btnCambiaPassword);
 }
 
 void TfrmPassword::FormShow() { txtPassword->setFocus(); }

@@ -24,8 +24,14 @@ TfrmRecuperaPassword::TfrmRecuperaPassword(QWidget *proprietario)
     QWidget *p = pannello();
     auto *area = new Rettangolo(p, "shpSfondo", QRect(8, 8, 369, 330), QColor(0xFFFFFF), QColor(0xE6EEF6), 8);
     area->impostaBordo(QColor(0x8EACC9));
-    imgLogo = new Immagine(p, "imgLogo", QRect(16, 16, 353, 148));
+    imgLogo = new Immagine(p, "imgLogo", QRect(16, 16, 353, 100));
     imgLogo->impostaImmagine(Disegni::LogoProdotto(imgLogo->size(), true));
+    lblSpiegazione = Controlli::Etichetta(
+        p, "lblSpiegazione",
+        QStringLiteral("Scrivere la chiave di recupero stampata o salvata quando l'archivio è stato cifrato, poi la "
+                       "nuova password, due volte."),
+        QRect(16, 120, 353, 46), Caratteri::Verdana(11), QColor(0x1F3F66), Qt::AlignLeft | Qt::AlignTop);
+    lblSpiegazione->setWordWrap(true);
 
     const QFont etichette = Caratteri::Verdana(12, true);
     auto riga = [&](const char *nomeEtichetta, const QString &testo, const char *nomeCasella, int y, QLabel *&etichetta,

@@ -23,7 +23,7 @@ public:
     void cmdEsciClick();
 
     Immagine *imgLogo;
-    QLabel *lblRigo05, *lblRigo06, *lblRigo07;
+    QLabel *lblSpiegazione, *lblRigo05, *lblRigo06, *lblRigo07;
     QLineEdit *txtChiave, *txtPasswordNew, *txtConferma;
     QPushButton *cmdEsci, *cmdOK;
 
