@@ -57,6 +57,9 @@ struct BlocchiParalleli::Stato {
                     int numero = 0;
                     riga(blocco.byte, archivio.LeggiSuccessiva(numero), r);
                 }
+                // A sealed card that does not open is no empty card: the export fails.
+                if (!archivio.Danneggiate().empty())
+                    throw SchedaDanneggiata(archivio.Danneggiate().front());
                 if (trasforma)
                     trasforma(blocco);
                 std::lock_guard<std::mutex> fatto(mutex);

@@ -33,6 +33,11 @@ bool RigheGriglia::prossima() {
         m_fallita = true;
         return false;
     }
+    // A sealed card that does not open is no empty card: the export fails, as for a read.
+    if (!m_archivio->archivio.Danneggiate().empty()) {
+        m_fallita = true;
+        return false;
+    }
     ++m_riga;
     for (int colonna = 1; colonna <= 24; ++colonna) {
         m_valori[colonna - 1].resize(0);

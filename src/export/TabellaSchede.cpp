@@ -81,7 +81,11 @@ const TScheda *TabellaSchede::scheda(int riga) const {
             if (m_primo + quante > archivio.NumeroSchede())
                 throw ErroreArchivio("the card file has fewer cards than the grid");
             m_lette.reserve(std::size_t(quante));
-            m_lette.push_back(archivio.LeggiScheda(m_primo + 1));
+            try {
+                m_lette.push_back(archivio.LeggiScheda(m_primo + 1));
+            } catch (const SchedaDanneggiata &) {
+                m_lette.push_back(TScheda{}); // shown empty; the export says it is damaged
+            }
             for (int numero = 0; int(m_lette.size()) < quante;)
                 m_lette.push_back(archivio.LeggiSuccessiva(numero));
             archivio.Chiudi();

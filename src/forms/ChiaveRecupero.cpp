@@ -127,7 +127,8 @@ void TfrmChiaveRecupero::btnStampaClick() {
 
 void TfrmChiaveRecupero::btnSalvaPdfClick() {
     const QString percorso = DialogoFile::Salva(this, QStringLiteral("Salvare la chiave di recupero come PDF"),
-                                                QStringLiteral("Chiave di recupero - %1.pdf").arg(m_archivio),
+                                                QDir::home().filePath(
+                                                    QStringLiteral("Chiave di recupero - %1.pdf").arg(m_archivio)),
                                                 {QStringLiteral("Documento PDF (*.pdf)")});
     if (percorso.isEmpty())
         return;

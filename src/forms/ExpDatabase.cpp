@@ -102,6 +102,20 @@ void TfrmExpDatabase::FormShow() {
     }
 }
 
+QString TfrmExpDatabase::Illeggibile() {
+    // Damaged sealed cards cannot be written to a file: they are named.
+    const auto indice = TArchivio::LeggiIndice(Programma::Cartella().file(NomiFile::Database)).indice;
+    if (!indice || indice->danneggiate().empty())
+        return Messaggi::AccessoArchivio;
+    QStringList numeri;
+    for (const int n : indice->danneggiate())
+        numeri << QString::number(n);
+    return QStringLiteral("Attenzione: queste schede sono danneggiate e non si possono leggere: %1. L'esportazione non "
+                          "è stata fatta.\n\nSalvarle di nuovo, o riportarne una versione precedente (Ctrl+H nella "
+                          "finestra delle schede), e ripetere l'esportazione.")
+        .arg(numeri.join(QStringLiteral(", ")));
+}
+
 bool TfrmExpDatabase::InChiaroConfermato() {
     // The cards are encrypted in the archive, not in a spreadsheet.
     return !ChiaviArchivio::Cifrato(Programma::Cartella().file(NomiFile::Database))
@@ -133,7 +147,7 @@ void TfrmExpDatabase::cmdEsportaClick() {
     case DatabaseXls::Esito::Interrotto:
         return;
     case DatabaseXls::Esito::ArchivioIlleggibile:
-        Messaggi::Errore(Messaggi::AccessoArchivio);
+        Messaggi::Errore(Illeggibile());
         return;
     case DatabaseXls::Esito::NonScritto:
         Messaggi::Semplice(QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\rAccertarsi "
@@ -169,7 +183,7 @@ namespace {
 bool fileDellArchivio(const QString &percorso) {
     const QFileInfo scelto(percorso);
     for (const char *nome : {NomiFile::Database, NomiFile::Archivio, NomiFile::Logo, NomiFile::Password,
-                             NomiFile::Guida, NomiFile::Storico}) {
+                             NomiFile::Guida, NomiFile::Storico, NomiFile::Chiavi}) {
         const QFileInfo suo(Programma::Cartella().file(nome));
         if (scelto.absoluteFilePath() == suo.absoluteFilePath()
             || (scelto.exists() && scelto.canonicalFilePath() == suo.canonicalFilePath()))
@@ -219,7 +233,7 @@ void TfrmExpDatabase::cmdAltroFormatoClick() {
     case EsitoEsportazione::Interrotto:
         return;
     case EsitoEsportazione::ArchivioIlleggibile:
-        Messaggi::Errore(Messaggi::AccessoArchivio);
+        Messaggi::Errore(Illeggibile());
         return;
     case EsitoEsportazione::NonScritto:
         Messaggi::Avviso(QStringLiteral("Attenzione: non è stato possibile scrivere il file «%1».\n\n%2\n\nUn file "

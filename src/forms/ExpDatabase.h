@@ -35,6 +35,8 @@ protected:
 private:
     // For an encrypted archive: the user knows that the file written is not protected.
     static bool InChiaroConfermato();
+    // Why the cards could not be read for an export, in a message.
+    static QString Illeggibile();
     // An export with the progress window and its "Interrompi" (for large archives).
     EsitoEsportazione conAvanzamento(const std::function<EsitoEsportazione(const AvanzamentoEsportazione &)> &esporta);
 
