@@ -7,6 +7,8 @@
 #include "Avvio.h"
 #include "Calendario.h"
 #include "CambiaPassword.h"
+#include "ChiaveRecupero.h"
+#include "ChiediPassword.h"
 #include "CartellaProgramma.h"
 #include "CopieSicurezza.h"
 #include "UnioneCopie.h"
@@ -21,7 +23,9 @@
 #include "Messaggi.h"
 #include "MenuRiepilogo.h"
 #include "Password.h"
+#include "ProtezioneDati.h"
 #include "PulsanteImmagine.h"
+#include "RecuperaPassword.h"
 #include "Registro.h"
 #include "TrovaDatabase.h"
 #include "VersioniScheda.h"
@@ -31,6 +35,7 @@
 #include <QAccessible>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -106,7 +111,8 @@ void TestTastiera::tabGiraSenzaTrappole_data() {
     for (const char *nome : {"frmAvvio", "frmMenuImpostazioni", "frmImpostaCampi", "frmImpostaAvvio", "frmDatabase",
                              "frmMenuRiepilogo", "frmPassword", "frmCambiaPassword", "TfrmImportaSchede",
                              "TfrmCopieSicurezza", "TfrmUnione", "TfrmTrovaDatabase", "TfrmGuida", "TfrmInfo",
-                             "TfrmExpDatabase"})
+                             "TfrmExpDatabase", "TfrmProtezioneDati", "TfrmChiaveRecupero", "TfrmChiediPassword",
+                             "TfrmRecuperaPassword"})
         QTest::newRow(nome) << QString::fromLatin1(nome);
 }
 
@@ -129,6 +135,15 @@ void TestTastiera::tabGiraSenzaTrappole() {
         propria = std::make_unique<TfrmInfo>(frmAvvio());
     else if (finestra == u"TfrmExpDatabase")
         propria = std::make_unique<TfrmExpDatabase>(frmDatabase());
+    else if (finestra == u"TfrmProtezioneDati")
+        propria = std::make_unique<TfrmProtezioneDati>();
+    else if (finestra == u"TfrmChiaveRecupero")
+        propria = std::make_unique<TfrmChiaveRecupero>(nullptr, QStringLiteral("AAAA-BBBB-CCCC-DDDD-EEEE-FFFF"), 2,
+                                                       QStringLiteral("Rubrica"));
+    else if (finestra == u"TfrmChiediPassword")
+        propria = std::make_unique<TfrmChiediPassword>(nullptr, QStringLiteral("Titolo"), QStringLiteral("Perché."), true);
+    else if (finestra == u"TfrmRecuperaPassword")
+        propria = std::make_unique<TfrmRecuperaPassword>();
     f = propria ? propria.get() : nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (!f && w->objectName() == finestra)
@@ -242,9 +257,11 @@ void TestTastiera::testiLeggibiliConSchemaScuro() {
     TfrmImportaSchede importa;
     TfrmCopieSicurezza copie;
     TfrmUnione unione;
+    TfrmChiediPassword password(nullptr, QStringLiteral("Titolo"), QStringLiteral("Perché."), true);
     QList<QCheckBox *> spunte;
     for (QWidget *f : {static_cast<QWidget *>(frmDatabase()), static_cast<QWidget *>(&importa),
-                       static_cast<QWidget *>(&copie), static_cast<QWidget *>(&unione)}) {
+                       static_cast<QWidget *>(&copie), static_cast<QWidget *>(&unione),
+                       static_cast<QWidget *>(&password)}) {
         f->show();
         spunte << f->findChildren<QCheckBox *>();
     }
@@ -384,6 +401,19 @@ void TestTastiera::nomiPerChiNonVede() {
     QCOMPARE(salva->text(QAccessible::Description), QStringLiteral("Salva la scheda corrente in archivio."));
     QCOMPARE(salva->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
              QStringList{QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText)});
+
+    // The lock, in the card window and on the start screen: named, described, with its key.
+    for (PulsanteImmagine *blocca : {frmDatabase()->cmdBlocca, frmAvvio()->imgBlocca}) {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(blocca);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Blocca"));
+        QVERIFY2(a->text(QAccessible::Description).contains(QStringLiteral("chiede di nuovo la password")),
+                 qPrintable(a->text(QAccessible::Description)));
+        QCOMPARE(a->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+                 QStringList{QKeySequence(Qt::CTRL | Qt::Key_B).toString(QKeySequence::NativeText)});
+    }
+    // The recovery key spelled one character at a time, a pause between groups.
+    TfrmChiaveRecupero chiave(nullptr, QStringLiteral("7K2Q-M9XD-AAAA-BBBB-CCCC-DDDD"), 0, QStringLiteral("Rubrica"));
+    QVERIFY(nomeLetto(chiave.lblChiave).startsWith(QStringLiteral("Chiave di recupero: 7 K 2 Q, M 9 X D, A")));
 
     TfrmVersioniScheda versioni;
     QAccessibleInterface *figura = QAccessible::queryAccessibleInterface(versioni.findChild<QWidget *>(QStringLiteral("imgIstruzioni")));

@@ -1,13 +1,40 @@
 #include "IndiceInAttesa.h"
 
 #include "LavoroInCorso.h"
+#include "Messaggi.h"
+
+#include <QStringList>
 
 #include <chrono>
 #include <thread>
 
 namespace IndiceInAttesa {
 
-Letto Leggi(QWidget *proprietario, const QString &percorso) {
+namespace {
+
+// Sealed cards that do not open are empty in every list: said once for each set of them.
+void avvisaDanneggiate(const Letto &letto) {
+    static std::vector<int> avvisate;
+    if (!letto.indice.indice || letto.indice.indice->danneggiate() == avvisate)
+        return;
+    avvisate = letto.indice.indice->danneggiate();
+    if (avvisate.empty())
+        return;
+    QStringList numeri;
+    for (std::size_t k = 0; k < avvisate.size() && k < 20; ++k)
+        numeri << QString::number(avvisate[k]);
+    if (avvisate.size() > 20)
+        numeri << QStringLiteral("e altre %1").arg(avvisate.size() - 20);
+    Messaggi::Avviso(QStringLiteral("Attenzione: queste schede dell'archivio cifrato sono danneggiate e non si possono "
+                                    "leggere: %1. Nelle ricerche e negli elenchi risultano vuote; le altre schede si "
+                                    "leggono e si salvano come sempre.\n\nNella finestra delle schede, «Versioni "
+                                    "precedenti» (Ctrl+H) ne ritrova le versioni precedenti.")
+                         .arg(numeri.join(QStringLiteral(", "))));
+}
+
+} // namespace
+
+static Letto leggiIndice(QWidget *proprietario, const QString &percorso) {
     Letto letto;
     // No index in the making: read here and now, as always (a kept index answers at once).
     if (RegistroIndice::Costruzione().try_lock()) {
@@ -34,6 +61,12 @@ Letto Leggi(QWidget *proprietario, const QString &percorso) {
                               letto.fermato = s.fermato;
                           });
     progresso.ferma = false;
+    return letto;
+}
+
+Letto Leggi(QWidget *proprietario, const QString &percorso) {
+    Letto letto = leggiIndice(proprietario, percorso);
+    avvisaDanneggiate(letto);
     return letto;
 }
 

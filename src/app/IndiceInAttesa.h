@@ -14,6 +14,7 @@ struct Letto {
     TArchivio::Indicizzato indice;
     bool fermato = false;
 };
+// Sealed cards that do not open are said, once for each set of them.
 Letto Leggi(QWidget *proprietario, const QString &percorso);
 
 } // namespace IndiceInAttesa

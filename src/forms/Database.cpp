@@ -230,6 +230,8 @@ void TfrmDatabase::richiamaScheda(const QString &riga, int numero) {
                 mostraScheda(scheda, letta);
         }
         archivio.Chiudi();
+    } catch (const SchedaDanneggiata &e) {
+        mostraDanneggiata(e.numero()); // an encrypted card that does not open says so
     } catch (const ErroreArchivio &) {
         // A recall that fails says nothing; what was already shown stays.
     }

@@ -76,6 +76,8 @@ private:
     // Opens the card file, does the work, closes the file, then shows the information the
     // work returned (if any). A card file failure shows the error box; false then.
     bool usaArchivio(const std::function<QString(TArchivio &)> &lavoro);
+    // A sealed card that does not open: shown empty with its number, and said.
+    void mostraDanneggiata(int numero);
     // Reads card n of the open card file into the window, and says which card it is.
     void mostraNumero(TArchivio &archivio, int numero);
     // What the user typed and is about to be dropped (another card shown, a new card, the

@@ -20,6 +20,21 @@ const QString ArchivioVuoto = QStringLiteral("L'archivio non contiene nessuna sc
 
 // --- browsing ----------------------------------------------------------------------------------
 
+void TfrmDatabase::mostraDanneggiata(int numero) {
+    // Shown empty with its number: a version of it can be brought back, or it can be typed
+    // again and saved over.
+    conservaBozza();
+    m_scheda.svuota();
+    lblPosizione->setText(QString::number(numero));
+    ricordaMostrata();
+    Messaggi::Avviso(QStringLiteral(
+        "Attenzione: la scheda %1 è danneggiata e non si può leggere: il suo contenuto cifrato è stato cambiato "
+        "fuori dal programma, o da un guasto del disco. Le altre schede si leggono e si salvano come sempre.\n\n"
+        "Una sua versione precedente, se c'è, si ritrova con «Versioni precedenti» (Ctrl+H); altrimenti la si può "
+        "scrivere di nuovo e salvare.")
+                         .arg(numero));
+}
+
 bool TfrmDatabase::usaArchivio(const std::function<QString(TArchivio &)> &lavoro) {
     panInfo->clear(); // what the line said was about what came before
     QString messaggio;
@@ -34,18 +49,7 @@ bool TfrmDatabase::usaArchivio(const std::function<QString(TArchivio &)> &lavoro
                                               "Salva quando l'importazione è finita."));
         return false;
     } catch (const SchedaDanneggiata &e) {
-        // The card is shown empty with its number: a version of it can be brought back, or
-        // it can be typed again and saved over.
-        conservaBozza();
-        m_scheda.svuota();
-        lblPosizione->setText(QString::number(e.numero()));
-        ricordaMostrata();
-        Messaggi::Avviso(QStringLiteral(
-            "Attenzione: la scheda %1 è danneggiata e non si può leggere: il suo contenuto cifrato è stato cambiato "
-            "fuori dal programma, o da un guasto del disco. Le altre schede si leggono e si salvano come sempre.\n\n"
-            "Una sua versione precedente, se c'è, si ritrova con «Versioni precedenti» (Ctrl+H); altrimenti la si può "
-            "scrivere di nuovo e salvare.")
-                             .arg(e.numero()));
+        mostraDanneggiata(e.numero());
         return false;
     } catch (const ErroreArchivio &e) {
         if (e.codice() == ENOKEY || e.codice() == ESTALE) {
