@@ -11,6 +11,11 @@
 #include "PulsanteImmagine.h"
 #include "Registro.h"
 #include "SenzaPrivilegi.h"
+#include "AllegatiAperti.h"
+#include "ChiaviArchivio.h"
+#include "DepositoAllegati.h"
+#include "Protezione.h"
+#include "Sigillo.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +47,7 @@ private Q_SLOTS:
     void copiaFallita_data();
     void copiaFallita();
     void nomiCheLaSchedaConserva();
+    void archivioCifrato();
 
 private:
     QString esterno(const QString &nome, const QByteArray &dati = "contenuto");
@@ -313,6 +319,46 @@ void TestAllegati::nomiCheLaSchedaConserva() {
     QCOMPARE(omega.readAll(), QByteArray("omega"));
     QCOMPARE(lunga.readAll(), QByteArray("lungo"));
     QVERIFY(lunga.fileName().endsWith(QStringLiteral(".pdf")));
+}
+
+void TestAllegati::archivioCifrato() {
+    // In an encrypted archive a picked file is kept sealed under a name that tells nothing;
+    // the same name is still the same stored file; "Apri" hands over a copy in the clear,
+    // the user's alone, which goes when the program closes or locks.
+    QVERIFY(Protezione::Cifra(m_ambiente->cartella(), PasswordNormalizzata(QStringLiteral("Prova")),
+                              ChiaviArchivio::CodiceRecupero::Nuovo(), {})
+                .riuscito());
+    const QString contratto = esterno(QStringLiteral("contratto segreto.pdf"), "CONTENUTO RISERVATO");
+    DialogoFile::AccodaRisposta(contratto);
+    conFinestra([&](TfrmAllegaCartella *f) {
+        f->btnSfoglia[0]->click();
+        QCOMPARE(f->txtFile[0]->text(), QStringLiteral("contratto segreto.pdf"));
+        // Picked again: the overwrite question, as for a plain archive.
+        Messaggi::Azzera();
+        Messaggi::AccodaRisposta(QMessageBox::No);
+        DialogoFile::AccodaRisposta(contratto);
+        f->btnSfoglia[1]->click();
+        QCOMPARE(Messaggi::Mostrati().size(), 1);
+        QCOMPARE(Messaggi::Mostrati().front().testo, Sovrascrivere);
+        f->btnApri[0]->click();
+        f->btnAnnulla->click();
+    });
+    const QStringList salvati = QDir(allegati()).entryList(QDir::Files);
+    QCOMPARE(salvati.size(), 1);
+    QVERIFY2(salvati.front().endsWith(QLatin1String(".allegato")) && !salvati.front().contains(QLatin1String("contratto")), qPrintable(salvati.join(u',')));
+    QFile salvato(allegati() + salvati.front());
+    QVERIFY(salvato.open(QIODevice::ReadOnly) && !salvato.readAll().contains("RISERVATO"));
+    QCOMPARE(m_ambiente->aperti.size(), 1);
+    const QString copia = m_ambiente->aperti.front().toLocalFile();
+    QCOMPARE(QFileInfo(copia).fileName(), QStringLiteral("contratto segreto.pdf"));
+    QVERIFY(!copia.startsWith(m_ambiente->cartella()));
+    QVERIFY(!(QFileInfo(copia).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther)));
+    QFile inChiaro(copia);
+    QVERIFY(inChiaro.open(QIODevice::ReadOnly));
+    QCOMPARE(inChiaro.readAll(), QByteArray("CONTENUTO RISERVATO"));
+    AllegatiAperti::Rimuovi();
+    QVERIFY(!QFileInfo::exists(copia));
+    Sigillo::DimenticaTutte();
 }
 
 QTEST_MAIN(TestAllegati)

@@ -52,13 +52,14 @@ Risultato Schede(const QString &carte, const QString &nuovo, const FormatoSchede
     const IOFile::Descrittore da(::open(QFile::encodeName(carte).constData(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
     FormatoSchede formato;
-    if (da.fd() < 0 || ::fstat(da.fd(), &st) != 0)
-        return errno == ENOENT ? r : fallita(Esito::Lettura); // no card file: none written either
-    if (FormatoSchede::Riconosci(da.fd(), st.st_size, formato) == FormatoSchede::Stato::TestaDanneggiata) {
+    if ((da.fd() < 0 && errno != ENOENT) || (da.fd() >= 0 && ::fstat(da.fd(), &st) != 0))
+        return fallita(Esito::Lettura); // a missing card file is one without cards
+    if (da.fd() >= 0 && FormatoSchede::Riconosci(da.fd(), st.st_size, formato) == FormatoSchede::Stato::TestaDanneggiata) {
         errno = EBADMSG;
         return fallita(Esito::Lettura);
     }
-    ::posix_fadvise(da.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (da.fd() >= 0)
+        ::posix_fadvise(da.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
     const IOFile::Descrittore a_(::open(QFile::encodeName(nuovo).constData(),
                                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (a_.fd() < 0)

@@ -1,6 +1,7 @@
 #include "FormatoSchede.h"
 
 #include "Archivio.h"
+#include "FileChiavi.h"
 #include "IOFile.h"
 #include "StoricoFormato.h"
 
@@ -64,9 +65,21 @@ FormatoSchede::Stato FormatoSchede::DelFile(const QString &percorso, FormatoSche
     formato = FormatoSchede();
     const IOFile::Descrittore file(::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
-    if (file.fd() < 0 || ::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode))
-        return Stato::Chiaro;
-    return Riconosci(file.fd(), st.st_size, formato);
+    const bool aperto = file.fd() >= 0 && ::fstat(file.fd(), &st) == 0 && S_ISREG(st.st_mode);
+    if (aperto && st.st_size > 0)
+        return Riconosci(file.fd(), st.st_size, formato);
+    // No card yet (no card file, or an empty one): the key file beside it says whether the
+    // archive is encrypted, as the first write will make its card file.
+    FileChiavi chiavi;
+    if ((!aperto || st.st_size == 0) && FileChiavi::Leggi(FileChiavi::Percorso(percorso), chiavi) == FileChiavi::Lettura::Letto) {
+        for (const FileChiavi::Avvolta &a : chiavi.avvolte)
+            if (a.tipo == FileChiavi::Tipo::Recupero)
+                formato = Sigillato(chiavi.id, a.byte);
+        if (!formato.sigillato())
+            formato = Sigillato(chiavi.id);
+        return Stato::Sigillato;
+    }
+    return Stato::Chiaro;
 }
 
 std::shared_ptr<const Sigillo::Chiave> FormatoSchede::chiave() const {

@@ -1,0 +1,356 @@
+// The encryption as the user meets it: "Protezione dei dati" in the settings, the
+// recovery key shown once, the login of an encrypted archive (also without its key file,
+// or with another password than the store's), "Password dimenticata?", the lock by
+// command and by inactivity, a damaged card in the card window, the export's warning.
+#include "Ambiente.h"
+#include "Archivio.h"
+#include "ArchivioPassword.h"
+#include "Avvio.h"
+#include "Blocco.h"
+#include "CambiaPassword.h"
+#include "CartellaProgramma.h"
+#include "ChiaveRecupero.h"
+#include "ChiaviArchivio.h"
+#include "ChiediPassword.h"
+#include "CopieDelProgramma.h"
+#include "Database.h"
+#include "ExpDatabase.h"
+#include "FileChiavi.h"
+#include "Inattivita.h"
+#include "MenuImpostazioni.h"
+#include "Messaggi.h"
+#include "Password.h"
+#include "Protezione.h"
+#include "ProtezioneDati.h"
+#include "RecuperaPassword.h"
+#include "Registro.h"
+#include "Sigillo.h"
+#include "Storico.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+namespace {
+
+const QString Password = QStringLiteral("Prova 1");
+
+TScheda scheda(const QString &cognome) {
+    TScheda s{};
+    CampoDaTesto(s, Campo::Campo01, cognome);
+    CampoDaTesto(s, Campo::Codice, QStringLiteral("AMICI"));
+    CampoDaTesto(s, Campo::Data, QStringLiteral("03/01/2027"));
+    ScriviSegnalato(s, false);
+    return s;
+}
+
+bool messaggioCon(const QString &testo) {
+    for (const Messaggi::Mostrato &m : Messaggi::Mostrati())
+        if (m.testo.contains(testo))
+            return true;
+    return false;
+}
+
+// What the recovery key window asks back: the group that enables "Continua".
+void confermaLaChiave(TfrmChiaveRecupero *f, QString *chiave = nullptr) {
+    const QStringList gruppi = f->lblChiave->text().split(u'-');
+    QCOMPARE(gruppi.size(), 6);
+    if (chiave)
+        *chiave = f->lblChiave->text();
+    for (const QString &g : gruppi) {
+        f->txtConferma->setText(g.toLower());
+        if (f->cmdContinua->isEnabled())
+            break;
+    }
+    QVERIFY(f->cmdContinua->isEnabled());
+    f->cmdContinua->click();
+}
+
+} // namespace
+
+class TestFinestraProtezione : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void cifraETogliDallaFinestra();
+    void passwordInizialeCambiataPrima();
+    void bloccaChiudeOgniFinestraETieneLaBozza();
+    void bloccoDopoInattivita();
+    void accessoSenzaFileDelleChiaviEPasswordDimenticata();
+    void copiaRipristinataConUnAltraPassword();
+    void passwordDimenticataInChiaro();
+    void schedaDanneggiataNellaFinestraDelleSchede();
+    void esportazioneAvvisaCheIlFileNonECifrato();
+
+private:
+    QString carte() const { return m_ambiente->file(NomiFile::Database); }
+    // Encrypted without the windows; the recovery key comes back.
+    QString cifra();
+    void accedi(const QString &password);
+    std::unique_ptr<Ambiente> m_ambiente;
+};
+
+void TestFinestraProtezione::init() {
+    m_ambiente = std::make_unique<Ambiente>();
+    m_ambiente->scriviFile(NomiFile::Archivio, "[Database]\r\nNome Archivio=Rubrica\r\n");
+    ArchivioPassword(m_ambiente->file(NomiFile::Password)).imposta(Password);
+    TArchivio a(carte());
+    a.Apri();
+    for (const char *c : {"Rossi", "Bianchi", "Verdi"})
+        a.AccodaScheda(scheda(QString::fromLatin1(c)));
+    Messaggi::Azzera();
+}
+
+void TestFinestraProtezione::cleanup() {
+    Inattivita::Ferma();
+    Inattivita::PerProva(0);
+    m_ambiente.reset();
+    Sigillo::DimenticaTutte();
+    RegistroIndice::Dimentica();
+}
+
+QString TestFinestraProtezione::cifra() {
+    const ChiaviArchivio::CodiceRecupero codice = ChiaviArchivio::CodiceRecupero::Nuovo();
+    if (!Protezione::Cifra(m_ambiente->cartella(), PasswordNormalizzata(Password), codice, {}).riuscito())
+        return {};
+    Sigillo::DimenticaTutte();
+    return codice.inGruppi();
+}
+
+void TestFinestraProtezione::accedi(const QString &password) {
+    frmPassword()->mostraVuota();
+    frmPassword()->txtPassword->setText(password);
+    frmPassword()->cmdOKClick();
+}
+
+void TestFinestraProtezione::cifraETogliDallaFinestra() {
+    Passa(frmAvvio(), frmMenuImpostazioni());
+    QString chiave;
+    QuandoModale([&](QWidget *w) {
+        auto *f = qobject_cast<TfrmProtezioneDati *>(w);
+        QVERIFY(f);
+        QCOMPARE(f->lblStato->text(), QStringLiteral("Le schede di questo archivio non sono cifrate."));
+        QVERIFY(f->btnCifra->isVisible() && !f->btnTogliCifratura->isVisible());
+        QCOMPARE(f->spnBloccaDopo->value(), 0); // never, for a plain archive
+        // The password asked again, then the recovery key, confirmed by one of its groups.
+        QuandoModale([&](QWidget *p) {
+            auto *chiedi = qobject_cast<TfrmChiediPassword *>(p);
+            QVERIFY(chiedi);
+            QVERIFY(!chiedi->chkRecupero->isVisible());
+            chiedi->txtPassword->setText(Password);
+            QuandoModale([&](QWidget *k) {
+                auto *finestra = qobject_cast<TfrmChiaveRecupero *>(k);
+                QVERIFY(finestra);
+                confermaLaChiave(finestra, &chiave);
+            });
+            chiedi->cmdOK->click();
+        });
+        f->btnCifra->click();
+        QCOMPARE(f->lblStato->text(), QStringLiteral("Le schede di questo archivio sono cifrate."));
+        QVERIFY(f->btnTogliCifratura->isVisible() && !f->btnCifra->isVisible());
+        QCOMPARE(f->spnBloccaDopo->value(), 10);
+        QVERIFY(messaggioCon(QStringLiteral("L'archivio è cifrato")));
+        // The plain copy made first is the one left in the clear.
+        QVERIFY(f->btnEliminaCopie->isVisible());
+        FormatoSchede formato;
+        QCOMPARE(FormatoSchede::DelFile(carte(), formato), FormatoSchede::Stato::Sigillato);
+        QVERIFY(!m_ambiente->leggiFile(NomiFile::Database).contains("Bianchi"));
+        Messaggi::AccodaRisposta(QMessageBox::Yes);
+        f->btnEliminaCopie->click();
+        QVERIFY(!f->btnEliminaCopie->isVisible());
+
+        // And back, the password asked again and the step confirmed.
+        QuandoModale([&](QWidget *p) {
+            auto *chiedi = qobject_cast<TfrmChiediPassword *>(p);
+            QVERIFY(chiedi);
+            chiedi->txtPassword->setText(QStringLiteral("prova 1"));
+            chiedi->cmdOK->click();
+        });
+        Messaggi::AccodaRisposta(QMessageBox::Yes);
+        f->btnTogliCifratura->click();
+        QCOMPARE(f->lblStato->text(), QStringLiteral("Le schede di questo archivio non sono cifrate."));
+        f->btnChiudi->click();
+    });
+    frmMenuImpostazioni()->btnProtezioneDatiClick();
+    QVERIFY(chiave.size() == 29);
+    QVERIFY(!QFileInfo::exists(FileChiavi::Percorso(carte())));
+    QVERIFY(m_ambiente->leggiFile(NomiFile::Database).contains("Bianchi"));
+    // The copies made on the way: the encrypted one before taking the encryption away.
+    const std::vector<Copie::CopiaTrovata> copie = Copie::Elenca(CopieDelProgramma::Leggi().cartella);
+    QCOMPARE(int(copie.size()), 1);
+    QVERIFY(copie[0].manifesto.cifrata);
+    QCOMPARE(copie[0].manifesto.motivo, Copie::Motivo::PrimaDellaDecifratura);
+}
+
+void TestFinestraProtezione::passwordInizialeCambiataPrima() {
+    // The initial password, which the guide gives everyone, would open the cards: the
+    // window leads to the change of password first, and nothing is encrypted.
+    ArchivioPassword(m_ambiente->file(NomiFile::Password)).imposta(QStringLiteral(VARNELIO_PASSWORD_INIZIALE));
+    Passa(frmAvvio(), frmMenuImpostazioni());
+    QuandoModale([&](QWidget *w) {
+        auto *f = qobject_cast<TfrmProtezioneDati *>(w);
+        QVERIFY(f);
+        Messaggi::AccodaRisposta(QMessageBox::Yes);
+        f->btnCifra->click();
+        QVERIFY(!f->isVisible());
+    });
+    frmMenuImpostazioni()->btnProtezioneDatiClick();
+    QVERIFY(messaggioCon(QStringLiteral("ancora quella iniziale dell'installazione")));
+    QTRY_VERIFY(frmCambiaPassword()->isVisible());
+    QVERIFY(!frmMenuImpostazioni()->isVisible());
+    QVERIFY(!ChiaviArchivio::Cifrato(carte()));
+}
+
+void TestFinestraProtezione::bloccaChiudeOgniFinestraETieneLaBozza() {
+    cifra();
+    accedi(Password);
+    QVERIFY(frmAvvio()->isVisible());
+    FormatoSchede formato;
+    FormatoSchede::DelFile(carte(), formato);
+    QVERIFY(Sigillo::Trova(formato.id()));
+    Passa(frmAvvio(), frmDatabase());
+    frmDatabase()->cmdPrimoClick();
+    frmDatabase()->txtCampo[1]->setText(QStringLiteral("Maria, scritto e non salvato"));
+    // Locked with a dialog open over the card window: it closes too.
+    QuandoModale([](QWidget *) { BloccaArchivio(); });
+    frmDatabase()->cmdTrovaClick();
+    QTRY_VERIFY(frmPassword()->isVisible());
+    QVERIFY(!frmDatabase()->isVisible() && !frmAvvio()->isVisible());
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(frmPassword()->lblBloccato->isVisible());
+    QVERIFY(frmPassword()->lblBloccato->text().startsWith(QStringLiteral("Archivio bloccato alle")));
+    QVERIFY(!Sigillo::Trova(formato.id())); // the key is gone from memory
+    QVERIFY(frmDatabase()->txtCampo[0]->text().isEmpty() && frmDatabase()->txtCampo[1]->text().isEmpty());
+    // Nothing opens until the password is typed again; then the draft is there, sealed.
+    TArchivio chiuso(carte());
+    QVERIFY_THROWS_EXCEPTION(ErroreArchivio, chiuso.Apri());
+    accedi(Password);
+    QVERIFY(frmAvvio()->isVisible() && !frmPassword()->lblBloccato->isVisible());
+    TArchivio a(carte());
+    a.Apri();
+    const Storico::Versioni v = Storico::DellaScheda(carte(), 1, a.LeggiScheda(1));
+    QCOMPARE(int(v.voci.size()), 1);
+    QCOMPARE(v.voci[0].tipo, Storico::Tipo::Bozza);
+    TScheda bozza;
+    QVERIFY(Storico::Leggi(carte(), v.voci[0], bozza));
+    QCOMPARE(TestoDaCampo(bozza, Campo::Campo02), QStringLiteral("Maria, scritto e non salvato"));
+    QVERIFY(!m_ambiente->leggiFile(NomiFile::Storico).contains("Maria"));
+}
+
+void TestFinestraProtezione::bloccoDopoInattivita() {
+    cifra();
+    Inattivita::PerProva(300);
+    accedi(Password);
+    QVERIFY(frmAvvio()->isVisible());
+    // Input starts the time again; without it the archive locks itself.
+    QTest::qWait(200);
+    QTest::mouseMove(frmAvvio(), QPoint(10, 10));
+    QTest::qWait(200);
+    QVERIFY(frmAvvio()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(frmPassword()->isVisible(), 3000);
+    QVERIFY(!frmAvvio()->isVisible());
+    QVERIFY(!Inattivita::Attiva());
+}
+
+void TestFinestraProtezione::accessoSenzaFileDelleChiaviEPasswordDimenticata() {
+    const QString chiave = cifra();
+    QVERIFY(QFile::remove(FileChiavi::Percorso(carte())));
+    accedi(Password);
+    QVERIFY(!frmAvvio()->isVisible());
+    QVERIFY(messaggioCon(QStringLiteral("manca o è danneggiato")));
+    QVERIFY(messaggioCon(QStringLiteral("chiave di recupero")));
+    // The recovery key, typed as one reads it off the sheet, sets a new password.
+    QuandoModale([&](QWidget *w) {
+        auto *f = qobject_cast<TfrmRecuperaPassword *>(w);
+        QVERIFY(f);
+        f->txtChiave->setText(QStringLiteral("0000-0000-0000-0000-0000-0000"));
+        f->txtPasswordNew->setText(QStringLiteral("Nuova 2"));
+        f->txtConferma->setText(QStringLiteral("Nuova 2"));
+        f->cmdOK->click();
+        QVERIFY(messaggioCon(QStringLiteral("chiave di recupero errata")));
+        f->txtChiave->setText(chiave.toLower().replace(u'-', u' '));
+        f->cmdOK->click();
+        QVERIFY(f->reimpostata());
+    });
+    frmPassword()->btnPasswordDimenticataClick();
+    accedi(Password);
+    QVERIFY(messaggioCon(QStringLiteral("Attenzione: password errata.")));
+    accedi(QStringLiteral("nuova 2"));
+    QVERIFY(frmAvvio()->isVisible());
+    TArchivio a(carte());
+    a.Apri();
+    QCOMPARE(TestoDaCampo(a.LeggiScheda(3), Campo::Campo01), QStringLiteral("Verdi"));
+}
+
+void TestFinestraProtezione::copiaRipristinataConUnAltraPassword() {
+    // The store's password is another than the one the cards are encrypted with (a copy
+    // restored, a store replaced): that one is asked once, then the store's opens them.
+    cifra();
+    ArchivioPassword(m_ambiente->file(NomiFile::Password)).imposta(QStringLiteral("Altra 3"));
+    QuandoModale([&](QWidget *w) {
+        auto *f = qobject_cast<TfrmChiediPassword *>(w);
+        QVERIFY(f);
+        QVERIFY(f->chkRecupero->isVisible());
+        f->txtPassword->setText(Password);
+        f->cmdOK->click();
+    });
+    accedi(QStringLiteral("Altra 3"));
+    QVERIFY(frmAvvio()->isVisible());
+    std::shared_ptr<const Sigillo::Chiave> chiave;
+    QCOMPARE(ChiaviArchivio::Apri(carte(), PasswordNormalizzata(QStringLiteral("altra 3")), chiave),
+             ChiaviArchivio::Esito::Aperta);
+    QCOMPARE(ChiaviArchivio::Apri(carte(), PasswordNormalizzata(Password), chiave), ChiaviArchivio::Esito::Errata);
+}
+
+void TestFinestraProtezione::passwordDimenticataInChiaro() {
+    frmPassword()->btnPasswordDimenticataClick();
+    QVERIFY(messaggioCon(QStringLiteral("non è cifrato, e non ha quindi una chiave di recupero")));
+}
+
+void TestFinestraProtezione::schedaDanneggiataNellaFinestraDelleSchede() {
+    cifra();
+    QFile f(carte());
+    QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(FormatoSchede::DimensioneTesta + Sigillo::DimensioneSlot + 200));
+    f.putChar('!');
+    f.close();
+    accedi(Password);
+    Passa(frmAvvio(), frmDatabase());
+    frmDatabase()->cmdPrimoClick();
+    QCOMPARE(frmDatabase()->txtCampo[0]->text(), QStringLiteral("Rossi"));
+    Messaggi::Azzera();
+    frmDatabase()->cmdAvantiClick();
+    QVERIFY(messaggioCon(QStringLiteral("la scheda 2 è danneggiata")));
+    QCOMPARE(frmDatabase()->lblPosizione->text(), QStringLiteral("2"));
+    QVERIFY(frmDatabase()->txtCampo[0]->text().isEmpty());
+    frmDatabase()->cmdAvantiClick();
+    QCOMPARE(frmDatabase()->txtCampo[0]->text(), QStringLiteral("Verdi"));
+    // Typed again and saved over, it is whole again.
+    frmDatabase()->cmdIndietroClick();
+    frmDatabase()->txtCampo[0]->setText(QStringLiteral("Bianchi di nuovo"));
+    frmDatabase()->txtCodice->setText(QStringLiteral("AMICI"));
+    frmDatabase()->txtData->setText(QStringLiteral("04/01/2027"));
+    frmDatabase()->cmdSalvaClick();
+    TArchivio a(carte());
+    a.Apri();
+    QCOMPARE(TestoDaCampo(a.LeggiScheda(2), Campo::Campo01), QStringLiteral("Bianchi di nuovo"));
+}
+
+void TestFinestraProtezione::esportazioneAvvisaCheIlFileNonECifrato() {
+    cifra();
+    accedi(Password);
+    TfrmExpDatabase esporta(frmDatabase());
+    esporta.show();
+    Messaggi::AccodaRisposta(QMessageBox::Yes); // "può richiedere diversi minuti"
+    Messaggi::AccodaRisposta(QMessageBox::No);  // the file would not be encrypted
+    esporta.cmdEsportaClick();
+    QVERIFY(messaggioCon(QStringLiteral("il file esportato non lo sarà")));
+    QVERIFY(!QFileInfo::exists(m_ambiente->file(NomiFile::Esportazione)));
+}
+
+QTEST_MAIN(TestFinestraProtezione)
+#include "tst_finestraprotezione.moc"
