@@ -2,11 +2,15 @@
 // choices written all or nothing, attachments copied without replacing anything, and
 // every unsuitable source refused before anything changes.
 #include "Archivio.h"
+#include "ChiaviArchivio.h"
 #include "Copie.h"
+#include "DepositoAllegati.h"
 #include "DiscoPieno.h"
 #include "IdentitaArchivio.h"
 #include "ImportazioneInterrotta.h"
 #include "Storico.h"
+#include "Protezione.h"
+#include "Sigillo.h"
 #include "Unione.h"
 
 #include <QProcess>
@@ -112,6 +116,8 @@ private slots:
     void fermataDallUtente();
     void uccisoDuranteLaScrittura();
     void copieInConflitto();
+    void copieCifrate_data();
+    void copieCifrate();
 
 private:
     // An archive of 700 cards here; there its first 600 changed and aggiunte added.
@@ -605,6 +611,70 @@ void TestUnione::copieInConflitto() {
     const QString messo = Unione::MettiDaParte(conflitto);
     QVERIFY(!messo.isEmpty() && QFileInfo::exists(messo) && !QFileInfo::exists(conflitto));
     QCOMPARE(Unione::CopieInConflitto(m_qui).size(), 2);
+}
+
+void TestUnione::copieCifrate_data() {
+    QTest::addColumn<QString>("cifrate");
+    QTest::newRow("entrambe, con la stessa chiave") << "entrambe";
+    QTest::newRow("questa sì, l'altra in chiaro") << "qui";
+    QTest::newRow("l'altra cifrata per conto suo") << "là";
+}
+
+void TestUnione::copieCifrate() {
+    // Either copy encrypted, or both: cards and attachments merge as between plain copies,
+    // each side in its own format; another copy encrypted on its own opens with its password.
+    QFETCH(QString, cifrate);
+    const auto cifra = [](const QString &cartella, const QString &password) {
+        QVERIFY(Protezione::Cifra(cartella, PasswordNormalizzata(password), ChiaviArchivio::CodiceRecupero::Nuovo(), {})
+                    .riuscito());
+    };
+    if (cifrate != u"là")
+        cifra(m_qui, QStringLiteral("Qui"));
+    if (cifrate == u"entrambe") {
+        QVERIFY(QDir(m_la).removeRecursively());
+        copiaCartella(m_qui, m_la);
+    } else if (cifrate == u"là") {
+        cifra(m_la, QStringLiteral("Là"));
+    }
+    applica(m_la, QStringLiteral("2=l"));
+    QFile lettera(m_dir->filePath(QStringLiteral("lettera.txt")));
+    QVERIFY(lettera.open(QIODevice::WriteOnly) && lettera.write("di là") == 6);
+    lettera.close();
+    QVERIFY(DepositoAllegati(carteDi(m_la)).metti(lettera.fileName(), QStringLiteral("lettera.txt"), nullptr));
+    TScheda quattro = scheda(QStringLiteral("l4"));
+    CampoDaTesto(quattro, Campo::File01, QStringLiteral("lettera.txt"));
+    {
+        TArchivio a(carteDi(m_la));
+        a.Apri();
+        a.AccodaScheda(quattro);
+    }
+    if (cifrate == u"là") {
+        // Its key is not this program's until its password is given.
+        Sigillo::DimenticaTutte();
+        cifra(m_qui, QStringLiteral("Qui"));
+        Unione::Sorgente s;
+        QCOMPARE(Unione::Apri(m_la, m_qui, IdentitaArchivio::Leggi(m_qui), s).errore, Errore::Cifrata);
+        std::shared_ptr<const Sigillo::Chiave> chiave;
+        QCOMPARE(ChiaviArchivio::Apri(carteDi(m_la), PasswordNormalizzata(QStringLiteral("là")), chiave),
+                 ChiaviArchivio::Esito::Aperta);
+        Sigillo::Registra(chiave);
+    }
+    applica(m_qui, QStringLiteral("1=q"));
+    Unione::Confronto c;
+    Unione::Risultato r;
+    const Unione::Esito e = unisci(c, r);
+    QVERIFY2(e.riuscito(), qPrintable(QString::number(int(e.errore)) + e.dettaglio));
+    QCOMPARE(elenco(c.tenute), QStringLiteral("1"));
+    QCOMPARE(elenco(c.prese), QStringLiteral("2"));
+    QCOMPARE(testi(m_qui).join(u'|'), QStringLiteral("q|l|3|l4"));
+    // The attachment came across, in this archive's format.
+    const DepositoAllegati qui(carteDi(m_qui));
+    DepositoAllegati::Lettura l(qui, QStringLiteral("lettera.txt"));
+    char letti[16];
+    QVERIFY(l.aperta());
+    QCOMPARE(QByteArray(letti, int(l.leggi(letti, sizeof letti))), QByteArray("di là"));
+    QVERIFY(!contenuto(qui.percorso(QStringLiteral("lettera.txt"))).contains("di l"));
+    Sigillo::DimenticaTutte();
 }
 
 QTEST_GUILESS_MAIN(TestUnione)
