@@ -228,7 +228,7 @@ void TestAvvio::guidaDaOgniArgomento() {
     });
     MostraGuida(frmDatabase(), TestiGuida::Argomento::Database);
     QCOMPARE(titolo, QStringLiteral("Gestione Database."));
-    QCOMPARE(testo.split(QStringLiteral("\n\n")).size(), 11);
+    QCOMPARE(testo.split(QStringLiteral("\n\n")).size(), 12);
 }
 
 void TestAvvio::testiDellaGuida() {
@@ -238,9 +238,9 @@ void TestAvvio::testiDellaGuida() {
         const char *titolo;
         const char *chiavi;
     } argomenti[] = {
-        {A::Avvio, "Uno sguardo a Varnelio.", "ABCEFGIKLMdNOabPeiQRSTUVfW"},
-        {A::Impostazioni, "Impostazioni schermata di avvio e campi di testo.", "CDEFahbeiG"},
-        {A::Database, "Gestione Database.", "HIJdKLMNOPc"},
+        {A::Avvio, "Uno sguardo a Varnelio.", "ABCEFGIKLMdNOabPeijkQRSTUVfW"},
+        {A::Impostazioni, "Impostazioni schermata di avvio e campi di testo.", "CDEFahbeijkG"},
+        {A::Database, "Gestione Database.", "HIJdKLMNOPkc"},
         {A::Esportazione, "Esportazione database in Microsoft Excel.", "XYZg"},
         {A::Riepilogo, "Ricerca schede per intervallo di tempo.", "RSTU"},
     };

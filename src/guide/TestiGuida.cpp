@@ -243,6 +243,34 @@ QString testoDi(char chiave) {
             "copia del file delle schede (per esempio “Database.sync-conflict-….pro”), la schermata di avvio "
             "propone in basso di unirla; dopo l'unione quel file viene messo da parte con il nome che finisce per "
             "“.unito”, mai eliminato.");
+    case 'j':
+        return QStringLiteral(
+            "Protezione dei dati. La password chiude l'accesso al programma, ma finché l'archivio non è cifrato le "
+            "schede sono scritte in chiaro nella sua cartella, e chi la apre con un altro programma può leggerle. "
+            "“Protezione dei dati”, nelle impostazioni, cifra l'archivio: da allora le schede (Database.pro), le "
+            "versioni precedenti e le bozze (Storico.pro) e i file allegati con i loro nomi (Documenti_Allegati) si "
+            "leggono soltanto con la password, e così le copie di sicurezza fatte dopo. La cifratura protegge le "
+            "schede se si perdono o vengono rubati il computer, il disco o la chiavetta delle copie, o se qualcuno "
+            "copia la cartella; non protegge da chi usa il computer mentre l'archivio è aperto. Restano in chiaro il "
+            "nome dell'archivio, i titoli dei campi e le impostazioni (Archivio.ini), l'immagine della schermata di "
+            "avvio (Logo.bmp), la guida, i fogli di calcolo esportati e le copie di sicurezza fatte prima della "
+            "cifratura, che la finestra conta e, volendo, elimina. Prima di cifrare occorre cambiare la password "
+            "iniziale dell'installazione; poi il programma mostra, una sola volta, la chiave di recupero: 24 "
+            "caratteri da stampare o salvare come PDF e conservare lontano dal computer, perché se la password viene "
+            "dimenticata soltanto quella chiave, con “Password dimenticata?” nella finestra di accesso, riapre le "
+            "schede e permette di sceglierne una nuova. Quindi crea una copia di sicurezza e cifra tutto insieme: "
+            "un'interruzione, anche di corrente, lascia l'archivio tutto in chiaro o tutto cifrato, mai a metà. "
+            "Cambiare la password non riscrive le schede; “Togli la cifratura...” le riporta in chiaro. Gli allegati "
+            "di un archivio cifrato si aprono attraverso una copia in chiaro riservata all'utente, cancellata alla "
+            "chiusura del programma; una scheda cifrata cambiata fuori dal programma si dichiara danneggiata, e le "
+            "altre restano leggibili.");
+    case 'k':
+        return QStringLiteral(
+            "Il comando “Blocca” (il lucchetto nella schermata di avvio e nella finestra delle schede, oppure "
+            "Ctrl+B) chiude tutte le finestre dell'archivio, toglie dalla memoria le schede e la chiave e torna alla "
+            "finestra di accesso; le modifiche non salvate di una scheda restano come bozza, come alla chiusura. In "
+            "“Protezione dei dati” si sceglie dopo quanti minuti senza usare il programma l'archivio si blocca da "
+            "solo: se non si imposta altro, dopo 10 minuti un archivio cifrato, mai uno in chiaro.");
     case 'f':
         return QStringLiteral(
             "Il programma si usa anche con la sola tastiera: Tab e Maiusc+Tab passano da un comando all'altro, "
@@ -287,12 +315,12 @@ QString Titolo(Argomento argomento) {
 QList<QString> Paragrafi(Argomento argomento) {
     switch (argomento) {
     case Argomento::Avvio:
-        return daChiavi("ABCEFGIKLMdNOabPeiQRSTUVfW");
+        return daChiavi("ABCEFGIKLMdNOabPeijkQRSTUVfW");
     case Argomento::Impostazioni:
         return {testoDi('C'), testoDi('D'), AperturaE + testoDi('E'), testoDi('F'), testoDi('a'),
-                testoDi('h'), testoDi('b'), testoDi('e'), testoDi('i'), testoDi('G')};
+                testoDi('h'), testoDi('b'), testoDi('e'), testoDi('i'), testoDi('j'), testoDi('k'), testoDi('G')};
     case Argomento::Database:
-        return daChiavi("HIJdKLMNOPc");
+        return daChiavi("HIJdKLMNOPkc");
     case Argomento::Esportazione:
         return daChiavi("XYZg");
     case Argomento::Riepilogo:

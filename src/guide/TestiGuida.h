@@ -18,7 +18,7 @@ QList<QString> Paragrafi(Argomento argomento);
 QString Testo(Argomento argomento);
 
 // One paragraph by its key, 'A' to 'Z', then 'a' and 'b' (the import), 'c' (an archive
-// that may only be read).
+// that may only be read) and on, 'j' and 'k' (the protection of the data, the lock).
 QString Paragrafo(char chiave);
 
 } // namespace TestiGuida
