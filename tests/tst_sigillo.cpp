@@ -12,6 +12,8 @@
 
 #include <cstring>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class TestSigillo : public QObject {
     Q_OBJECT
@@ -28,6 +30,7 @@ private Q_SLOTS:
     void salvataggioStrappatoRiparatoConLaChiave();
     void importazioneInterrottaAnnullata();
     void chiaveEIndiceFuoriDaiCoreDump();
+    void nonceMaiRipetutiAncheDopoUnaFork();
 
 private:
     QString carte() const { return m_cartella->filePath(QStringLiteral("Database.pro")); }
@@ -357,6 +360,39 @@ void TestSigillo::chiaveEIndiceFuoriDaiCoreDump() {
     a.AccodaScheda(scheda(QStringLiteral("Rossi")));
     const auto indice = a.Indice().indice;
     QVERIFY(FlagsDellaMappa(indice->campo(0, Campo::Campo01).dati).contains(" dd"));
+}
+
+// The nonces are drawn many at a time: never one twice, neither in a run nor in a child
+// forked with the same draw in its memory (one nonce twice under one key gives GCM away).
+void TestSigillo::nonceMaiRipetutiAncheDopoUnaFork() {
+    Sigillo::Cifrario cifrario(Sigillo::Chiave::Nuova());
+    const auto nonce = [&](int quanti) {
+        QSet<QByteArray> visti;
+        unsigned char slot[Sigillo::DimensioneSlot];
+        for (int i = 0; i < quanti; ++i) {
+            cifrario.sigilla(scheda(QStringLiteral("Rossi")), quint32(i + 1), slot);
+            visti.insert(QByteArray(reinterpret_cast<const char *>(slot), Sigillo::ByteNonce));
+        }
+        return visti;
+    };
+    QCOMPARE(nonce(300).size(), 300);
+    int tubo[2];
+    QVERIFY(::pipe(tubo) == 0);
+    const pid_t figlio = ::fork();
+    if (figlio == 0) {
+        QByteArray tutti;
+        for (const QByteArray &n : nonce(20))
+            tutti += n;
+        ::_exit(::write(tubo[1], tutti.constData(), std::size_t(tutti.size())) == tutti.size() ? 0 : 1);
+    }
+    const QSet<QByteArray> padre = nonce(20);
+    QByteArray delFiglio(20 * Sigillo::ByteNonce, '\0');
+    QCOMPARE(::read(tubo[0], delFiglio.data(), std::size_t(delFiglio.size())), ssize_t(delFiglio.size()));
+    ::waitpid(figlio, nullptr, 0);
+    ::close(tubo[0]);
+    ::close(tubo[1]);
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(!padre.contains(delFiglio.mid(i * Sigillo::ByteNonce, Sigillo::ByteNonce)));
 }
 
 QTEST_GUILESS_MAIN(TestSigillo)

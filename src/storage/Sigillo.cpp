@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace Sigillo {
 
@@ -92,28 +93,57 @@ void DimenticaTutte() {
     registro().clear(); // each key is wiped when its last user lets it go
 }
 
-Cifrario::Cifrario(std::shared_ptr<const Chiave> chiave)
-    : m_chiave(std::move(chiave)), m_sigilla(EVP_CIPHER_CTX_new()), m_apri(EVP_CIPHER_CTX_new()) {
-    if (!m_sigilla || !m_apri
-        || EVP_EncryptInit_ex(m_sigilla, EVP_aes_256_gcm(), nullptr, m_chiave->schede(), nullptr) != 1
-        || EVP_DecryptInit_ex(m_apri, EVP_aes_256_gcm(), nullptr, m_chiave->schede(), nullptr) != 1) {
-        EVP_CIPHER_CTX_free(m_sigilla);
-        EVP_CIPHER_CTX_free(m_apri);
-        throw std::bad_alloc();
-    }
-}
+Cifrario::Cifrario(std::shared_ptr<const Chiave> chiave) : m_chiave(std::move(chiave)) {}
 
 Cifrario::~Cifrario() {
     EVP_CIPHER_CTX_free(m_sigilla); // cleanses the key schedule
     EVP_CIPHER_CTX_free(m_apri);
 }
 
+namespace {
+
+// Fetched once: OpenSSL otherwise looks the cipher up, under its locks, at every context.
+const EVP_CIPHER *aesGcm() {
+    static EVP_CIPHER *const cifrario = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
+    if (!cifrario)
+        throw std::runtime_error("AES-256-GCM is not available");
+    return cifrario;
+}
+
+// A context with the card key's schedule, made the first time it is needed: a card
+// window that only reads never makes the sealing one.
+EVP_CIPHER_CTX *contesto(EVP_CIPHER_CTX *&ctx, const unsigned char *chiave, bool sigilla) {
+    if (ctx)
+        return ctx;
+    ctx = EVP_CIPHER_CTX_new();
+    if (!ctx || EVP_CipherInit_ex(ctx, aesGcm(), nullptr, chiave, nullptr, sigilla ? 1 : 0) != 1) {
+        EVP_CIPHER_CTX_free(ctx);
+        ctx = nullptr;
+        throw std::bad_alloc();
+    }
+    return ctx;
+}
+
+} // namespace
+
+const unsigned char *Cifrario::nonce() {
+    // Drawn many at a time: the system's generator is shared by every thread sealing. A
+    // forked child draws its own, or parent and child would seal with the same nonces.
+    if (m_usati == NonceDaParte || m_processo != ::getpid()) {
+        Casuali(m_nonce.data(), m_nonce.size());
+        m_usati = 0;
+        m_processo = ::getpid();
+    }
+    return m_nonce.data() + ByteNonce * m_usati++;
+}
+
 void Cifrario::sigilla(const TScheda &scheda, quint32 numero, unsigned char *slot) {
     unsigned char ad[12];
     datiAssociati(numero, ad);
-    Casuali(slot, ByteNonce);
+    std::memcpy(slot, nonce(), ByteNonce);
     int n = 0, fine = 0;
     unsigned char *sigillata = slot + ByteNonce;
+    contesto(m_sigilla, m_chiave->schede(), true);
     if (EVP_EncryptInit_ex(m_sigilla, nullptr, nullptr, nullptr, slot) != 1
         || EVP_EncryptUpdate(m_sigilla, nullptr, &n, ad, sizeof ad) != 1
         || EVP_EncryptUpdate(m_sigilla, sigillata, &n, reinterpret_cast<const unsigned char *>(&scheda),
@@ -130,14 +160,14 @@ bool Cifrario::apri(const unsigned char *slot, quint32 numero, TScheda &scheda) 
     int n = 0, fine = 0;
     auto *uscita = reinterpret_cast<unsigned char *>(&scheda);
     const unsigned char *sigillata = slot + ByteNonce;
-    const bool aperta =
-        EVP_DecryptInit_ex(m_apri, nullptr, nullptr, nullptr, slot) == 1
-        && EVP_DecryptUpdate(m_apri, nullptr, &n, ad, sizeof ad) == 1
-        && EVP_DecryptUpdate(m_apri, uscita, &n, sigillata, DimensioneScheda) == 1
-        && EVP_CIPHER_CTX_ctrl(m_apri, EVP_CTRL_GCM_SET_TAG, ByteEtichetta,
-                               const_cast<unsigned char *>(sigillata + DimensioneScheda))
-               == 1
-        && EVP_DecryptFinal_ex(m_apri, uscita + n, &fine) == 1;
+    contesto(m_apri, m_chiave->schede(), false);
+    const bool aperta = EVP_DecryptInit_ex(m_apri, nullptr, nullptr, nullptr, slot) == 1
+                        && EVP_DecryptUpdate(m_apri, nullptr, &n, ad, sizeof ad) == 1
+                        && EVP_DecryptUpdate(m_apri, uscita, &n, sigillata, DimensioneScheda) == 1
+                        && EVP_CIPHER_CTX_ctrl(m_apri, EVP_CTRL_GCM_SET_TAG, ByteEtichetta,
+                                               const_cast<unsigned char *>(sigillata + DimensioneScheda))
+                               == 1
+                        && EVP_DecryptFinal_ex(m_apri, uscita + n, &fine) == 1;
     if (!aperta)
         std::memset(&scheda, 0, sizeof scheda); // nothing of a card that is not this one
     return aperta;

@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 
+#include <array>
 #include <cstddef>
 #include <memory>
+#include <sys/types.h>
 
 typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
 
@@ -91,8 +93,14 @@ public:
     bool apri(const unsigned char *slot, quint32 numero, TScheda &scheda);
 
 private:
+    static constexpr int NonceDaParte = 64;
+    const unsigned char *nonce();
+
     std::shared_ptr<const Chiave> m_chiave;
     EVP_CIPHER_CTX *m_sigilla = nullptr, *m_apri = nullptr;
+    std::array<unsigned char, ByteNonce * NonceDaParte> m_nonce{};
+    int m_usati = NonceDaParte;
+    pid_t m_processo = 0;
 };
 
 // A keyed checksum of a card, where the history of an encrypted archive keeps one: it
