@@ -1,5 +1,4 @@
-// The card file written anew in the other format, large blocks at a time, each block's
-// cards opened and sealed on every core while the next is read.
+// The card file written anew in the other format, on every core.
 #include "Conversione.h"
 
 #include "Archivio.h"
@@ -13,6 +12,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,30 +52,35 @@ Risultato Schede(const QString &carte, const QString &nuovo, const FormatoSchede
         r.codice = errno;
         return r;
     };
-    const IOFile::Descrittore da(::open(QFile::encodeName(carte).constData(), O_RDONLY | O_CLOEXEC));
+    const IOFile::Descrittore sorgente(::open(QFile::encodeName(carte).constData(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
     FormatoSchede formato;
-    if ((da.fd() < 0 && errno != ENOENT) || (da.fd() >= 0 && ::fstat(da.fd(), &st) != 0))
+    if ((sorgente.fd() < 0 && errno != ENOENT) || (sorgente.fd() >= 0 && ::fstat(sorgente.fd(), &st) != 0))
         return fallita(Esito::Lettura); // a missing card file is one without cards
-    if (da.fd() >= 0 && FormatoSchede::Riconosci(da.fd(), st.st_size, formato) == FormatoSchede::Stato::TestaDanneggiata) {
+    if (sorgente.fd() >= 0
+        && FormatoSchede::Riconosci(sorgente.fd(), st.st_size, formato) == FormatoSchede::Stato::TestaDanneggiata) {
         errno = EBADMSG;
         return fallita(Esito::Lettura);
     }
-    if (da.fd() >= 0)
-        ::posix_fadvise(da.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    const IOFile::Descrittore a_(::open(QFile::encodeName(nuovo).constData(),
-                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (a_.fd() < 0)
+    if (sorgente.fd() >= 0)
+        ::posix_fadvise(sorgente.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    const IOFile::Descrittore destinazione(
+        ::open(QFile::encodeName(nuovo).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (destinazione.fd() < 0)
         return fallita(Esito::Scrittura);
     const QByteArray testa = a.sigillato() ? a.testaNuova() : QByteArray();
-    if (!IOFile::scriviTutto(a_.fd(), testa.constData(), std::size_t(testa.size()), 0))
+    if (!IOFile::scriviTutto(destinazione.fd(), testa.constData(), std::size_t(testa.size()), 0))
         return fallita(Esito::Scrittura);
 
     const int schede = formato.schede(st.st_size);
+    // Each thread takes the next piece of cards, reads it, converts it and writes it in its
+    // place: reading, sealing and writing overlap, and both files go almost in order.
+    constexpr int PerPezzo = 256; // about 1 MB
     const int fili = int(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(TArchivio::PartiMassime)));
+    const int usati = std::clamp((schede + PerPezzo - 1) / PerPezzo, 1, fili);
     std::vector<std::unique_ptr<CodificaSchede>> lettura, scrittura;
     try {
-        for (int f = 0; f < fili; ++f) {
+        for (int f = 0; f < usati; ++f) {
             lettura.push_back(std::make_unique<CodificaSchede>(formato));
             scrittura.push_back(std::make_unique<CodificaSchede>(a));
         }
@@ -80,49 +88,80 @@ Risultato Schede(const QString &carte, const QString &nuovo, const FormatoSchede
         errno = e.codice();
         return fallita(Esito::Lettura);
     }
-    constexpr int PerBlocco = 4096; // about 18 MB
     const std::size_t slotDa = std::size_t(formato.slot()), slotA = std::size_t(a.slot());
-    std::vector<unsigned char, AreaGrande::Allocatore<unsigned char>> letti(PerBlocco * slotDa), scritti(PerBlocco * slotA);
-    std::vector<std::vector<int>> danneggiate{std::size_t(fili)};
-    off_t dove = testa.size();
-    for (int primo = 0; primo < schede; primo += PerBlocco) {
-        const int quante = std::min(PerBlocco, schede - primo);
-        if (!IOFile::leggiTutto(da.fd(), letti.data(), std::size_t(quante) * slotDa, formato.inizio(primo)))
-            return fallita(Esito::Lettura);
-        const auto parte = [&](int f) {
-            TScheda scheda;
-            for (int i = quante * f / fili; i < quante * (f + 1) / fili; ++i) {
+    std::vector<Risultato> parti(static_cast<std::size_t>(usati));
+    std::atomic<int> prossimo{0}, finiti{0};
+    std::atomic<qint64> letti{0};
+    std::atomic<bool> basta{false};
+    std::mutex guardia;
+    std::condition_variable fatto;
+    const auto lavora = [&](int f) {
+        Risultato &r = parti[std::size_t(f)];
+        const auto errore = [&](Esito e) {
+            r.esito = e;
+            r.codice = errno ? errno : EIO;
+            basta = true;
+        };
+        std::vector<unsigned char, AreaGrande::Allocatore<unsigned char>> pezzo(PerPezzo * slotDa),
+            scritti(PerPezzo * slotA);
+        TScheda scheda;
+        while (!basta) {
+            const int primo = prossimo.fetch_add(PerPezzo);
+            if (primo >= schede)
+                break;
+            const int quante = std::min(PerPezzo, schede - primo);
+            if (!IOFile::leggiTutto(sorgente.fd(), pezzo.data(), std::size_t(quante) * slotDa, formato.inizio(primo))) {
+                errore(Esito::Lettura);
+                break;
+            }
+            for (int i = 0; i < quante; ++i) {
                 const int numero = primo + i + 1;
-                if (!lettura[std::size_t(f)]->leggi(letti.data() + std::size_t(i) * slotDa, numero, scheda))
-                    danneggiate[std::size_t(f)].push_back(numero);
+                if (!lettura[std::size_t(f)]->leggi(pezzo.data() + std::size_t(i) * slotDa, numero, scheda))
+                    r.danneggiate.push_back(numero);
                 scrittura[std::size_t(f)]->scrivi(scheda, numero, scritti.data() + std::size_t(i) * slotA);
             }
-        };
-        std::vector<std::thread> altri;
-        for (int f = 1; f < fili && quante >= 64; ++f)
-            altri.emplace_back(parte, f);
-        if (altri.empty())
-            for (int f = 1; f < fili; ++f)
-                parte(f);
-        parte(0);
-        for (std::thread &t : altri)
-            t.join();
-        const std::size_t byte = std::size_t(quante) * slotA;
-        if (!IOFile::scriviTutto(a_.fd(), scritti.data(), byte, dove))
-            return fallita(Esito::Scrittura);
-        // On its way to the disk while the next block is made: the flush at the end waits less.
-        ::sync_file_range(a_.fd(), dove, off_t(byte), SYNC_FILE_RANGE_WRITE);
-        dove += off_t(byte);
-        if (!avanzamento.avanti(qint64(quante) * qint64(slotDa))) {
-            r.esito = Esito::Interrotta;
-            return r;
+            if (!IOFile::scriviTutto(destinazione.fd(), scritti.data(), std::size_t(quante) * slotA,
+                                     off_t(testa.size()) + off_t(primo) * off_t(slotA))) {
+                errore(Esito::Scrittura);
+                break;
+            }
+            letti += qint64(quante) * qint64(slotDa);
         }
+        std::lock_guard<std::mutex> g(guardia);
+        ++finiti;
+        fatto.notify_one();
+    };
+    std::vector<std::thread> lavoratori;
+    for (int f = 0; f < usati; ++f)
+        lavoratori.emplace_back(lavora, f);
+    // The progress from this thread, as the caller expects it; a stop ends every piece.
+    qint64 detti = 0;
+    for (std::unique_lock<std::mutex> g(guardia); finiti < usati;) {
+        fatto.wait_for(g, std::chrono::milliseconds(50));
+        const qint64 ora = letti;
+        g.unlock();
+        if (!avanzamento.avanti(ora - detti))
+            basta = true;
+        detti = ora;
+        g.lock();
     }
-    if (::fdatasync(a_.fd()) != 0)
+    for (std::thread &t : lavoratori)
+        t.join();
+    avanzamento.avanti(letti - detti);
+    for (const Risultato &p : parti)
+        if (p.esito != Esito::Fatta) {
+            errno = p.codice;
+            return fallita(p.esito);
+        }
+    if (avanzamento.fermato) {
+        r.esito = Esito::Interrotta;
+        return r;
+    }
+    if (::fdatasync(destinazione.fd()) != 0)
         return fallita(Esito::Scrittura);
     avanzamento.avanti(qint64(st.st_size) - qint64(schede) * qint64(slotDa)); // the header and a damaged tail
-    for (const std::vector<int> &d : danneggiate)
-        r.danneggiate.insert(r.danneggiate.end(), d.begin(), d.end());
+    for (const Risultato &p : parti)
+        r.danneggiate.insert(r.danneggiate.end(), p.danneggiate.begin(), p.danneggiate.end());
     std::sort(r.danneggiate.begin(), r.danneggiate.end());
     if (!r.danneggiate.empty())
         r.esito = Esito::Danneggiate;
