@@ -20,23 +20,6 @@
 
 namespace {
 
-double ms(const std::function<void()> &lavoro) {
-    ::sync();
-    QElapsedTimer t;
-    t.start();
-    lavoro();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-void esegui(const QString &programma, const QStringList &argomenti, const QString &cartella) {
-    QProcess p;
-    p.setWorkingDirectory(cartella);
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(programma, argomenti);
-    if (!p.waitForFinished(-1) || p.exitCode() != 0)
-        throw std::runtime_error((programma + QStringLiteral(" failed")).toStdString());
-}
-
 // The highest resident memory of a run of the program, in MB. Started by a fresh, small
 // process of this executable (--lancia): a child forked from the benchmark itself would
 // count the benchmark's own pages at the fork as its highest.
@@ -45,7 +28,8 @@ double memoriaDi(const QStringList &argomenti) {
     QProcess p;
     p.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--lancia"), programma} + argomenti);
     bool letto = false;
-    const double kb = p.waitForFinished(-1) && p.exitCode() == 0 ? p.readAllStandardOutput().trimmed().toDouble(&letto) : 0;
+    const double kb =
+        p.waitForFinished(-1) && p.exitCode() == 0 ? p.readAllStandardOutput().trimmed().toDouble(&letto) : 0;
     if (!letto)
         throw std::runtime_error("varnelio " + argomenti.join(u' ').toStdString() + " failed");
     return kb / 1024;
@@ -75,29 +59,36 @@ void BenchCopie(const Contesto &c, Risultati &r) {
     const QString copie = lavoro.filePath(QStringLiteral("copie"));
     // zip is given the same files a copy takes.
     QStringList file;
-    for (const char *nome : {"Database.pro", "Archivio.ini", "unins000.dll", "Logo.bmp", "Storico.pro",
-                             "Documenti_Allegati"})
+    for (const char *nome :
+         {"Database.pro", "Archivio.ini", "unins000.dll", "Logo.bmp", "Storico.pro", "Documenti_Allegati"})
         if (QFileInfo::exists(c.cartella + u'/' + QString::fromLatin1(nome)))
             file << QString::fromLatin1(nome);
 
     Copie::Esito copia;
-    Copie::Richiesta richiesta{c.cartella, copie, QStringLiteral("Bench"), QByteArray(16, 'B'), Copie::Motivo::AMano,
-                               QDateTime::currentDateTime(), {}};
-    const double nostra = ms([&] { copia = Copie::Crea(richiesta); });
+    Copie::Richiesta richiesta{c.cartella,
+                               copie,
+                               QStringLiteral("Bench"),
+                               QByteArray(16, 'B'),
+                               Copie::Motivo::AMano,
+                               QDateTime::currentDateTime(),
+                               {}};
+    const double nostra = UnaScrittura([&] { copia = Copie::Crea(richiesta); });
     if (!copia.riuscito())
         throw std::runtime_error("backup copy failed");
     const QString zip = lavoro.filePath(QStringLiteral("zip.zip"));
-    const double zip1 = ms([&] { esegui(QStringLiteral("zip"), QStringList{QStringLiteral("-q"), QStringLiteral("-1"),
-                                                                            QStringLiteral("-r"), zip} + file,
-                                        c.cartella); });
+    const double zip1 = UnaScrittura([&] {
+        Esegui(QStringLiteral("zip"),
+               QStringList{QStringLiteral("-q"), QStringLiteral("-1"), QStringLiteral("-r"), zip} + file, c.cartella);
+    });
     r.metti(QStringLiteral("verified backup copy / zip -1 -r of the same files"), Confronto(nostra, zip1),
             QStringLiteral("1 x"));
     r.metti(QStringLiteral("backup copy's size / zip -1's"),
-            QStringLiteral("%1 / %2 MB").arg(QFileInfo(copia.percorso).size() / 1e6, 0, 'f', 1)
+            QStringLiteral("%1 / %2 MB")
+                .arg(QFileInfo(copia.percorso).size() / 1e6, 0, 'f', 1)
                 .arg(QFileInfo(zip).size() / 1e6, 0, 'f', 1),
             QStringLiteral("no larger"));
 
-    const double verifica = ms([&] {
+    const double verifica = UnaScrittura([&] {
         if (!Copie::Verifica(copia.percorso).riuscito())
             throw std::runtime_error("verify failed");
     });
@@ -105,20 +96,20 @@ void BenchCopie(const Contesto &c, Risultati &r) {
 
     const QString altrove = lavoro.filePath(QStringLiteral("ripristino"));
     Copie::Esito ripristino;
-    const double nostro = ms([&] { ripristino = Copie::RipristinaAltrove(copia.percorso, altrove); });
+    const double nostro = UnaScrittura([&] { ripristino = Copie::RipristinaAltrove(copia.percorso, altrove); });
     if (!ripristino.riuscito())
         throw std::runtime_error("restore failed");
     const QString estratto = lavoro.filePath(QStringLiteral("unzip"));
     QDir().mkpath(estratto);
-    const double unzip = ms([&] {
-        esegui(QStringLiteral("unzip"), {QStringLiteral("-q"), zip, QStringLiteral("-d"), estratto}, lavoro.path());
+    const double unzip = UnaScrittura([&] {
+        Esegui(QStringLiteral("unzip"), {QStringLiteral("-q"), zip, QStringLiteral("-d"), estratto}, lavoro.path());
     });
-    r.metti(QStringLiteral("restore, checked and flushed / unzip -q"), Confronto(nostro, unzip),
-            QStringLiteral("1 x"));
+    r.metti(QStringLiteral("restore, checked and flushed / unzip -q"), Confronto(nostro, unzip), QStringLiteral("1 x"));
 
     const double base = memoriaDi({QStringLiteral("--version")});
     const double picco = memoriaDi({QStringLiteral("--copia"), c.cartella, lavoro.filePath(QStringLiteral("cli"))});
-    r.metti(QStringLiteral("memory of varnelio --copia above the program's"),
-            QStringLiteral("%1 MB (%2 / %3 MB)").arg(picco - base, 0, 'f', 0).arg(picco, 0, 'f', 0).arg(base, 0, 'f', 0),
-            QStringLiteral("50 MB"));
+    r.metti(
+        QStringLiteral("memory of varnelio --copia above the program's"),
+        QStringLiteral("%1 MB (%2 / %3 MB)").arg(picco - base, 0, 'f', 0).arg(picco, 0, 'f', 0).arg(base, 0, 'f', 0),
+        QStringLiteral("50 MB"));
 }

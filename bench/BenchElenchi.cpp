@@ -21,20 +21,13 @@
 
 namespace {
 
-std::shared_ptr<const IndiceSchede> indice(const Contesto &c) {
-    const TArchivio::Indicizzato letto = TArchivio::LeggiIndice(c.percorso);
-    if (!letto.errore.empty())
-        throw std::runtime_error(letto.errore);
-    return letto.indice;
-}
-
 template <typename Qualifica>
 void confronto(const Contesto &c, Risultati &r, const QString &nome, Qualifica qualifica, const QString &sql,
                const QStringList &parametri) {
     int trovate = 0, righeSql = 0;
     // What "Cerca" does before its list is painted: the index checked against the card
     // file, the cards chosen. SQLite: the query, every column of every row read.
-    const double nostro = Migliore([&] { trovate = Seleziona(indice(c), qualifica).righe(); });
+    const double nostro = Migliore([&] { trovate = Seleziona(IndiceDi(c.percorso), qualifica).righe(); });
     const double sqlite = Migliore([&] { righeSql = c.sqlite->esegui(sql, parametri); });
     if (trovate != righeSql)
         throw std::runtime_error(nome.toStdString() + ": the two disagree");
@@ -45,15 +38,21 @@ void confronto(const Contesto &c, Risultati &r, const QString &nome, Qualifica q
 
 } // namespace
 
+std::shared_ptr<const IndiceSchede> IndiceDi(const QString &percorso) {
+    const TArchivio::Indicizzato letto = TArchivio::LeggiIndice(percorso);
+    if (!letto.errore.empty())
+        throw std::runtime_error(letto.errore);
+    return letto.indice;
+}
+
 void BenchElenchi(const Contesto &c, Risultati &r) {
     QElapsedTimer t;
     RegistroIndice::Dimentica();
     t.start();
-    const auto primo = indice(c);
+    const auto primo = IndiceDi(c.percorso);
     r.metti(QStringLiteral("index made from the card file (first search of a run)"), Ms(t.nsecsElapsed() / 1e6));
     r.metti(QStringLiteral("index: memory it holds"), QString::asprintf("%.0f MB", double(primo->memoria()) / 1e6));
 
-    const QString colonne = QStringLiteral("SELECT numero, c01, c02, c03, codice, data, note FROM schede WHERE ");
     const QList<QStringList> ricerche = {
         {QStringLiteral("ross")},
         {QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("0"), QStringLiteral("3"),
@@ -64,13 +63,15 @@ void BenchElenchi(const Contesto &c, Risultati &r) {
         confronto(c, r,
                   caselle.size() == 1 ? QStringLiteral("find, 1 criterion")
                                       : QStringLiteral("find, %1 criteria").arg(caselle.size()),
-                  CriteriRicerca(caselle), colonne + dove, parametri);
+                  CriteriRicerca(caselle), ArchivioSqlite::seleziona(dove), parametri);
     }
-    confronto(c, r, QStringLiteral("flagged list"), Segnalata, colonne + QStringLiteral("segnalato = 'Sì'"), {});
+    confronto(c, r, QStringLiteral("flagged list"), Segnalata,
+              ArchivioSqlite::seleziona(QStringLiteral("segnalato = 'Sì'")), {});
 
     Elenco elenco;
-    r.metti(QStringLiteral("every card chosen (all boxes empty)"),
-            Ms(Migliore([&] { elenco = Seleziona(indice(c), [](const IndiceSchede &, int) { return true; }); })));
+    r.metti(QStringLiteral("every card chosen (all boxes empty)"), Ms(Migliore([&] {
+                elenco = Seleziona(IndiceDi(c.percorso), [](const IndiceSchede &, int) { return true; });
+            })));
     r.metti(QStringLiteral("every card sorted in the list's order"), Ms(Migliore([&] {
                 Elenco copia = elenco;
                 copia.ordina();

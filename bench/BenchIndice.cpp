@@ -20,15 +20,10 @@ namespace {
 
 bool g_freddo = false;
 
-double cercaTutte(const Contesto &c, int *trovate = nullptr) {
+double cercaTutte(const QString &percorso) {
     QElapsedTimer t;
     t.start();
-    const TArchivio::Indicizzato letto = TArchivio::LeggiIndice(c.percorso);
-    if (!letto.errore.empty())
-        throw std::runtime_error(letto.errore);
-    const int n = Seleziona(letto.indice, CriteriRicerca(QStringList(10, QString()))).righe();
-    if (trovate)
-        *trovate = n;
+    Seleziona(IndiceDi(percorso), CriteriRicerca(QStringList(10, QString())));
     return double(t.nsecsElapsed()) / 1e6;
 }
 
@@ -37,17 +32,6 @@ void svuotaCache() {
     QFile f(QStringLiteral("/proc/sys/vm/drop_caches"));
     if (!f.open(QIODevice::WriteOnly) || f.write("1\n") != 2)
         throw std::runtime_error("--freddo needs root, to drop the page cache");
-}
-
-// The first search after a login, "attesa" ms after it.
-double dopoIlLogin(const Contesto &c, int attesa) {
-    TArchivio::FermaPreparazione();
-    RegistroIndice::Dimentica();
-    TArchivio::PreparaIndice(c.percorso);
-    QThread::msleep(ulong(attesa));
-    const double ms = cercaTutte(c);
-    TArchivio::FermaPreparazione();
-    return ms;
 }
 
 void accodaAltrove(const Contesto &c, int quante) {
@@ -71,11 +55,21 @@ void accodaAltrove(const Contesto &c, int quante) {
 
 void ImpostaFreddo(bool freddo) { g_freddo = freddo; }
 
+double PrimaRicerca(const QString &percorso, int attesa) {
+    TArchivio::FermaPreparazione();
+    RegistroIndice::Dimentica();
+    TArchivio::PreparaIndice(percorso);
+    QThread::msleep(ulong(attesa));
+    const double ms = cercaTutte(percorso);
+    TArchivio::FermaPreparazione();
+    return ms;
+}
+
 void BenchIndice(const Contesto &c, Risultati &r) {
     r.metti(QStringLiteral("\"Cerca\", every box empty, at once after the login: ours / cat"),
-            Confronto(dopoIlLogin(c, 0), c.cat), QStringLiteral("1 x"));
+            Confronto(PrimaRicerca(c.percorso, 0), c.cat), QStringLiteral("1 x"));
     r.metti(QStringLiteral("the same 1 s after the login (the start screen looked at)"),
-            Confronto(dopoIlLogin(c, 1000), c.cat), QStringLiteral("1 x"));
+            Confronto(PrimaRicerca(c.percorso, 1000), c.cat), QStringLiteral("1 x"));
     if (g_freddo) {
         svuotaCache();
         QElapsedTimer t;
@@ -83,10 +77,10 @@ void BenchIndice(const Contesto &c, Risultati &r) {
         TArchivio::FermaPreparazione();
         RegistroIndice::Dimentica();
         TArchivio::PreparaIndice(c.percorso);
-        const double cerca = cercaTutte(c);
+        const double cerca = cercaTutte(c.percorso);
         r.metti(QStringLiteral("the same at once after the login, page cache dropped"), Ms(cerca));
     }
-    cercaTutte(c); // kept
+    cercaTutte(c.percorso); // kept
     const qint64 dimensione = QFileInfo(c.percorso).size();
     for (int quante : {1, 1000}) {
         accodaAltrove(c, quante);

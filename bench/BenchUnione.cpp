@@ -20,11 +20,6 @@
 
 namespace {
 
-void esegui(const QString &programma, const QStringList &argomenti) {
-    if (QProcess::execute(programma, argomenti) != 0)
-        throw std::runtime_error(("failed: " + programma + u' ' + argomenti.join(u' ')).toStdString());
-}
-
 TScheda cambiata(TScheda s, const char *come) {
     CampoDaTesto(s, Campo::Note, QString::fromLatin1(come));
     return s;
@@ -35,12 +30,12 @@ void prepara(const Contesto &c, const QString &base, const QString &la) {
     if (QFileInfo(la + QStringLiteral("/Database.pro")).lastModified() > QFileInfo(c.percorso).lastModified())
         return;
     std::printf("Preparing the two copies of %d cards for the merge ...\n", c.schede);
-    esegui(QStringLiteral("rm"), {QStringLiteral("-rf"), base, la});
+    Esegui(QStringLiteral("rm"), {QStringLiteral("-rf"), base, la});
     QDir().mkpath(base + QStringLiteral("/Documenti_Allegati"));
-    esegui(QStringLiteral("cp"), {c.percorso, base + QStringLiteral("/Database.pro")});
+    Esegui(QStringLiteral("cp"), {c.percorso, base + QStringLiteral("/Database.pro")});
     if (IdentitaArchivio::Assicura(base).isEmpty())
         throw std::runtime_error("no identity");
-    esegui(QStringLiteral("cp"), {QStringLiteral("-a"), base, la});
+    Esegui(QStringLiteral("cp"), {QStringLiteral("-a"), base, la});
     const int passo = c.schede / 1000;
     for (const bool qui : {true, false}) {
         TArchivio a((qui ? base : la) + QStringLiteral("/Database.pro"));
@@ -56,8 +51,8 @@ void prepara(const Contesto &c, const QString &base, const QString &la) {
 }
 
 void copiaDi(const QString &base, const QString &qui) {
-    esegui(QStringLiteral("rm"), {QStringLiteral("-rf"), qui});
-    esegui(QStringLiteral("cp"), {QStringLiteral("-a"), base, qui});
+    Esegui(QStringLiteral("rm"), {QStringLiteral("-rf"), qui});
+    Esegui(QStringLiteral("cp"), {QStringLiteral("-a"), base, qui});
     ::sync();
 }
 
@@ -151,5 +146,5 @@ void BenchUnione(const Contesto &c, Risultati &r) {
     copiaDi(base, qui);
     r.metti(QStringLiteral("merge: memory above the program's"), MemoriaDelProgramma(c, "unione"),
             QStringLiteral("100 MB"));
-    esegui(QStringLiteral("rm"), {QStringLiteral("-rf"), qui});
+    Esegui(QStringLiteral("rm"), {QStringLiteral("-rf"), qui});
 }

@@ -1,4 +1,5 @@
 // The program's memory with a large list or grid open, in a process of its own.
+#include "ChiaviArchivio.h"
 #include "Database.h"
 #include "ExpDatabase.h"
 #include "Importazione.h"
@@ -29,6 +30,12 @@ QString MemoriaDelProgramma(const Contesto &c, const char *cosa) {
 
 int MisuraMemoria(const QString &cosa, const QString &cartella) {
     Programma::ImpostaCartella(CartellaProgramma(cartella));
+    // An encrypted archive's key, opened as the login opens it.
+    const QString carte = Programma::Cartella().file(NomiFile::Database);
+    if (ChiaviArchivio::Cifrato(carte)
+        && ChiaviArchivio::ApriAlLogin(carte, PasswordNormalizzata(QString::fromLatin1(PasswordDiProva)))
+               != ChiaviArchivio::Esito::Aperta)
+        return 1;
     if (cosa.startsWith(QLatin1String("importa"))) {
         // The running program's import (a CSV of every card, or one of the files that
         // once took gigabytes): what it holds beyond what it held before.
@@ -37,8 +44,8 @@ int MisuraMemoria(const QString &cosa, const QString &cartella) {
         for (int d = 0; d < Importazione::Destinazioni; ++d)
             m.colonna[std::size_t(d)] = d + (cosa.startsWith(QLatin1String("importa-esportate")) ? 1 : 0);
         m.intestazioni = true;
-        const QString csv = cosa == QLatin1String("importa") ? cartella + QStringLiteral("/schede.csv")
-                                                              : cartella + u'/' + cosa.mid(8);
+        const QString csv =
+            cosa == QLatin1String("importa") ? cartella + QStringLiteral("/schede.csv") : cartella + u'/' + cosa.mid(8);
         const QString nuovo = cartella + QStringLiteral("/memoria.pro");
         const FileImportato::Formato f = FileImportato::Rileva(csv).formato;
         const Importazione::Esame esame = Importazione::Esamina(csv, f, m, [](const Importazione::Avviso &) {});
@@ -58,7 +65,7 @@ int MisuraMemoria(const QString &cosa, const QString &cartella) {
     if (cosa.startsWith(QLatin1String("esporta-"))) {
         // An export to another format of the grid of every card, as the window writes it.
         TabellaSchede tabella;
-        tabella.carica(Programma::Cartella().file(NomiFile::Database));
+        tabella.carica(carte);
         const double prima = MemoriaResidente();
         const QString nome = cartella + QStringLiteral("/memoria-") + cosa.mid(8);
         AltriFormati::Formato formato = AltriFormati::Formato::Xlsx;

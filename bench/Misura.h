@@ -8,9 +8,12 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
+#include <vector>
 
 class ArchivioSqlite;
+class IndiceSchede;
 namespace Unione {
 struct Risultato;
 }
@@ -41,6 +44,11 @@ private:
 // Best of several runs, after a warm-up: the figure least disturbed by the rest of the machine.
 double Migliore(const std::function<void()> &lavoro, int ripetizioni = 5);
 
+// One run, after the disk was synced: for work that writes.
+double UnaScrittura(const std::function<void()> &lavoro);
+// Runs a program (in cartella, when given), its output dropped; throws when it fails.
+void Esegui(const QString &programma, const QStringList &argomenti, const QString &cartella = {});
+
 // Resident memory of the process now, and at its highest, in MB.
 double MemoriaResidente();
 double MemoriaMassima();
@@ -59,6 +67,16 @@ void BenchImportazione(const Contesto &c, Risultati &r);
 void BenchCopie(const Contesto &c, Risultati &r);
 void BenchIndice(const Contesto &c, Risultati &r);
 void BenchUnione(const Contesto &c, Risultati &r);
+void BenchCifrato(const Contesto &c, Risultati &r);
+
+// The password of the benchmark's encrypted archive.
+inline const char *const PasswordDiProva = "banco di prova";
+// The index of a card file as "Cerca" gets it: checked against the file, made when it is not kept.
+std::shared_ptr<const IndiceSchede> IndiceDi(const QString &percorso);
+// "Cerca" with every box empty, attesa ms after a login (the index made in the background meanwhile).
+double PrimaRicerca(const QString &percorso, int attesa);
+// Each browse button clicked 500 times in the card window of the archive in cartella: the medians.
+std::vector<std::pair<QString, double>> Sfoglia(const QString &cartella, int schede);
 // The merge of the copy in la into the archive in qui, conflicts kept both: the times of
 // the comparison and of the write, in ms.
 std::pair<double, double> Unisci(const QString &qui, const QString &la, Unione::Risultato &r);

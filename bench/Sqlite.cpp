@@ -88,6 +88,10 @@ int ArchivioSqlite::esegui(const QString &sql, const QStringList &parametri) {
     return righe;
 }
 
+QString ArchivioSqlite::seleziona(const QString &dove) {
+    return QStringLiteral("SELECT numero, c01, c02, c03, codice, data, note FROM schede WHERE ") + dove;
+}
+
 QString ArchivioSqlite::dove(const QStringList &caselle, QStringList &parametri) {
     QStringList condizioni;
     for (int n = 1; n <= caselle.size(); ++n) {

@@ -18,6 +18,8 @@ public:
     // Runs a query and reads every column of every row it gives; returns the row count.
     int esegui(const QString &sql, const QStringList &parametri = {});
 
+    // The query of a list's columns, the cards chosen by the clause dove.
+    static QString seleziona(const QString &dove);
     // WHERE clause and parameters for LIKE criteria on the first ten fields.
     static QString dove(const QStringList &caselle, QStringList &parametri);
 

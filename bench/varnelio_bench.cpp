@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -34,10 +36,15 @@ void letturaSemplice(const QString &percorso) {
 const std::vector<std::pair<QString, void (*)(const Contesto &, Risultati &)>> &sezioni() {
     static const std::vector<std::pair<QString, void (*)(const Contesto &, Risultati &)>> s{
         {QStringLiteral("indice"), BenchIndice},
-        {QStringLiteral("elenchi"), BenchElenchi},           {QStringLiteral("riepilogo"), BenchRiepilogo},
-        {QStringLiteral("sfoglia"), BenchSfoglia},           {QStringLiteral("esportazione"), BenchEsportazione},
-        {QStringLiteral("importazione"), BenchImportazione}, {QStringLiteral("copie"), BenchCopie},
-        {QStringLiteral("stampa"), BenchStampa},             {QStringLiteral("unione"), BenchUnione}};
+        {QStringLiteral("elenchi"), BenchElenchi},
+        {QStringLiteral("riepilogo"), BenchRiepilogo},
+        {QStringLiteral("sfoglia"), BenchSfoglia},
+        {QStringLiteral("esportazione"), BenchEsportazione},
+        {QStringLiteral("importazione"), BenchImportazione},
+        {QStringLiteral("copie"), BenchCopie},
+        {QStringLiteral("stampa"), BenchStampa},
+        {QStringLiteral("unione"), BenchUnione},
+        {QStringLiteral("cifrato"), BenchCifrato}};
     return s;
 }
 
@@ -74,6 +81,23 @@ double Migliore(const std::function<void()> &lavoro, int ripetizioni) {
         meglio = std::min(meglio, double(t.nsecsElapsed()) / 1e6);
     }
     return meglio;
+}
+
+double UnaScrittura(const std::function<void()> &lavoro) {
+    ::sync();
+    QElapsedTimer t;
+    t.start();
+    lavoro();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void Esegui(const QString &programma, const QStringList &argomenti, const QString &cartella) {
+    QProcess p;
+    p.setWorkingDirectory(cartella);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(programma, argomenti);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error(("failed: " + programma + u' ' + argomenti.join(u' ')).toStdString());
 }
 
 namespace {
@@ -127,7 +151,8 @@ int main(int argc, char **argv) {
         }
     }
     if (dimensioni.contains(0) || argomenti.size() % 2 == 0) {
-        std::fprintf(stderr, "usage: varnelio_bench [--cards 100000,1000000] [--folder DIR] [--only SECTION,...] [--freddo]\n");
+        std::fprintf(stderr,
+                     "usage: varnelio_bench [--cards 100000,1000000] [--folder DIR] [--only SECTION,...] [--freddo]\n");
         return 2;
     }
     try {

@@ -13,7 +13,7 @@ if [ "${1:-}" = pacchetto ]; then
     PACCHETTI="$PACCHETTI dpkg-dev file"
 fi
 if [ "${1:-}" = prove ]; then
-    PACCHETTI="$PACCHETTI poppler-utils libsqlite3-dev zip unzip desktop-file-utils appstream man-db lintian dpkg-dev devscripts
+    PACCHETTI="$PACCHETTI poppler-utils libsqlite3-dev libsqlcipher-dev zip unzip desktop-file-utils appstream man-db lintian dpkg-dev devscripts
 xvfb xauth dosfstools exfatprogs exfat-fuse ntfs-3g
 openbox xdotool dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0"
 fi
