@@ -179,7 +179,7 @@ void BenchCifrato(const Contesto &c, Risultati &r) {
     const auto sfogliaCifrato = Sfoglia(cartella, c.schede);
     const auto sfogliaChiaro = Sfoglia(c.cartella, c.schede);
     for (std::size_t i = 0; i < sfogliaCifrato.size(); ++i)
-        r.metti(QStringLiteral("encrypted: browse, %1 (median of 500) / plain's").arg(sfogliaCifrato[i].first),
+        r.metti(QStringLiteral("encrypted: browse %1 / plain's").arg(sfogliaCifrato[i].first),
                 Confronto(sfogliaCifrato[i].second, sfogliaChiaro[i].second), QStringLiteral("1 x"));
 
     Contesto cc = c;
