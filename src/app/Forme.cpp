@@ -1,6 +1,7 @@
 #include "Forme.h"
 
 #include "Caratteri.h"
+#include "Controlli.h"
 #include "Disegni.h"
 #include "Suggerimenti.h"
 
@@ -87,6 +88,18 @@ Rettangolo *FasciaIntestazione(QWidget *genitore, const QRect &area, const QStri
     auto *icona = new Immagine(fascia, "icoImposta", QRect(area.width() - lato - 12, 6, lato, lato));
     icona->impostaImmagine(Disegni::Icona(nomeIcona, icona->size()).toImage());
     return fascia;
+}
+
+FoglioConIcona FoglioDialogo(QWidget *pannello, const QRect &area, const char *nomeIcona, const QString &icona,
+                             const QString &titolo, const QRect &areaTitolo, int punti) {
+    FoglioConIcona f;
+    f.foglio = new Rettangolo(pannello, "shpSfondo", area, Qt::white, QColor(0xE6EEF6), 8);
+    f.foglio->impostaBordo(QColor(0x8EACC9));
+    f.icona = new Immagine(pannello, nomeIcona, QRect(area.x() + 14, area.y() + 14, 48, 48));
+    f.icona->impostaImmagine(Disegni::Icona(icona, QSize(48, 48)).toImage());
+    f.titolo = Controlli::Etichetta(pannello, "lblTitolo", titolo, areaTitolo, Caratteri::Verdana(punti, true),
+                                    Controlli::Istruzioni);
+    return f;
 }
 
 QTableView *GrigliaElenco(QWidget *genitore, const char *nome, const QRect &area, QAbstractItemModel *modello,

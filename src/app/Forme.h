@@ -42,6 +42,18 @@ private:
 Rettangolo *FasciaIntestazione(QWidget *genitore, const QRect &area, const QString &titolo,
                                const QString &icona = QStringLiteral("impostazioni"));
 
+class QLabel;
+
+// The light sheet of a small dialog with a border, its icon (48 x 48 at its top left) and
+// its title beside it in bold Verdana of punti points.
+struct FoglioConIcona {
+    Rettangolo *foglio;
+    Immagine *icona;
+    QLabel *titolo;
+};
+FoglioConIcona FoglioDialogo(QWidget *pannello, const QRect &area, const char *nomeIcona, const QString &icona,
+                             const QString &titolo, const QRect &areaTitolo, int punti);
+
 class QAbstractItemModel;
 class QTableView;
 class RigaSuggerimenti;

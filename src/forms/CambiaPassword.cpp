@@ -92,11 +92,7 @@ void TfrmCambiaPassword::cmdOKClick() {
         txtPasswordOld->setFocus();
         return;
     case ArchivioPassword::Cambio::NonConfermata:
-        Messaggi::Semplice(QStringLiteral("Attenzione: la nuova password non è stata confermata correttamente. "
-                                          "E' necessario reinserire entrambi i valori."));
-        txtPasswordNew->clear();
-        txtConferma->clear();
-        txtPasswordNew->setFocus();
+        NuovaPasswordNonConfermata(txtPasswordNew, txtConferma);
         return;
     case ArchivioPassword::Cambio::ChiaveNonAperta:
         Messaggi::Semplice(QStringLiteral(
@@ -110,6 +106,14 @@ void TfrmCambiaPassword::cmdOKClick() {
     }
     Messaggi::Semplice(QStringLiteral("Modifica della password completata con successo."));
     chiudi();
+}
+
+void NuovaPasswordNonConfermata(QLineEdit *nuova, QLineEdit *conferma) {
+    Messaggi::Semplice(QStringLiteral("Attenzione: la nuova password non è stata confermata correttamente. "
+                                      "E' necessario reinserire entrambi i valori."));
+    nuova->clear();
+    conferma->clear();
+    nuova->setFocus();
 }
 
 void TfrmCambiaPassword::cmdEsciClick() { chiudi(); }

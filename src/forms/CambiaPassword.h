@@ -7,6 +7,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+// A new password typed twice, not the same: said, both boxes emptied, the first one focused.
+// Also the recovery's.
+void NuovaPasswordNonConfermata(QLineEdit *nuova, QLineEdit *conferma);
+
 // The change-password window: checks the current password and stores a new one.
 class TfrmCambiaPassword : public Dialogo {
     Q_OBJECT

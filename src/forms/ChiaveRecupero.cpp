@@ -4,7 +4,6 @@
 #include "Caratteri.h"
 #include "Controlli.h"
 #include "DialogoFile.h"
-#include "Disegni.h"
 #include "Forme.h"
 #include "Messaggi.h"
 #include "Programma.h"
@@ -47,12 +46,11 @@ TfrmChiaveRecupero::TfrmChiaveRecupero(QWidget *proprietario, const QString &chi
     setObjectName(QStringLiteral("frmChiaveRecupero"));
     impostaSfondo(QColor(0x4682B4), Qt::white);
     QWidget *p = pannello();
-    auto *foglio = new Rettangolo(p, "shpSfondo", QRect(8, 8, 604, 390), Qt::white, QColor(0xE6EEF6), 8);
-    foglio->impostaBordo(QColor(0x8EACC9));
-    icoChiave = new Immagine(p, "icoChiave", QRect(22, 22, 48, 48));
-    icoChiave->impostaImmagine(Disegni::Icona(QStringLiteral("chiave"), QSize(48, 48)).toImage());
-    lblTitolo = Controlli::Etichetta(p, "lblTitolo", QStringLiteral("La chiave di recupero dell'archivio"),
-                                     QRect(82, 24, 520, 24), Caratteri::Verdana(14, true), Controlli::Istruzioni);
+    const FoglioConIcona foglio =
+        FoglioDialogo(p, QRect(8, 8, 604, 390), "icoChiave", QStringLiteral("chiave"),
+                      QStringLiteral("La chiave di recupero dell'archivio"), QRect(82, 24, 520, 24), 14);
+    icoChiave = foglio.icona;
+    lblTitolo = foglio.titolo;
     lblSpiegazione = Controlli::Etichetta(
         p, "lblSpiegazione",
         QStringLiteral("Se la password viene dimenticata, soltanto questa chiave permette di riaprire le schede "
@@ -79,19 +77,18 @@ TfrmChiaveRecupero::TfrmChiaveRecupero(QWidget *proprietario, const QString &chi
         QStringLiteral("Per continuare, scrivere qui il %1 gruppo della chiave (quattro caratteri):")
             .arg(QString::fromLatin1(OrdinaliGruppi[std::clamp(gruppo, 0, 5)])),
         QRect(22, 306, 576, 22), Caratteri::Verdana(12), Controlli::Istruzioni);
-    txtConferma = Controlli::Casella(p, "txtConferma", QRect(22, 332, 150, 30), Caratteri::Mono(18, true),
-                                     lblConferma->text());
+    txtConferma =
+        Controlli::Casella(p, "txtConferma", QRect(22, 332, 150, 30), Caratteri::Mono(18, true), lblConferma->text());
     txtConferma->setMaxLength(8);
     lblConferma->setBuddy(txtConferma);
-    cmdAnnulla = Controlli::Pulsante(p, "cmdAnnulla", QStringLiteral("Annulla"), QRect(8, 410, 146, 32),
-                                     Caratteri::Verdana(12));
+    cmdAnnulla =
+        Controlli::Pulsante(p, "cmdAnnulla", QStringLiteral("Annulla"), QRect(8, 410, 146, 32), Caratteri::Verdana(12));
     cmdContinua = Controlli::Pulsante(p, "cmdContinua", QStringLiteral("Continua"), QRect(466, 410, 146, 32),
                                       Caratteri::Verdana(12, true));
     cmdContinua->setEnabled(false);
     cmdContinua->setToolTip(QStringLiteral("Cifra l'archivio."));
-    connect(txtConferma, &QLineEdit::textChanged, this, [this] {
-        cmdContinua->setEnabled(Testo::Rifila(txtConferma->text()).toUpper() == m_gruppo);
-    });
+    connect(txtConferma, &QLineEdit::textChanged, this,
+            [this] { cmdContinua->setEnabled(Testo::Rifila(txtConferma->text()).toUpper() == m_gruppo); });
     connect(txtConferma, &QLineEdit::returnPressed, this, [this] {
         if (cmdContinua->isEnabled())
             cmdContinuaClick();
@@ -126,10 +123,10 @@ void TfrmChiaveRecupero::btnStampaClick() {
 }
 
 void TfrmChiaveRecupero::btnSalvaPdfClick() {
-    const QString percorso = DialogoFile::Salva(this, QStringLiteral("Salvare la chiave di recupero come PDF"),
-                                                QDir::home().filePath(
-                                                    QStringLiteral("Chiave di recupero - %1.pdf").arg(m_archivio)),
-                                                {QStringLiteral("Documento PDF (*.pdf)")});
+    const QString percorso =
+        DialogoFile::Salva(this, QStringLiteral("Salvare la chiave di recupero come PDF"),
+                           QDir::home().filePath(QStringLiteral("Chiave di recupero - %1.pdf").arg(m_archivio)),
+                           {QStringLiteral("Documento PDF (*.pdf)")});
     if (percorso.isEmpty())
         return;
     // Beside the cards it opens, the key would open them for whoever finds the folder.
@@ -145,8 +142,9 @@ void TfrmChiaveRecupero::btnSalvaPdfClick() {
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setOutputFileName(percorso);
     if (stampa(pdf))
-        Annunci::Stato(lblEsito, QStringLiteral("La chiave di recupero è stata salvata in %1.")
-                                     .arg(QDir::toNativeSeparators(percorso)));
+        Annunci::Stato(
+            lblEsito,
+            QStringLiteral("La chiave di recupero è stata salvata in %1.").arg(QDir::toNativeSeparators(percorso)));
     else
         Messaggi::Errore(QStringLiteral("Attenzione: non è stato possibile salvare la chiave di recupero in\n\n%1")
                              .arg(QDir::toNativeSeparators(percorso)));

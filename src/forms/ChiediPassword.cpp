@@ -2,7 +2,6 @@
 
 #include "Caratteri.h"
 #include "Controlli.h"
-#include "Disegni.h"
 #include "Evidenziazione.h"
 #include "Forme.h"
 #include "PasswordNormalizzata.h"
@@ -22,12 +21,10 @@ TfrmChiediPassword::TfrmChiediPassword(QWidget *proprietario, const QString &tit
     setObjectName(QStringLiteral("frmChiediPassword"));
     impostaSfondo(QColor(0x4682B4), Qt::white);
     QWidget *p = pannello();
-    auto *foglio = new Rettangolo(p, "shpSfondo", QRect(8, 8, 432, 0), Qt::white, QColor(0xE6EEF6), 8);
-    foglio->impostaBordo(QColor(0x8EACC9));
-    icoLucchetto = new Immagine(p, "icoLucchetto", QRect(22, 22, 48, 48));
-    icoLucchetto->impostaImmagine(Disegni::Icona(QStringLiteral("lucchetto"), QSize(48, 48)).toImage());
-    lblTitolo = Controlli::Etichetta(p, "lblTitolo", titolo, QRect(82, 22, 346, 24), Caratteri::Verdana(13, true),
-                                     Controlli::Istruzioni);
+    const FoglioConIcona foglio = FoglioDialogo(p, QRect(8, 8, 432, 0), "icoLucchetto", QStringLiteral("lucchetto"),
+                                                titolo, QRect(82, 22, 346, 24), 13);
+    icoLucchetto = foglio.icona;
+    lblTitolo = foglio.titolo;
     lblSpiegazione = Controlli::Etichetta(p, "lblSpiegazione", spiegazione, QRect(82, 48, 346, 20),
                                           Caratteri::Verdana(11), Controlli::Istruzioni, Qt::AlignLeft | Qt::AlignTop);
     lblSpiegazione->setWordWrap(true);
@@ -52,7 +49,7 @@ TfrmChiediPassword::TfrmChiediPassword(QWidget *proprietario, const QString &tit
     chkRecupero->setPalette(scuro);
     chkRecupero->setVisible(ancheRecupero);
     const int fineFoglio = y + (ancheRecupero ? 82 : 60);
-    foglio->setFixedHeight(fineFoglio - 8);
+    foglio.foglio->setFixedHeight(fineFoglio - 8);
     cmdAnnulla = Controlli::Pulsante(p, "cmdAnnulla", QStringLiteral("Annulla"), QRect(8, fineFoglio + 12, 146, 32),
                                      Caratteri::Verdana(12));
     cmdOK = Controlli::Pulsante(p, "cmdOK", QStringLiteral("OK"), QRect(294, fineFoglio + 12, 146, 32),

@@ -59,21 +59,28 @@ TfrmProtezioneDati::TfrmProtezioneDati(QWidget *proprietario)
     btnTogliCifratura = comando(p, "btnTogliCifratura", QStringLiteral("Togli la cifratura..."), 84);
 
     auto *linea = new Rettangolo(p, "shpLinea", QRect(24, 214, 946, 1), QColor(0xC9DAEA));
-    Controlli::Etichetta(p, "titCifrati", QStringLiteral("Protetti dalla cifratura:"), QRect(28, 224, 440, 20),
-                         Caratteri::Verdana(12, true), Istruzioni);
-    lblCifrati = elenco(p, "lblCifrati", QRect(28, 248, 440, 100));
-    lblCifrati->setText(QStringLiteral("• le schede (Database.pro)\n"
-                                       "• le versioni precedenti e le bozze (Storico.pro)\n"
-                                       "• i file allegati e i loro nomi (Documenti_Allegati)\n"
-                                       "• le copie di sicurezza fatte dopo la cifratura"));
-    Controlli::Etichetta(p, "titInChiaro", QStringLiteral("Non cifrati:"), QRect(510, 224, 460, 20),
-                         Caratteri::Verdana(12, true), Istruzioni);
-    lblInChiaro = elenco(p, "lblInChiaro", QRect(510, 248, 460, 116));
-    lblInChiaro->setText(QStringLiteral("• il nome dell'archivio, i titoli dei campi e le impostazioni (Archivio.ini)\n"
-                                        "• l'immagine della schermata di avvio (Logo.bmp) e la guida\n"
-                                        "• i fogli di calcolo esportati\n"
-                                        "• le copie di sicurezza fatte prima della cifratura\n"
-                                        "• le schede sullo schermo, mentre l'archivio è aperto"));
+    // What is protected and what is not, side by side, each column under its title.
+    const auto colonna = [&](const char *nomeTitolo, const QString &titolo, const char *nome, const QRect &area,
+                             const QString &voci) {
+        Controlli::Etichetta(p, nomeTitolo, titolo, QRect(area.x(), 224, area.width(), 20),
+                             Caratteri::Verdana(12, true), Istruzioni);
+        QLabel *l = elenco(p, nome, area);
+        l->setText(voci);
+        return l;
+    };
+    lblCifrati =
+        colonna("titCifrati", QStringLiteral("Protetti dalla cifratura:"), "lblCifrati", QRect(28, 248, 440, 100),
+                QStringLiteral("• le schede (Database.pro)\n"
+                               "• le versioni precedenti e le bozze (Storico.pro)\n"
+                               "• i file allegati e i loro nomi (Documenti_Allegati)\n"
+                               "• le copie di sicurezza fatte dopo la cifratura"));
+    lblInChiaro =
+        colonna("titInChiaro", QStringLiteral("Non cifrati:"), "lblInChiaro", QRect(510, 248, 460, 116),
+                QStringLiteral("• il nome dell'archivio, i titoli dei campi e le impostazioni (Archivio.ini)\n"
+                               "• l'immagine della schermata di avvio (Logo.bmp) e la guida\n"
+                               "• i fogli di calcolo esportati\n"
+                               "• le copie di sicurezza fatte prima della cifratura\n"
+                               "• le schede sullo schermo, mentre l'archivio è aperto"));
     auto *nota = elenco(p, "lblDaCosa", QRect(28, 366, 942, 36));
     nota->setText(QStringLiteral("La cifratura protegge le schede se si perdono o vengono rubati il computer, il "
                                  "disco o la chiavetta delle copie, o se qualcuno copia la cartella; non da chi usa il "
@@ -114,8 +121,8 @@ TfrmProtezioneDati::TfrmProtezioneDati(QWidget *proprietario)
     m_suggerimenti->suggerisci(btnEliminaCopie, QStringLiteral("Elimina le copie di sicurezza di questo archivio "
                                                                "fatte prima della cifratura."));
     m_suggerimenti->suggerisci(btnChiudi, QStringLiteral("Torna alle impostazioni."));
-    for (QWidget *sfondo : {static_cast<QWidget *>(linea), static_cast<QWidget *>(linea2),
-                            static_cast<QWidget *>(linea3)})
+    for (QWidget *sfondo :
+         {static_cast<QWidget *>(linea), static_cast<QWidget *>(linea2), static_cast<QWidget *>(linea3)})
         m_suggerimenti->azzeraSopra(sfondo);
 
     connect(btnCifra, &QPushButton::clicked, this, &TfrmProtezioneDati::btnCifraClick);
@@ -139,19 +146,21 @@ void TfrmProtezioneDati::aggiorna() {
     const QString carte = Programma::Cartella().file(NomiFile::Database);
     const bool cifrato = ChiaviArchivio::Cifrato(carte);
     icoStato->impostaImmagine(
-        Disegni::Icona(cifrato ? QStringLiteral("lucchetto") : QStringLiteral("lucchetto-aperto"), QSize(88, 88)).toImage());
+        Disegni::Icona(cifrato ? QStringLiteral("lucchetto") : QStringLiteral("lucchetto-aperto"), QSize(88, 88))
+            .toImage());
     icoStato->setAccessibleName(cifrato ? QStringLiteral("Archivio cifrato") : QStringLiteral("Archivio non cifrato"));
     lblStato->setText(cifrato ? QStringLiteral("Le schede di questo archivio sono cifrate.")
                               : QStringLiteral("Le schede di questo archivio non sono cifrate."));
     lblSpiegazione->setText(
-        cifrato ? QStringLiteral("Chi apre la cartella dell'archivio, il disco o una copia di sicurezza senza la "
-                                 "password vede soltanto dati illeggibili. Le schede si aprono con la password, oppure, "
-                                 "se viene dimenticata, con la chiave di recupero (nella finestra di accesso: «Password "
-                                 "dimenticata?»).")
-                : QStringLiteral("La password protegge l'accesso al programma, ma le schede sono scritte in chiaro: "
-                                 "chi apre la cartella dell'archivio con un altro programma, o trova il disco o una "
-                                 "copia di sicurezza, può leggerle. Cifrando l'archivio le schede si leggono soltanto "
-                                 "con la password."));
+        cifrato
+            ? QStringLiteral("Chi apre la cartella dell'archivio, il disco o una copia di sicurezza senza la "
+                             "password vede soltanto dati illeggibili. Le schede si aprono con la password, oppure, "
+                             "se viene dimenticata, con la chiave di recupero (nella finestra di accesso: «Password "
+                             "dimenticata?»).")
+            : QStringLiteral("La password protegge l'accesso al programma, ma le schede sono scritte in chiaro: "
+                             "chi apre la cartella dell'archivio con un altro programma, o trova il disco o una "
+                             "copia di sicurezza, può leggerle. Cifrando l'archivio le schede si leggono soltanto "
+                             "con la password."));
     btnCifra->setVisible(!cifrato);
     btnTogliCifratura->setVisible(cifrato);
     m_aggiornando = true;
@@ -159,14 +168,14 @@ void TfrmProtezioneDati::aggiorna() {
     m_aggiornando = false;
 
     const std::size_t copie = cifrato ? copieInChiaro().size() : 0;
-    lblCopie->setText(copie == 0 ? QString()
-                                 : copie == 1 ? QStringLiteral("Nella cartella delle copie c'è una copia di sicurezza "
-                                                               "di questo archivio fatta prima della cifratura: è in "
-                                                               "chiaro.")
-                                              : QStringLiteral("Nella cartella delle copie ci sono %1 copie di "
-                                                               "sicurezza di questo archivio fatte prima della "
-                                                               "cifratura: sono in chiaro.")
-                                                    .arg(copie));
+    lblCopie->setText(copie == 0   ? QString()
+                      : copie == 1 ? QStringLiteral("Nella cartella delle copie c'è una copia di sicurezza "
+                                                    "di questo archivio fatta prima della cifratura: è in "
+                                                    "chiaro.")
+                                   : QStringLiteral("Nella cartella delle copie ci sono %1 copie di "
+                                                    "sicurezza di questo archivio fatte prima della "
+                                                    "cifratura: sono in chiaro.")
+                                         .arg(copie));
     btnEliminaCopie->setVisible(copie > 0);
     const QStringList avanzi = cifrato ? Protezione::FileInChiaro(Programma::Cartella().percorso()) : QStringList();
     lblAvanzi->setText(avanzi.isEmpty() ? QString()
@@ -195,11 +204,11 @@ void TfrmProtezioneDati::spnBloccaDopoChange() {
         return;
     }
     const int minuti = spnBloccaDopo->value();
-    Annunci::Stato(panInfo, minuti == 0 ? QStringLiteral("L'archivio non si blocca da solo.")
-                            : minuti == 1
-                                ? QStringLiteral("L'archivio si blocca dopo un minuto senza usare il programma.")
-                                : QStringLiteral("L'archivio si blocca dopo %1 minuti senza usare il programma.")
-                                      .arg(minuti));
+    Annunci::Stato(panInfo,
+                   minuti == 0 ? QStringLiteral("L'archivio non si blocca da solo.")
+                   : minuti == 1
+                       ? QStringLiteral("L'archivio si blocca dopo un minuto senza usare il programma.")
+                       : QStringLiteral("L'archivio si blocca dopo %1 minuti senza usare il programma.").arg(minuti));
 }
 
 void TfrmProtezioneDati::btnChiudiClick() { close(); }

@@ -1,6 +1,7 @@
 #include "RecuperaPassword.h"
 
 #include "ArchivioPassword.h"
+#include "CambiaPassword.h"
 #include "Caratteri.h"
 #include "CatenaInvio.h"
 #include "Controlli.h"
@@ -37,9 +38,9 @@ TfrmRecuperaPassword::TfrmRecuperaPassword(QWidget *proprietario)
     auto riga = [&](const char *nomeEtichetta, const QString &testo, const char *nomeCasella, int y, QLabel *&etichetta,
                     bool nascosta) {
         etichetta = Controlli::Etichetta(p, nomeEtichetta, testo, QRect(16, y, 0, 0), etichette, QColor(0x1F3F66));
-        QLineEdit *casella = Controlli::Casella(p, nomeCasella, QRect(16, y + 21, 353, 22),
-                                                nascosta ? Caratteri::Verdana(14, true) : Caratteri::Mono(14, true),
-                                                testo);
+        QLineEdit *casella =
+            Controlli::Casella(p, nomeCasella, QRect(16, y + 21, 353, 22),
+                               nascosta ? Caratteri::Verdana(14, true) : Caratteri::Mono(14, true), testo);
         if (nascosta)
             casella->setEchoMode(QLineEdit::Password);
         Evidenziazione::per(casella);
@@ -85,11 +86,7 @@ void TfrmRecuperaPassword::cmdOKClick() {
         txtChiave->setFocus();
         return;
     case ArchivioPassword::Recupero::NonConfermata:
-        Messaggi::Semplice(QStringLiteral("Attenzione: la nuova password non è stata confermata correttamente. "
-                                          "E' necessario reinserire entrambi i valori."));
-        txtPasswordNew->clear();
-        txtConferma->clear();
-        txtPasswordNew->setFocus();
+        NuovaPasswordNonConfermata(txtPasswordNew, txtConferma);
         return;
     case ArchivioPassword::Recupero::NonScritto:
         Messaggi::Semplice(QStringLiteral("Attenzione: non è stato possibile scrivere la nuova password nella "

@@ -34,6 +34,9 @@ struct Risultato {
     QStringList file;             // damaged or unreadable files, by name
 };
 
+// A conversion that failed with kind e, errno its reason.
+Risultato Fallita(Esito e);
+
 // The bytes the three conversions read, for the progress of the whole.
 qint64 Byte(const QString &carte);
 

@@ -64,17 +64,19 @@ Risultato Allegati(const QString &carte, const QString &nuova, const FormatoSche
         QString destinazione;
         if (f.isSymLink() && !f.exists()) {
             destinazione = verso.cartella() + relativo;
-            fatto = QDir().mkpath(QFileInfo(destinazione).absolutePath()) && copiaCollegamento(f.filePath(), destinazione);
+            fatto =
+                QDir().mkpath(QFileInfo(destinazione).absolutePath()) && copiaCollegamento(f.filePath(), destinazione);
         } else if (da.sigillato() && !sigillato(f.filePath())) {
             destinazione = verso.cartella() + relativo;
-            fatto = QDir().mkpath(QFileInfo(destinazione).absolutePath()) && CopiaFile(f.filePath(), destinazione, &errore);
+            fatto =
+                QDir().mkpath(QFileInfo(destinazione).absolutePath()) && CopiaFile(f.filePath(), destinazione, &errore);
         } else if (!da.sigillato()) {
             // Every file, a link's too, sealed under its path in the folder.
             DepositoAllegati::Lettura lettura(f.filePath());
             destinazione = verso.percorso(relativo);
             fatto = lettura.aperta()
-                    && verso.scrivi(destinazione, relativo, [&](char *d, qint64 n) { return lettura.leggi(d, n); },
-                                    &errore);
+                    && verso.scrivi(
+                        destinazione, relativo, [&](char *d, qint64 n) { return lettura.leggi(d, n); }, &errore);
         } else {
             DepositoAllegati::Lettura lettura(da, f.filePath(), DepositoAllegati::Lettura::DalFile{});
             if (!lettura.aperta()) {
@@ -86,7 +88,8 @@ Risultato Allegati(const QString &carte, const QString &nuova, const FormatoSche
             destinazione = verso.cartella() + nome;
             // A name of a file in a folder of its own: only within the attachments folder.
             const bool sicuro = !nome.isEmpty() && !QDir::isAbsolutePath(nome)
-                                && !QDir::cleanPath(nome).startsWith(QLatin1String("..")) && QDir::cleanPath(nome) == nome;
+                                && !QDir::cleanPath(nome).startsWith(QLatin1String(".."))
+                                && QDir::cleanPath(nome) == nome;
             if (!sicuro) {
                 r.file << relativo;
                 avanzamento.avanti(f.size());
@@ -95,7 +98,8 @@ Risultato Allegati(const QString &carte, const QString &nuova, const FormatoSche
             if (nome.contains(u'/'))
                 cartelle << QFileInfo(destinazione).absolutePath();
             fatto = QDir().mkpath(QFileInfo(destinazione).absolutePath())
-                    && verso.scrivi(destinazione, nome, [&](char *d, qint64 n) { return lettura.leggi(d, n); }, &errore);
+                    && verso.scrivi(
+                        destinazione, nome, [&](char *d, qint64 n) { return lettura.leggi(d, n); }, &errore);
         }
         if (!fatto) {
             if (errno == EBADMSG) { // a sealed file cut or changed

@@ -31,6 +31,13 @@ bool Avanzamento::avanti(qint64 byte) {
     return !fermato;
 }
 
+Risultato Fallita(Esito e) {
+    Risultato r;
+    r.esito = e;
+    r.codice = errno;
+    return r;
+}
+
 qint64 Byte(const QString &carte) {
     qint64 byte = QFileInfo(carte).size() + QFileInfo(Storico::Percorso(carte)).size();
     const QString allegati = QFileInfo(carte).dir().filePath(QString::fromLatin1(NomiFile::Allegati));
@@ -47,30 +54,25 @@ qint64 Byte(const QString &carte) {
 
 Risultato Schede(const QString &carte, const QString &nuovo, const FormatoSchede &a, Avanzamento &avanzamento) {
     Risultato r;
-    const auto fallita = [&](Esito e) {
-        r.esito = e;
-        r.codice = errno;
-        return r;
-    };
     const IOFile::Descrittore sorgente(::open(QFile::encodeName(carte).constData(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
     FormatoSchede formato;
     if ((sorgente.fd() < 0 && errno != ENOENT) || (sorgente.fd() >= 0 && ::fstat(sorgente.fd(), &st) != 0))
-        return fallita(Esito::Lettura); // a missing card file is one without cards
+        return Fallita(Esito::Lettura); // a missing card file is one without cards
     if (sorgente.fd() >= 0
         && FormatoSchede::Riconosci(sorgente.fd(), st.st_size, formato) == FormatoSchede::Stato::TestaDanneggiata) {
         errno = EBADMSG;
-        return fallita(Esito::Lettura);
+        return Fallita(Esito::Lettura);
     }
     if (sorgente.fd() >= 0)
         ::posix_fadvise(sorgente.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
     const IOFile::Descrittore destinazione(
         ::open(QFile::encodeName(nuovo).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (destinazione.fd() < 0)
-        return fallita(Esito::Scrittura);
+        return Fallita(Esito::Scrittura);
     const QByteArray testa = a.sigillato() ? a.testaNuova() : QByteArray();
     if (!IOFile::scriviTutto(destinazione.fd(), testa.constData(), std::size_t(testa.size()), 0))
-        return fallita(Esito::Scrittura);
+        return Fallita(Esito::Scrittura);
 
     const int schede = formato.schede(st.st_size);
     // Each thread takes the next piece of cards, reads it, converts it and writes it in its
@@ -86,7 +88,7 @@ Risultato Schede(const QString &carte, const QString &nuovo, const FormatoSchede
         }
     } catch (const ErroreArchivio &e) {
         errno = e.codice();
-        return fallita(Esito::Lettura);
+        return Fallita(Esito::Lettura);
     }
     const std::size_t slotDa = std::size_t(formato.slot()), slotA = std::size_t(a.slot());
     std::vector<Risultato> parti(static_cast<std::size_t>(usati));
@@ -151,14 +153,14 @@ Risultato Schede(const QString &carte, const QString &nuovo, const FormatoSchede
     for (const Risultato &p : parti)
         if (p.esito != Esito::Fatta) {
             errno = p.codice;
-            return fallita(p.esito);
+            return Fallita(p.esito);
         }
     if (avanzamento.fermato) {
         r.esito = Esito::Interrotta;
         return r;
     }
     if (::fdatasync(destinazione.fd()) != 0)
-        return fallita(Esito::Scrittura);
+        return Fallita(Esito::Scrittura);
     avanzamento.avanti(qint64(st.st_size) - qint64(schede) * qint64(slotDa)); // the header and a damaged tail
     for (const Risultato &p : parti)
         r.danneggiate.insert(r.danneggiate.end(), p.danneggiate.begin(), p.danneggiate.end());

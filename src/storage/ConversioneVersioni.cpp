@@ -42,18 +42,13 @@ struct Somme {
 
 Risultato Versioni(const QString &carte, const QString &nuovo, const FormatoSchede &a, Avanzamento &avanzamento) {
     Risultato r;
-    const auto fallita = [&](Esito e) {
-        r.esito = e;
-        r.codice = errno;
-        return r;
-    };
     const IOFile::Descrittore file(ApriPerLeggere(carte));
     if (file.fd() < 0)
         return r; // no history
     struct stat st {};
     Disposizione d;
     if (::fstat(file.fd(), &st) != 0)
-        return fallita(Esito::Lettura);
+        return Fallita(Esito::Lettura);
     if (!Riconosci(file.fd(), st.st_size, d)) {
         r.esito = Esito::Danneggiate;
         r.file << QStringLiteral("Storico.pro");
@@ -62,7 +57,7 @@ Risultato Versioni(const QString &carte, const QString &nuovo, const FormatoSche
     Codifica da = CodificaPer(d);
     if (da.senzaChiave) {
         errno = ENOKEY;
-        return fallita(Esito::Lettura);
+        return Fallita(Esito::Lettura);
     }
     CodificaSchede verso(a);
     const auto sommaDa = [&](const TScheda &s) { return da.codifica ? da.codifica->somma(s) : Storico::Somma(s); };
@@ -70,23 +65,23 @@ Risultato Versioni(const QString &carte, const QString &nuovo, const FormatoSche
     constexpr qint64 PerBlocco = 256;
     std::vector<unsigned char> blocco(std::size_t(PerBlocco * d.voce));
     // Each entry read and opened in turn; fai(k, voce, lettura, scheda, valida).
-    const auto perOgni = [&](const std::function<bool(qint64, const unsigned char *, const Lettura &, const TScheda &,
-                                                      bool)> &fai) {
-        for (qint64 primo = 0; primo < quante; primo += PerBlocco) {
-            const qint64 n = std::min(PerBlocco, quante - primo);
-            if (!IOFile::leggiTutto(file.fd(), blocco.data(), std::size_t(n * d.voce), d.inizio(primo)))
-                return false;
-            for (qint64 i = 0; i < n; ++i) {
-                const unsigned char *voce = blocco.data() + i * d.voce;
-                Lettura l;
-                TScheda scheda{};
-                const bool valida = LeggiTesta(d, voce, l) && LeggiScheda(d, voce, l, scheda, da.codifica.get());
-                if (!fai(primo + i, voce, l, scheda, valida))
+    const auto perOgni =
+        [&](const std::function<bool(qint64, const unsigned char *, const Lettura &, const TScheda &, bool)> &fai) {
+            for (qint64 primo = 0; primo < quante; primo += PerBlocco) {
+                const qint64 n = std::min(PerBlocco, quante - primo);
+                if (!IOFile::leggiTutto(file.fd(), blocco.data(), std::size_t(n * d.voce), d.inizio(primo)))
                     return false;
+                for (qint64 i = 0; i < n; ++i) {
+                    const unsigned char *voce = blocco.data() + i * d.voce;
+                    Lettura l;
+                    TScheda scheda{};
+                    const bool valida = LeggiTesta(d, voce, l) && LeggiScheda(d, voce, l, scheda, da.codifica.get());
+                    if (!fai(primo + i, voce, l, scheda, valida))
+                        return false;
+                }
             }
-        }
-        return true;
-    };
+            return true;
+        };
 
     std::vector<Voce> voci(static_cast<std::size_t>(quante));
     std::unordered_map<int, Somme> attuali;
@@ -97,7 +92,7 @@ Risultato Versioni(const QString &carte, const QString &nuovo, const FormatoSche
                 attuali[l.numero] = {};
             return true;
         }))
-        return fallita(Esito::Lettura);
+        return Fallita(Esito::Lettura);
     // The cards as they are now, of every card that has versions.
     try {
         TArchivio archivio(carte);
@@ -112,7 +107,7 @@ Risultato Versioni(const QString &carte, const QString &nuovo, const FormatoSche
             }
     } catch (const ErroreArchivio &e) {
         errno = e.codice();
-        return fallita(Esito::Lettura);
+        return Fallita(Esito::Lettura);
     }
     // What took each version's place, from the last entry back.
     std::vector<quint32> sommaNuova(voci.size(), 0);
@@ -130,16 +125,17 @@ Risultato Versioni(const QString &carte, const QString &nuovo, const FormatoSche
         successiva[v.numero] = k;
     }
 
-    const IOFile::Descrittore uscita(::open(QFile::encodeName(nuovo).constData(),
-                                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    const IOFile::Descrittore uscita(
+        ::open(QFile::encodeName(nuovo).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (uscita.fd() < 0)
-        return fallita(Esito::Scrittura);
+        return Fallita(Esito::Scrittura);
     const QByteArray zero(IdentitaArchivio::Byte, '\0');
-    const QByteArray identita = d.identita != zero ? d.identita : IdentitaArchivio::Leggi(QFileInfo(carte).absolutePath());
+    const QByteArray identita =
+        d.identita != zero ? d.identita : IdentitaArchivio::Leggi(QFileInfo(carte).absolutePath());
     const QByteArray testa = TestaDelFile(identita, a);
     off_t dove = 0;
     if (!IOFile::scriviTutto(uscita.fd(), testa.constData(), std::size_t(testa.size()), dove))
-        return fallita(Esito::Scrittura);
+        return Fallita(Esito::Scrittura);
     dove += testa.size();
     const std::size_t voceA = std::size_t(VoceScheda + a.slot());
     std::vector<unsigned char> scritte;
@@ -164,16 +160,16 @@ Risultato Versioni(const QString &carte, const QString &nuovo, const FormatoSche
         return scritto && avanzamento.avanti(d.voce);
     });
     if (!scritto)
-        return fallita(Esito::Scrittura);
+        return Fallita(Esito::Scrittura);
     if (!letto) {
         if (avanzamento.fermato) {
             r.esito = Esito::Interrotta;
             return r;
         }
-        return fallita(Esito::Lettura);
+        return Fallita(Esito::Lettura);
     }
     if (::fdatasync(uscita.fd()) != 0)
-        return fallita(Esito::Scrittura);
+        return Fallita(Esito::Scrittura);
     avanzamento.avanti(qint64(st.st_size) - quante * d.voce); // the header and a damaged tail
     return r;
 }
