@@ -1,9 +1,11 @@
 #include "ChiediPassword.h"
 
 #include "Caratteri.h"
+#include "ChiaviArchivio.h"
 #include "Controlli.h"
 #include "Evidenziazione.h"
 #include "Forme.h"
+#include "Messaggi.h"
 #include "PasswordNormalizzata.h"
 #include "Scorciatoie.h"
 #include "Testo.h"
@@ -109,4 +111,29 @@ bool TfrmChiediPassword::Chiedi(QWidget *proprietario, const QString &titolo, co
     recupero = finestra.chkRecupero->isChecked();
     digitata = std::exchange(finestra.m_digitata, QString());
     return finestra.m_accettata;
+}
+
+std::shared_ptr<const Sigillo::Chiave> TfrmChiediPassword::ApriChiave(QWidget *proprietario, const QString &titolo,
+                                                                      const QString &spiegazione,
+                                                                      const QString &carte) {
+    for (;;) {
+        QString digitata;
+        bool recupero = false;
+        if (!Chiedi(proprietario, titolo, spiegazione, true, digitata, recupero))
+            return nullptr;
+        std::shared_ptr<const Sigillo::Chiave> chiave;
+        const ChiaviArchivio::Esito esito =
+            recupero ? ChiaviArchivio::ApriConRecupero(carte, ChiaviArchivio::CodiceRecupero(digitata), chiave)
+                     : ChiaviArchivio::Apri(carte, PasswordNormalizzata(digitata), chiave);
+        Cancella(digitata);
+        if (esito == ChiaviArchivio::Esito::Aperta) {
+            Sigillo::Registra(chiave);
+            return chiave;
+        }
+        Messaggi::Semplice(esito == ChiaviArchivio::Esito::Errata
+                               ? (recupero ? QStringLiteral("Attenzione: chiave di recupero errata.")
+                                           : QStringLiteral("Attenzione: password errata."))
+                               : QStringLiteral("Attenzione: il file delle chiavi di queste schede (Chiavi.pro) manca "
+                                                "o è danneggiato: la loro chiave di recupero le apre ancora."));
+    }
 }

@@ -2,6 +2,12 @@
 
 #include "Finestre.h"
 
+#include <memory>
+
+namespace Sigillo {
+class Chiave;
+}
+
 class Immagine;
 class QCheckBox;
 class QLabel;
@@ -23,6 +29,11 @@ public:
     // emptied as the window closes.
     static bool Chiedi(QWidget *proprietario, const QString &titolo, const QString &spiegazione, bool ancheRecupero,
                        QString &digitata, bool &recupero);
+    // Asks for the password or the recovery key until one opens the key of the encrypted
+    // card file carte, saying each time why the last did not; the key found is given to the
+    // program (Sigillo::Registra). nullptr when the user gives up.
+    static std::shared_ptr<const Sigillo::Chiave> ApriChiave(QWidget *proprietario, const QString &titolo,
+                                                             const QString &spiegazione, const QString &carte);
 
     void cmdOKClick();
     void cmdAnnullaClick();

@@ -58,12 +58,13 @@ TfrmPassword::TfrmPassword(QWidget *proprietario)
     btnPasswordDimenticata->setFont(Caratteri::Verdana(11, true));
     btnPasswordDimenticata->setFlat(true);
     btnPasswordDimenticata->setCursor(Qt::PointingHandCursor);
-    btnPasswordDimenticata->setStyleSheet(QStringLiteral("QPushButton { color: #1F3F66; border: none; text-align: right; padding: 0 4px; }"
-                                                         "QPushButton:focus, QPushButton:hover { text-decoration: underline; }"));
+    btnPasswordDimenticata->setStyleSheet(
+        QStringLiteral("QPushButton { color: #1F3F66; border: none; text-align: right; padding: 0 4px; }"
+                       "QPushButton:focus, QPushButton:hover { text-decoration: underline; }"));
     btnPasswordDimenticata->setToolTip(QStringLiteral("Sceglie una nuova password con la chiave di recupero, per un "
                                                       "archivio cifrato."));
-    lblBloccato = Controlli::Etichetta(p, "lblBloccato", QString(), QRect(36, 250, 300, 20), Caratteri::Verdana(11, true),
-                                       Qt::white);
+    lblBloccato = Controlli::Etichetta(p, "lblBloccato", QString(), QRect(36, 250, 300, 20),
+                                       Caratteri::Verdana(11, true), Qt::white);
     lblBloccato->hide();
     lblMemory = Controlli::Memoria(this);
 
@@ -90,7 +91,8 @@ void TfrmPassword::mostraVuota() {
 }
 
 void TfrmPassword::mostraBloccata() {
-    const QString testo = QStringLiteral("Archivio bloccato alle %1.").arg(QTime::currentTime().toString(QStringLiteral("hh:mm")));
+    const QString testo =
+        QStringLiteral("Archivio bloccato alle %1.").arg(QTime::currentTime().toString(QStringLiteral("hh:mm")));
     lblBloccato->setText(testo);
     lblBloccato->show();
     mostraVuota();
@@ -173,32 +175,19 @@ bool TfrmPassword::apriChiave(const PasswordNormalizzata &password) {
 
 bool TfrmPassword::apriConUnAltraPassword(const PasswordNormalizzata &attuale) {
     const QString carte = Programma::Cartella().file(NomiFile::Database);
-    for (;;) {
-        QString digitata;
-        bool recupero = false;
-        if (!TfrmChiediPassword::Chiedi(
-                this, QStringLiteral("Le schede hanno un'altra password"),
-                QStringLiteral("La password è giusta, ma le schede di questo archivio sono cifrate con un'altra: per "
-                               "esempio quella che l'archivio aveva quando è stata fatta una copia di sicurezza poi "
-                               "ripristinata. Immettere quella password, oppure la chiave di recupero; da ora in poi "
-                               "le schede si apriranno con la password attuale."),
-                true, digitata, recupero))
-            return false;
-        std::shared_ptr<const Sigillo::Chiave> chiave;
-        const ChiaviArchivio::Esito esito =
-            recupero ? ChiaviArchivio::ApriConRecupero(carte, ChiaviArchivio::CodiceRecupero(digitata), chiave)
-                     : ChiaviArchivio::Apri(carte, PasswordNormalizzata(digitata), chiave);
-        Cancella(digitata);
-        if (esito == ChiaviArchivio::Esito::Aperta) {
-            Sigillo::Registra(chiave);
-            if (ChiaviArchivio::TieniSoloPassword(carte, *chiave, attuale) != ChiaviArchivio::Esito::Aperta)
-                Messaggi::Avviso(QStringLiteral("Attenzione: non è stato possibile aggiornare il file delle chiavi: "
-                                                "al prossimo accesso verrà chiesta di nuovo l'altra password."));
-            return true;
-        }
-        Messaggi::Semplice(recupero ? QStringLiteral("Attenzione: chiave di recupero errata.")
-                                    : QStringLiteral("Attenzione: password errata."));
-    }
+    const std::shared_ptr<const Sigillo::Chiave> chiave = TfrmChiediPassword::ApriChiave(
+        this, QStringLiteral("Le schede hanno un'altra password"),
+        QStringLiteral("La password è giusta, ma le schede di questo archivio sono cifrate con un'altra: per esempio "
+                       "quella che l'archivio aveva quando è stata fatta una copia di sicurezza poi ripristinata. "
+                       "Immettere quella password, oppure la chiave di recupero; da ora in poi le schede si apriranno "
+                       "con la password attuale."),
+        carte);
+    if (!chiave)
+        return false;
+    if (ChiaviArchivio::TieniSoloPassword(carte, *chiave, attuale) != ChiaviArchivio::Esito::Aperta)
+        Messaggi::Avviso(QStringLiteral("Attenzione: non è stato possibile aggiornare il file delle chiavi: al "
+                                        "prossimo accesso verrà chiesta di nuovo l'altra password."));
+    return true;
 }
 
 void TfrmPassword::cmdEsciClick() {

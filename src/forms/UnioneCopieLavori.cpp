@@ -3,7 +3,6 @@
 
 #include "Annunci.h"
 #include "CartellaProgramma.h"
-#include "ChiaviArchivio.h"
 #include "ChiediPassword.h"
 #include "CopieDelProgramma.h"
 #include "DialogoFile.h"
@@ -90,31 +89,13 @@ void TfrmUnione::apri(const QString &percorso) {
 }
 
 bool TfrmUnione::apriCifrata(const QString &carteLa) {
-    for (;;) {
-        QString digitata;
-        bool recupero = false;
-        if (!TfrmChiediPassword::Chiedi(
-                this, QStringLiteral("L'altra copia è cifrata"),
-                QStringLiteral("Le schede della copia scelta sono cifrate con una chiave diversa da quella di questo "
-                               "archivio (quella copia è stata cifrata per conto suo). Immettere la password che ha "
-                               "quella copia, oppure la sua chiave di recupero."),
-                true, digitata, recupero))
-            return false;
-        std::shared_ptr<const Sigillo::Chiave> chiave;
-        const ChiaviArchivio::Esito esito =
-            recupero ? ChiaviArchivio::ApriConRecupero(carteLa, ChiaviArchivio::CodiceRecupero(digitata), chiave)
-                     : ChiaviArchivio::Apri(carteLa, PasswordNormalizzata(digitata), chiave);
-        Cancella(digitata);
-        if (esito == ChiaviArchivio::Esito::Aperta) {
-            Sigillo::Registra(chiave);
-            return true;
-        }
-        Messaggi::Semplice(esito == ChiaviArchivio::Esito::Errata
-                               ? (recupero ? QStringLiteral("Attenzione: chiave di recupero errata.")
-                                           : QStringLiteral("Attenzione: password errata."))
-                               : QStringLiteral("Attenzione: il file delle chiavi dell'altra copia manca o è "
-                                                "danneggiato: la sua chiave di recupero apre ancora le schede."));
-    }
+    return TfrmChiediPassword::ApriChiave(
+               this, QStringLiteral("L'altra copia è cifrata"),
+               QStringLiteral("Le schede della copia scelta sono cifrate con una chiave diversa da quella di questo "
+                              "archivio (quella copia è stata cifrata per conto suo). Immettere la password che ha "
+                              "quella copia, oppure la sua chiave di recupero."),
+               carteLa)
+           != nullptr;
 }
 
 void TfrmUnione::confronta() {
