@@ -247,6 +247,7 @@ void TestFinestraProtezione::bloccoDopoInattivita() {
     Inattivita::PerProva(300);
     accedi(Password);
     QVERIFY(frmAvvio()->isVisible());
+    const qint64 storico = QFileInfo(Storico::Percorso(carte())).size();
     // Input starts the time again; without it the archive locks itself.
     QTest::qWait(200);
     QTest::mouseMove(frmAvvio(), QPoint(10, 10));
@@ -255,6 +256,8 @@ void TestFinestraProtezione::bloccoDopoInattivita() {
     QTRY_VERIFY_WITH_TIMEOUT(frmPassword()->isVisible(), 3000);
     QVERIFY(!frmAvvio()->isVisible());
     QVERIFY(!Inattivita::Attiva());
+    // The card window was never opened: nothing typed, no draft kept.
+    QCOMPARE(QFileInfo(Storico::Percorso(carte())).size(), storico);
 }
 
 void TestFinestraProtezione::accessoSenzaFileDelleChiaviEPasswordDimenticata() {

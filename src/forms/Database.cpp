@@ -159,6 +159,9 @@ void TfrmDatabase::creaCampi(QWidget *p) {
     }
 
     m_scheda = {txtCampo, txtCodice, txtData, txtNote, chkSegnala, lblFile, lblDesc, lblPosizione};
+    // The empty controls are what is shown until the window is: nothing typed to keep.
+    ricordaMostrata();
+    m_vuota = m_mostrata;
 
     QList<QWidget *> catena(txtCampo.begin(), txtCampo.end());
     catena << txtCodice << txtData;
