@@ -184,6 +184,7 @@ void TfrmProtezioneDati::aggiorna() {
                                                          "di programmi di sincronizzazione, storici messi da parte): "
                                                          "%1.")
                                               .arg(avanzi.join(QStringLiteral(", "))));
+    lblAvanzi->setVisible(!avanzi.isEmpty()); // an empty selectable text is a stop for nothing
 }
 
 std::vector<QString> TfrmProtezioneDati::copieInChiaro() const {
