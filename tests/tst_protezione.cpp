@@ -421,8 +421,9 @@ void TestProtezione::conversioneUccisaInUnMomentoQualsiasi() {
                    || ChiaviArchivio::ApriAlLogin(carte(), PasswordNormalizzata(QStringLiteral("Segreta 1")))
                           == ChiaviArchivio::Esito::Aperta);
     };
-    // Killed at moments spread over the whole conversion.
-    for (int volta = 0; volta < 18; ++volta) {
+    // Killed at moments spread over the whole conversion, then later ones until a kill comes
+    // after its end (on a busy machine the child takes longer than the conversion timed here).
+    for (int volta = 0; volta < 18 || (nuovi == 0 && volta < 64); ++volta) {
         QVERIFY(daCapo());
         const pid_t figlio = ::fork();
         if (figlio == 0)
