@@ -317,9 +317,12 @@ void TestFinestraProtezione::passwordDimenticataInChiaro() {
 
 void TestFinestraProtezione::schedaDanneggiataNellaFinestraDelleSchede() {
     cifra();
+    // One byte of card 2 changed (flipped: a byte written over might be the same by chance).
     QFile f(carte());
-    QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(FormatoSchede::DimensioneTesta + Sigillo::DimensioneSlot + 200));
-    f.putChar('!');
+    const qint64 dove = FormatoSchede::DimensioneTesta + Sigillo::DimensioneSlot + 200;
+    char byte = 0;
+    QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(dove) && f.getChar(&byte) && f.seek(dove));
+    QVERIFY(f.putChar(char(byte ^ 0x5A)));
     f.close();
     accedi(Password);
     Passa(frmAvvio(), frmDatabase());

@@ -56,9 +56,9 @@ private:
 
 namespace {
 
-const QStringList Segreti = {"Rossi Mario", "Via dei Segreti 7", "Bianchi Prima Versione", "Bozza Riservata",
-                             "contratto riservato", "CONTENUTO RISERVATO DEL CONTRATTO", "MARCATORE-FOTO",
-                             "Verdi Lucia", "NOTA PRIVATA"};
+const QStringList Segreti = {"Rossi Mario",     "Via dei Segreti 7",   "Bianchi Prima Versione",
+                             "Bozza Riservata", "contratto riservato", "CONTENUTO RISERVATO DEL CONTRATTO",
+                             "MARCATORE-FOTO",  "Verdi Lucia",         "NOTA PRIVATA"};
 
 TScheda scheda(const QString &primo, const QString &note = {}, const QString &file = {}) {
     TScheda s{};
@@ -175,8 +175,7 @@ QStringList TestProtezione::comeSiLegge() const {
 
 void TestProtezione::proprietaDiSicurezza_data() {
     QTest::addColumn<QString>("proprieta");
-    QTest::newRow("nessun testo di una scheda, di una versione o di un allegato nei file della cartella")
-        << "cartella";
+    QTest::newRow("nessun testo di una scheda, di una versione o di un allegato nei file della cartella") << "cartella";
     QTest::newRow("né in una copia di sicurezza fatta dopo, né nei nomi al suo interno") << "copia";
     QTest::newRow("una password errata non apre nulla") << "errata";
     QTest::newRow("senza la chiave non si legge né si scrive nulla") << "chiusa";
@@ -295,9 +294,11 @@ void TestProtezione::rifiutiSenzaCambiareNulla() {
     if (caso == u"discoPienoDecifrando" || caso == u"danneggiata") {
         QVERIFY(cifra().riuscito());
         if (caso == u"danneggiata") {
-            QFile f(carte());
-            QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(FormatoSchede::DimensioneTesta + Sigillo::DimensioneSlot + 77));
-            f.putChar('\x55');
+            QFile f(carte()); // one byte of card 2 flipped
+            const qint64 dove = FormatoSchede::DimensioneTesta + Sigillo::DimensioneSlot + 77;
+            char byte = 0;
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(dove) && f.getChar(&byte) && f.seek(dove));
+            QVERIFY(f.putChar(char(byte ^ 0x55)));
         }
         m_prima = file(cartella());
     }
@@ -377,9 +378,7 @@ void TestProtezione::conversioneUccisaInUnMomentoQualsiasi() {
     const QString pulito = m_copie->filePath(QStringLiteral("di partenza"));
     QVERIFY(copiaAlbero(cartella(), pulito));
     const QMap<QString, QByteArray> partenza = file(cartella());
-    const auto converti = [&] {
-        return cifrando ? cifra() : Protezione::Decifra(cartella(), {});
-    };
+    const auto converti = [&] { return cifrando ? cifra() : Protezione::Decifra(cartella(), {}); };
     QElapsedTimer t;
     t.start();
     QVERIFY(converti().riuscito());
@@ -478,7 +477,8 @@ void TestProtezione::cambioDiPasswordUccisoAMeta() {
         QVERIFY(QDir(cartella()).removeRecursively() && QDir().mkpath(cartella()) && copiaAlbero(pulito, cartella()));
         const pid_t figlio = ::fork();
         if (figlio == 0)
-            ::_exit(ArchivioPassword(store()).cambia("Segreta 1", "Nuova 2", "Nuova 2") == ArchivioPassword::Cambio::Fatto
+            ::_exit(ArchivioPassword(store()).cambia("Segreta 1", "Nuova 2", "Nuova 2")
+                            == ArchivioPassword::Cambio::Fatto
                         ? 0
                         : 1);
         ::usleep(useconds_t(durata * volta / 16));
