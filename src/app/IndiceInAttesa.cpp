@@ -20,16 +20,11 @@ void avvisaDanneggiate(const Letto &letto) {
     avvisate = letto.indice.indice->danneggiate();
     if (avvisate.empty())
         return;
-    QStringList numeri;
-    for (std::size_t k = 0; k < avvisate.size() && k < 20; ++k)
-        numeri << QString::number(avvisate[k]);
-    if (avvisate.size() > 20)
-        numeri << QStringLiteral("e altre %1").arg(avvisate.size() - 20);
     Messaggi::Avviso(QStringLiteral("Attenzione: queste schede dell'archivio cifrato sono danneggiate e non si possono "
                                     "leggere: %1. Nelle ricerche e negli elenchi risultano vuote; le altre schede si "
                                     "leggono e si salvano come sempre.\n\nNella finestra delle schede, «Versioni "
                                     "precedenti» (Ctrl+H) ne ritrova le versioni precedenti.")
-                         .arg(numeri.join(QStringLiteral(", "))));
+                         .arg(Messaggi::NumeriDiSchede(avvisate, 20)));
 }
 
 } // namespace

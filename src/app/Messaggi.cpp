@@ -3,6 +3,7 @@
 #include "Programma.h"
 
 #include <QApplication>
+#include <QLocale>
 
 namespace {
 
@@ -61,6 +62,16 @@ QString perLoSchermo(QString testo) {
 const QString Messaggi::AccessoArchivio =
     QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
                    "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
+
+QString Messaggi::NumeriDiSchede(const std::vector<int> &numeri, std::size_t massimo) {
+    const QLocale italiano(QLocale::Italian);
+    QStringList t;
+    for (std::size_t k = 0; k < numeri.size() && k < massimo; ++k)
+        t << italiano.toString(numeri[k]);
+    if (numeri.size() > massimo)
+        t << QStringLiteral("… e altre %1").arg(italiano.toString(qint64(numeri.size() - massimo)));
+    return t.join(QStringLiteral(", "));
+}
 
 bool Messaggi::SolaLettura() {
     if (!Programma::SolaLettura())

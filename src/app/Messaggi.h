@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <vector>
+
 // Every message of the program goes through here, with one of the five kinds.
 // Warning, error and information offer OK and Cancel, confirmation Yes and No,
 // the plain message OK alone.
@@ -24,6 +26,9 @@ public:
     static bool ConfermaPrudente(const QString &testo) {
         return Mostra(Tipo::Conferma, testo, QMessageBox::No) == QMessageBox::Yes;
     }
+
+    // Card numbers as a message lists them: "1, 2, 1.234", the first massimo only, then "… e altre N".
+    static QString NumeriDiSchede(const std::vector<int> &numeri, std::size_t massimo);
 
     // The card file cannot be reached: the card window's error box, the find window's notice.
     static const QString AccessoArchivio;

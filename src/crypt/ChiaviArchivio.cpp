@@ -87,6 +87,11 @@ std::shared_ptr<const Sigillo::Chiave> svolgi(const QByteArray &avvolta, const u
     return Sigillo::Chiave::Da(dati.dati(), id);
 }
 
+FileChiavi::Avvolta avvoltaPassword(const Sigillo::Chiave &chiave, const PasswordNormalizzata &password) {
+    return {Tipo::Password, avvolgi(chiave, reinterpret_cast<const unsigned char *>(password.dati()),
+                                    std::size_t(password.lunghezza()), Tipo::Password)};
+}
+
 std::shared_ptr<const Sigillo::Chiave> conPassword(const FileChiavi &f, const PasswordNormalizzata &password) {
     for (const FileChiavi::Avvolta &a : f.avvolte)
         if (a.tipo == Tipo::Password)
@@ -178,7 +183,8 @@ Esito Apri(const QString &carte, const PasswordNormalizzata &password, std::shar
     return aperta ? Esito::Aperta : Esito::Errata;
 }
 
-Esito ApriConRecupero(const QString &carte, const CodiceRecupero &codice, std::shared_ptr<const Sigillo::Chiave> &aperta) {
+Esito ApriConRecupero(const QString &carte, const CodiceRecupero &codice,
+                      std::shared_ptr<const Sigillo::Chiave> &aperta) {
     if (!codice.valido())
         return Esito::Errata;
     // The key file's wrap; else the one the card file's header keeps.
@@ -221,8 +227,7 @@ Esito AggiungiPassword(const QString &carte, const Sigillo::Chiave &chiave, cons
             && !formato.recupero().isEmpty())
             f.avvolte.push_back({Tipo::Recupero, formato.recupero()});
     }
-    f.avvolte.insert(f.avvolte.begin(), {Tipo::Password, avvolgi(chiave, reinterpret_cast<const unsigned char *>(nuova.dati()),
-                                                                 std::size_t(nuova.lunghezza()), Tipo::Password)});
+    f.avvolte.insert(f.avvolte.begin(), avvoltaPassword(chiave, nuova));
     // A file of wraps left by changes cut short keeps its newest ones.
     while (f.avvolte.size() > 6) {
         const auto vecchia = std::find_if(f.avvolte.rbegin(), f.avvolte.rend(),
@@ -238,8 +243,7 @@ Esito TieniSoloPassword(const QString &carte, const Sigillo::Chiave &chiave, con
         return AggiungiPassword(carte, chiave, password);
     FileChiavi nuovo;
     nuovo.id = f.id;
-    nuovo.avvolte.push_back({Tipo::Password, avvolgi(chiave, reinterpret_cast<const unsigned char *>(password.dati()),
-                                                     std::size_t(password.lunghezza()), Tipo::Password)});
+    nuovo.avvolte.push_back(avvoltaPassword(chiave, password));
     for (const FileChiavi::Avvolta &a : f.avvolte)
         if (a.tipo == Tipo::Recupero)
             nuovo.avvolte.push_back(a);
@@ -254,11 +258,11 @@ int PasswordAvvolte(const QString &carte) {
                              [](const FileChiavi::Avvolta &a) { return a.tipo == Tipo::Password; }));
 }
 
-FileChiavi NuovoFile(const Sigillo::Chiave &chiave, const PasswordNormalizzata &password, const CodiceRecupero &codice) {
+FileChiavi NuovoFile(const Sigillo::Chiave &chiave, const PasswordNormalizzata &password,
+                     const CodiceRecupero &codice) {
     FileChiavi f;
     f.id = chiave.id();
-    f.avvolte.push_back({Tipo::Password, avvolgi(chiave, reinterpret_cast<const unsigned char *>(password.dati()),
-                                                 std::size_t(password.lunghezza()), Tipo::Password)});
+    f.avvolte.push_back(avvoltaPassword(chiave, password));
     f.avvolte.push_back({Tipo::Recupero, avvolgi(chiave, codice.dati(), CodiceRecupero::Caratteri, Tipo::Recupero)});
     return f;
 }

@@ -107,13 +107,10 @@ QString TfrmExpDatabase::Illeggibile() {
     const auto indice = TArchivio::LeggiIndice(Programma::Cartella().file(NomiFile::Database)).indice;
     if (!indice || indice->danneggiate().empty())
         return Messaggi::AccessoArchivio;
-    QStringList numeri;
-    for (const int n : indice->danneggiate())
-        numeri << QString::number(n);
     return QStringLiteral("Attenzione: queste schede sono danneggiate e non si possono leggere: %1. L'esportazione non "
                           "è stata fatta.\n\nSalvarle di nuovo, o riportarne una versione precedente (Ctrl+H nella "
                           "finestra delle schede), e ripetere l'esportazione.")
-        .arg(numeri.join(QStringLiteral(", ")));
+        .arg(Messaggi::NumeriDiSchede(indice->danneggiate(), 20));
 }
 
 bool TfrmExpDatabase::InChiaroConfermato() {
@@ -161,8 +158,8 @@ void TfrmExpDatabase::cmdEsportaClick() {
         TMisc::Open(u'"' + percorso + u'"');
 }
 
-EsitoEsportazione TfrmExpDatabase::conAvanzamento(
-    const std::function<EsitoEsportazione(const AvanzamentoEsportazione &)> &esporta) {
+EsitoEsportazione
+TfrmExpDatabase::conAvanzamento(const std::function<EsitoEsportazione(const AvanzamentoEsportazione &)> &esporta) {
     QProgressDialog avanzamento(QStringLiteral("Esportazione delle schede in corso..."), QStringLiteral("Interrompi"),
                                 0, tabella->rowCount(), this);
     avanzamento.setWindowTitle(windowTitle());

@@ -26,15 +26,6 @@ namespace {
 
 const QString TitoloProtezione = QStringLiteral("Varnelio - Protezione dei dati");
 
-QString numeri(const std::vector<int> &schede) {
-    QStringList n;
-    for (std::size_t i = 0; i < schede.size() && i < 20; ++i)
-        n << QString::number(schede[i]);
-    if (schede.size() > 20)
-        n << QStringLiteral("e altre %1").arg(schede.size() - 20);
-    return n.join(QStringLiteral(", "));
-}
-
 // Why the work was not done, in a message; nothing changed in any case.
 QString spiega(const Protezione::Esito &e, const QString &cosa) {
     QString perche;
@@ -62,7 +53,7 @@ QString spiega(const Protezione::Esito &e, const QString &cosa) {
         perche = QStringLiteral("queste schede sono danneggiate e non si possono leggere: %1. Togliendo la cifratura "
                                 "andrebbero perse. Salvarle di nuovo, o riportarne una versione precedente (Ctrl+H "
                                 "nella finestra delle schede), e riprovare.")
-                     .arg(numeri(e.schede));
+                     .arg(Messaggi::NumeriDiSchede(e.schede, 20));
         break;
     case Protezione::Errore::FileDanneggiati:
         perche = QStringLiteral("questi file non si possono leggere interi: %1. Ripristinarli da una copia di "
@@ -188,15 +179,18 @@ void TfrmProtezioneDati::btnTogliCifraturaClick() {
         return;
     Cancella(digitata);
     if (!Messaggi::ConfermaPrudente(QStringLiteral(
-            "Togliere la cifratura dell'archivio?\n\nLe schede, le versioni precedenti e gli allegati tornano in chiaro "
+            "Togliere la cifratura dell'archivio?\n\nLe schede, le versioni precedenti e gli allegati tornano in "
+            "chiaro "
             "nella cartella dell'archivio: chi apre la cartella, il disco o una copia di sicurezza fatta da ora in poi "
             "potrà leggerli. Prima viene creata una copia di sicurezza verificata, cifrata.")))
         return;
-    const Protezione::Esito esito = esegui(
-        this, QStringLiteral("Rimozione della cifratura in corso...\n\nPrima una copia di sicurezza verificata, poi "
-                             "le schede, le versioni precedenti e gli allegati."),
-        Copie::Motivo::PrimaDellaDecifratura,
-        [&](const auto &copia, const auto &avanzamento) { return Protezione::Decifra(cartella, copia, avanzamento); });
+    const Protezione::Esito esito =
+        esegui(this,
+               QStringLiteral("Rimozione della cifratura in corso...\n\nPrima una copia di sicurezza verificata, poi "
+                              "le schede, le versioni precedenti e gli allegati."),
+               Copie::Motivo::PrimaDellaDecifratura, [&](const auto &copia, const auto &avanzamento) {
+                   return Protezione::Decifra(cartella, copia, avanzamento);
+               });
     aggiorna();
     if (!esito.riuscito()) {
         if (esito.errore == Protezione::Errore::Interrotta)
@@ -207,9 +201,10 @@ void TfrmProtezioneDati::btnTogliCifraturaClick() {
     }
     Inattivita::Avvia({});
     Annunci::Stato(panInfo, QStringLiteral("La cifratura è stata tolta: le schede sono in chiaro."));
-    Messaggi::Informazione(QStringLiteral("La cifratura è stata tolta: le schede, le versioni precedenti e gli "
-                                          "allegati sono di nuovo in chiaro, e la chiave di recupero non serve più. "
-                                          "Le copie di sicurezza fatte mentre l'archivio era cifrato restano cifrate."));
+    Messaggi::Informazione(
+        QStringLiteral("La cifratura è stata tolta: le schede, le versioni precedenti e gli "
+                       "allegati sono di nuovo in chiaro, e la chiave di recupero non serve più. "
+                       "Le copie di sicurezza fatte mentre l'archivio era cifrato restano cifrate."));
 }
 
 void TfrmProtezioneDati::btnEliminaCopieClick() {

@@ -153,16 +153,6 @@ void TfrmUnione::FormShow() {
         QTimer::singleShot(0, this, [this] { apri(std::exchange(m_daAprire, QString())); });
 }
 
-QString TfrmUnione::numeri(const std::vector<int> &n) {
-    const QLocale italiano(QLocale::Italian);
-    QStringList t;
-    for (std::size_t k = 0; k < n.size() && k < 200; ++k)
-        t << italiano.toString(n[k]);
-    if (n.size() > 200)
-        t << QStringLiteral("… e altre %1").arg(italiano.toString(qint64(n.size() - 200)));
-    return t.join(QStringLiteral(", "));
-}
-
 void TfrmUnione::mostraRiepilogo() {
     const QLocale italiano(QLocale::Italian);
     const Unione::Confronto &c = m_confronto;
@@ -176,17 +166,18 @@ void TfrmUnione::mostraRiepilogo() {
     if (m_confrontato) {
         righe = {
             {QStringLiteral("Uguali nelle due copie"), italiano.toString(c.uguali), QString()},
-            {QStringLiteral("Più recenti qui: restano"), italiano.toString(qint64(c.tenute.size())), numeri(c.tenute)},
+            {QStringLiteral("Più recenti qui: restano"), italiano.toString(qint64(c.tenute.size())),
+             Messaggi::NumeriDiSchede(c.tenute, 200)},
             {QStringLiteral("Più recenti nell'altra: prese"), italiano.toString(qint64(c.prese.size())),
-             numeri(c.prese)},
+             Messaggi::NumeriDiSchede(c.prese, 200)},
             {QStringLiteral("Solo nell'altra: aggiunte in fondo"), italiano.toString(qint64(c.aggiunte.size())),
-             numeri(c.aggiunte)},
+             Messaggi::NumeriDiSchede(c.aggiunte, 200)},
             {QStringLiteral("Aggiunte da entrambe: quelle dell'altra in fondo"),
-             italiano.toString(qint64(c.entrambe.size())), numeri(c.entrambe)},
+             italiano.toString(qint64(c.entrambe.size())), Messaggi::NumeriDiSchede(c.entrambe, 200)},
             {daDecidere.empty()
                  ? QStringLiteral("In conflitto: decisi")
                  : QStringLiteral("In conflitto: %1 da decidere").arg(italiano.toString(qint64(daDecidere.size()))),
-             italiano.toString(qint64(conflitti.size())), numeri(conflitti)},
+             italiano.toString(qint64(conflitti.size())), Messaggi::NumeriDiSchede(conflitti, 200)},
         };
     }
     m_riepilogo->imposta({QStringLiteral("Schede"), QStringLiteral("Quante"), QStringLiteral("Numeri")},

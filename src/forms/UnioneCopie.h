@@ -61,8 +61,6 @@ private:
     void mostraConflitto(int indice);
     void aggiornaComandi();
     QString spiega(const Unione::Esito &e) const;
-    // Card numbers as the report lists them: the first 200, then how many more.
-    static QString numeri(const std::vector<int> &n);
 
     std::unique_ptr<Unione::Sorgente> m_sorgente;
     Unione::Confronto m_confronto;

@@ -217,7 +217,8 @@ void TfrmUnione::mostraRisultato(const Unione::Risultato &r) {
     if (r.aggiunte.size() > 200)
         aggiunte << QStringLiteral("…");
     std::vector<QStringList> righe = {
-        {QStringLiteral("Prese dall'altra copia"), italiano.toString(qint64(r.prese.size())), numeri(r.prese)},
+        {QStringLiteral("Prese dall'altra copia"), italiano.toString(qint64(r.prese.size())),
+         Messaggi::NumeriDiSchede(r.prese, 200)},
         {QStringLiteral("Aggiunte in fondo (numero là → qui)"), italiano.toString(qint64(r.aggiunte.size())),
          aggiunte.join(QStringLiteral(", "))},
     };
@@ -226,8 +227,8 @@ void TfrmUnione::mostraRisultato(const Unione::Risultato &r) {
         if (k.scelta == Unione::Scelta::TieniQuesta || k.scelta == Unione::Scelta::DaDecidere)
             rimaste.push_back(k.numero);
     std::sort(rimaste.begin(), rimaste.end());
-    righe.push_back(
-        {QStringLiteral("Diverse, rimaste come sono qui"), italiano.toString(qint64(rimaste.size())), numeri(rimaste)});
+    righe.push_back({QStringLiteral("Diverse, rimaste come sono qui"), italiano.toString(qint64(rimaste.size())),
+                     Messaggi::NumeriDiSchede(rimaste, 200)});
     if (!r.allegatiRinominati.isEmpty())
         righe.push_back({QStringLiteral("Allegati con un nome nuovo"), italiano.toString(r.allegatiRinominati.size()),
                          r.allegatiRinominati.join(QStringLiteral(", "))});

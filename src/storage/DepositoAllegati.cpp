@@ -24,9 +24,9 @@ constexpr qint64 Pezzo = 64 * 1024;
 constexpr quint32 PezzoMassimo = Pezzo + crypto_secretstream_xchacha20poly1305_ABYTES;
 const QString Estensione = QStringLiteral(".allegato");
 
-bool leggiEsatti(int fd, void *dati, std::size_t quanti, bool &fine) {
+// The next bytes of a file read in order; a file that ends first is cut short.
+bool leggiEsatti(int fd, void *dati, std::size_t quanti) {
     auto *p = static_cast<char *>(dati);
-    fine = false;
     while (quanti > 0) {
         const ssize_t n = ::read(fd, p, quanti);
         if (n < 0 && errno == EINTR)
@@ -34,8 +34,7 @@ bool leggiEsatti(int fd, void *dati, std::size_t quanti, bool &fine) {
         if (n < 0)
             return false;
         if (n == 0) {
-            fine = true;
-            errno = EBADMSG; // cut short
+            errno = EBADMSG;
             return false;
         }
         p += n;
@@ -98,8 +97,7 @@ struct DepositoAllegati::Lettura::Stato {
     // The next piece; false at a failure (errno set).
     bool pezzo(int fd, unsigned char &marca) {
         unsigned char lunghezza[4];
-        bool fine = false;
-        if (!leggiEsatti(fd, lunghezza, 4, fine))
+        if (!leggiEsatti(fd, lunghezza, 4))
             return false;
         const quint32 n = Storico::Formato::Leggi32(lunghezza);
         if (n < crypto_secretstream_xchacha20poly1305_ABYTES || n > PezzoMassimo) {
@@ -109,11 +107,10 @@ struct DepositoAllegati::Lettura::Stato {
         sigillato.resize(n);
         inChiaro.resize(n);
         unsigned long long aperti = 0;
-        if (!leggiEsatti(fd, sigillato.data(), n, fine)
-            || crypto_secretstream_xchacha20poly1305_pull(stato(), reinterpret_cast<unsigned char *>(inChiaro.data()),
-                                                          &aperti, &marca,
-                                                          reinterpret_cast<const unsigned char *>(sigillato.constData()),
-                                                          n, nullptr, 0)
+        if (!leggiEsatti(fd, sigillato.data(), n)
+            || crypto_secretstream_xchacha20poly1305_pull(
+                   stato(), reinterpret_cast<unsigned char *>(inChiaro.data()), &aperti, &marca,
+                   reinterpret_cast<const unsigned char *>(sigillato.constData()), n, nullptr, 0)
                    != 0) {
             if (errno != EIO && errno != ENOMEM)
                 errno = EBADMSG;
@@ -153,7 +150,7 @@ DepositoAllegati::Lettura::Lettura(const DepositoAllegati &deposito, const QStri
 }
 
 void DepositoAllegati::Lettura::apriSigillato(const DepositoAllegati &deposito, const QString &percorso,
-                                               const QString *nome) {
+                                              const QString *nome) {
     m_fd = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
     if (m_fd < 0)
         return;
@@ -161,10 +158,9 @@ void DepositoAllegati::Lettura::apriSigillato(const DepositoAllegati &deposito, 
     char firma[8];
     unsigned char testa[crypto_secretstream_xchacha20poly1305_HEADERBYTES];
     unsigned char marca = 0;
-    bool fine = false;
     bool aperto =
-        leggiEsatti(m_fd, firma, sizeof firma, fine) && QByteArray(firma, sizeof firma) == FirmaAllegato
-        && leggiEsatti(m_fd, testa, sizeof testa, fine)
+        leggiEsatti(m_fd, firma, sizeof firma) && QByteArray(firma, sizeof firma) == FirmaAllegato
+        && leggiEsatti(m_fd, testa, sizeof testa)
         && crypto_secretstream_xchacha20poly1305_init_pull(m_stato->stato(), testa, deposito.m_chiave->allegati()) == 0
         && m_stato->pezzo(m_fd, marca) && marca == crypto_secretstream_xchacha20poly1305_TAG_MESSAGE;
     if (aperto) {
@@ -246,8 +242,8 @@ bool DepositoAllegati::scrivi(const QString &destinazione, const QString &nome, 
     const auto sigilla = [&](const char *dati, qint64 quanti, unsigned char marca) {
         unsigned long long n = 0;
         crypto_secretstream_xchacha20poly1305_push(stato, reinterpret_cast<unsigned char *>(sigillato.data()), &n,
-                                                   reinterpret_cast<const unsigned char *>(dati),
-                                                   quint64(quanti), nullptr, 0, marca);
+                                                   reinterpret_cast<const unsigned char *>(dati), quint64(quanti),
+                                                   nullptr, 0, marca);
         return scriviPezzo(f, reinterpret_cast<const unsigned char *>(sigillato.constData()), std::size_t(n));
     };
     const QByteArray nomeUtf8 = nome.toUtf8().left(Pezzo);
@@ -283,7 +279,8 @@ bool DepositoAllegati::metti(const QString &fileInChiaro, const QString &nome, Q
             *errore = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    return scrivi(percorso(nome), nome, [&](char *d, qint64 n) { return lettura.leggi(d, n); }, errore);
+    return scrivi(
+        percorso(nome), nome, [&](char *d, qint64 n) { return lettura.leggi(d, n); }, errore);
 }
 
 bool DepositoAllegati::copiaDa(const DepositoAllegati &da, const QString &nomeDa, const QString &destinazione,
@@ -296,15 +293,16 @@ bool DepositoAllegati::copiaDa(const DepositoAllegati &da, const QString &nomeDa
             *errore = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    return scrivi(destinazione, nome, [&](char *d, qint64 n) { return lettura.leggi(d, n); }, errore);
+    return scrivi(
+        destinazione, nome, [&](char *d, qint64 n) { return lettura.leggi(d, n); }, errore);
 }
 
 bool DepositoAllegati::estrai(const QString &nome, const QString &destinazione, QString *errore) const {
     Lettura lettura(*this, nome);
     const QByteArray percorso = QFile::encodeName(destinazione);
-    IOFile::Descrittore uscita(lettura.aperta() ? ::open(percorso.constData(),
-                                                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
-                                                : -1);
+    IOFile::Descrittore uscita(
+        lettura.aperta() ? ::open(percorso.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
+                         : -1);
     QByteArray blocco(Pezzo, '\0');
     qint64 n = uscita.fd() >= 0 ? 1 : -1;
     off_t scritti = 0;
