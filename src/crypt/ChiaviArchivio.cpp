@@ -191,7 +191,7 @@ Esito ApriConRecupero(const QString &carte, const CodiceRecupero &codice,
     FileChiavi f;
     QByteArray avvolta, id;
     if (leggiChiavi(carte, f) == FileChiavi::Lettura::Letto) {
-        avvolta = AvvoltaRecupero(f);
+        avvolta = f.recupero();
         id = f.id;
     }
     FormatoSchede formato;
@@ -265,13 +265,6 @@ FileChiavi NuovoFile(const Sigillo::Chiave &chiave, const PasswordNormalizzata &
     f.avvolte.push_back(avvoltaPassword(chiave, password));
     f.avvolte.push_back({Tipo::Recupero, avvolgi(chiave, codice.dati(), CodiceRecupero::Caratteri, Tipo::Recupero)});
     return f;
-}
-
-QByteArray AvvoltaRecupero(const FileChiavi &file) {
-    for (const FileChiavi::Avvolta &a : file.avvolte)
-        if (a.tipo == Tipo::Recupero)
-            return a.byte;
-    return {};
 }
 
 } // namespace ChiaviArchivio

@@ -75,7 +75,5 @@ int PasswordAvvolte(const QString &carte);
 
 // The key file of a new key: its password's wrap and its recovery key's.
 FileChiavi NuovoFile(const Sigillo::Chiave &chiave, const PasswordNormalizzata &password, const CodiceRecupero &codice);
-// The recovery key's wrap in a key file (what the card file's header keeps of it).
-QByteArray AvvoltaRecupero(const FileChiavi &file);
 
 } // namespace ChiaviArchivio

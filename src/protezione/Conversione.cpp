@@ -36,10 +36,13 @@ bool storicoSigillato(const QString &percorso) {
     const IOFile::Descrittore f(::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     Storico::Formato::Disposizione d;
-    return f.fd() >= 0 && ::fstat(f.fd(), &st) == 0 && Storico::Formato::Riconosci(f.fd(), st.st_size, d) && d.sigillato;
+    return f.fd() >= 0 && ::fstat(f.fd(), &st) == 0 && Storico::Formato::Riconosci(f.fd(), st.st_size, d)
+           && d.sigillato;
 }
 
-Errore daErrno(int codice) { return codice == ENOSPC || codice == EDQUOT || codice == EFBIG ? Errore::DiscoPieno : Errore::Scrittura; }
+Errore daErrno(int codice) {
+    return codice == ENOSPC || codice == EDQUOT || codice == EFBIG ? Errore::DiscoPieno : Errore::Scrittura;
+}
 
 // The files that do not change: linked into the new folder (copied where a file system
 // has no links).
@@ -52,8 +55,8 @@ bool tieni(const QString &cartella, const QByteArray &nuovi, const char *nome) {
 }
 
 // The conversion of every file into the new folder, in format a; esito gets what went wrong.
-Copie::Esito converti(const QString &cartella, const QByteArray &nuovi, const FormatoSchede &a, const FileChiavi *chiavi,
-                      const Avanzamento &avanzamento, Esito &esito) {
+Copie::Esito converti(const QString &cartella, const QByteArray &nuovi, const FormatoSchede &a,
+                      const FileChiavi *chiavi, const Avanzamento &avanzamento, Esito &esito) {
     const QString carte = QDir(cartella).filePath(QString::fromLatin1(NomiFile::Database));
     const QString dove = QFile::decodeName(nuovi) + u'/';
     Copie::Esito copia;
@@ -128,9 +131,8 @@ Esito sostituisci(const QString &cartella, const FormatoSchede &a, const FileChi
         }
     }
     Esito esito;
-    const Copie::Esito fatto = Copie::Sostituisci(cartella, [&](const QByteArray &nuovi) {
-        return converti(cartella, nuovi, a, chiavi, avanzamento, esito);
-    });
+    const Copie::Esito fatto = Copie::Sostituisci(
+        cartella, [&](const QByteArray &nuovi) { return converti(cartella, nuovi, a, chiavi, avanzamento, esito); });
     RegistroIndice::Dimentica();
     if (esito.riuscito() && !fatto.riuscito())
         esito = fallita(fatto.errore == Copie::Errore::ArchivioInUso ? Errore::ArchivioInUso
@@ -150,8 +152,8 @@ Esito Cifra(const QString &cartella, const PasswordNormalizzata &password, const
     const std::shared_ptr<const Sigillo::Chiave> chiave = Sigillo::Chiave::Nuova();
     const FileChiavi chiavi = ChiaviArchivio::NuovoFile(*chiave, password, codice);
     Sigillo::Registra(chiave);
-    const Esito esito = sostituisci(cartella, FormatoSchede::Sigillato(chiave->id(), ChiaviArchivio::AvvoltaRecupero(chiavi)),
-                                    &chiavi, primaDiCambiare, avanzamento);
+    const Esito esito = sostituisci(cartella, FormatoSchede::Sigillato(chiave->id(), chiavi.recupero()), &chiavi,
+                                    primaDiCambiare, avanzamento);
     if (!esito.riuscito())
         Sigillo::Dimentica(chiave->id());
     return esito;

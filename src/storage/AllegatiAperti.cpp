@@ -24,13 +24,14 @@ std::mutex &guardia() {
 }
 
 QString radice() { return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation); }
+QString nomeProprio() { return Prefisso + QString::number(::getpid()); }
 
 // This program's folder, made at the first use, locked for the program's life.
 QString cartella() {
     static QString fatta;
     if (!fatta.isEmpty() && QDir(fatta).exists())
         return fatta;
-    const QString c = QDir(radice()).filePath(Prefisso + QString::number(::getpid()));
+    const QString c = QDir(radice()).filePath(nomeProprio());
     if (::mkdir(QFile::encodeName(c).constData(), 0700) != 0 && errno != EEXIST)
         return {};
     static int blocco = -1;
@@ -71,8 +72,7 @@ QString Apri(const DepositoAllegati &deposito, const QString &nome, QString *err
 
 void Rimuovi() {
     std::lock_guard<std::mutex> g(guardia());
-    const QString c = QDir(radice()).filePath(Prefisso + QString::number(::getpid()));
-    QDir d(c);
+    QDir d(QDir(radice()).filePath(nomeProprio()));
     if (!d.exists())
         return;
     for (const QFileInfo &f : d.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
@@ -83,7 +83,7 @@ void Riordina() {
     std::lock_guard<std::mutex> g(guardia());
     const QDir r(radice());
     for (const QFileInfo &f : r.entryInfoList({Prefisso + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (f.fileName() == Prefisso + QString::number(::getpid()) || f.isSymLink())
+        if (f.fileName() == nomeProprio() || f.isSymLink())
             continue;
         const int fd = ::open(QFile::encodeName(QDir(f.filePath()).filePath(Blocco)).constData(),
                               O_RDONLY | O_NOFOLLOW | O_CLOEXEC);

@@ -21,7 +21,6 @@
 
 using namespace IOFile;
 
-
 TArchivio::TArchivio(QString percorso) : m_percorso(std::move(percorso)) {}
 
 TArchivio::~TArchivio() {
@@ -101,11 +100,7 @@ void TArchivio::preparaSigillato() {
         errno = ENOKEY; // no plain card may go into an encrypted archive
         fallisci("open");
     }
-    QByteArray recupero;
-    for (const FileChiavi::Avvolta &a : chiavi.avvolte)
-        if (a.tipo == FileChiavi::Tipo::Recupero)
-            recupero = a.byte;
-    const QByteArray testa = FormatoSchede::Sigillato(chiavi.id, recupero).testaNuova();
+    const QByteArray testa = FormatoSchede::Sigillato(chiavi.id, chiavi.recupero()).testaNuova();
     BloccoFile esclusivo(m_fd, LOCK_EX);
     if (::fstat(m_fd, &st) != 0)
         fallisci("stat");
@@ -323,7 +318,7 @@ int TArchivio::PartiDellaScansione() const {
 }
 
 TArchivio::Parti TArchivio::ScansioneInParti(const std::function<void(int, const TScheda &, int)> &leggi,
-                                            const std::atomic<bool> *ferma) {
+                                             const std::atomic<bool> *ferma) {
     richiediAperto("read");
     const int primo = m_posizione, resto = m_schede - m_posizione;
     const int quante = PartiDellaScansione();
@@ -361,8 +356,8 @@ TArchivio::Parti TArchivio::ScansioneInParti(const std::function<void(int, const
                 return;
             }
             for (int i = 0; i < lette; ++i) {
-                if (codifica && !codifica->leggi(sigillati.data() + std::size_t(i) * slot, n + i + 1,
-                                                 blocco[std::size_t(i)]))
+                if (codifica
+                    && !codifica->leggi(sigillati.data() + std::size_t(i) * slot, n + i + 1, blocco[std::size_t(i)]))
                     danneggiate[std::size_t(k)].push_back(n + i + 1);
                 leggi(k, blocco[std::size_t(i)], n + i + 1);
             }

@@ -102,3 +102,10 @@ bool FileChiavi::scrivi(const QString &percorso) const {
     }
     return true;
 }
+
+QByteArray FileChiavi::recupero() const {
+    for (const Avvolta &a : avvolte)
+        if (a.tipo == Tipo::Recupero)
+            return a.byte;
+    return {};
+}

@@ -25,6 +25,8 @@ struct FileChiavi {
     static Lettura Leggi(const QString &percorso, FileChiavi &chiavi);
     // False, with errno set, when it cannot be put in place whole (the old file stays).
     bool scrivi(const QString &percorso) const;
+    // The recovery key's wrap (what the card file's header keeps of it); empty when none.
+    QByteArray recupero() const;
 
     // The key file of the archive whose card file is carte.
     static QString Percorso(const QString &carte);
