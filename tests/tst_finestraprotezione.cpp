@@ -28,6 +28,8 @@
 #include "Storico.h"
 
 #include <QCheckBox>
+#include <QCryptographicHash>
+#include <QProgressDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,6 +80,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void cifraETogliDallaFinestra();
+    void cifraturaInterrottaComeLaInterrompeUnUtente_data();
+    void cifraturaInterrottaComeLaInterrompeUnUtente();
     void passwordInizialeCambiataPrima();
     void bloccaChiudeOgniFinestraETieneLaBozza();
     void bloccoDopoInattivita();
@@ -185,6 +189,71 @@ void TestFinestraProtezione::cifraETogliDallaFinestra() {
     QCOMPARE(int(copie.size()), 1);
     QVERIFY(copie[0].manifesto.cifrata);
     QCOMPARE(copie[0].manifesto.motivo, Copie::Motivo::PrimaDellaDecifratura);
+}
+
+void TestFinestraProtezione::cifraturaInterrottaComeLaInterrompeUnUtente_data() {
+    QTest::addColumn<bool>("conEsc");
+    QTest::newRow("clic su Interrompi") << false;
+    QTest::newRow("Esc") << true;
+}
+
+void TestFinestraProtezione::cifraturaInterrottaComeLaInterrompeUnUtente() {
+    // Stopped while a large attachment is being sealed (after the copy), by a real click or
+    // key: the archive stays plain, whole, with nothing of the conversion left.
+    QFETCH(bool, conEsc);
+    QByteArray grande(192 << 20, Qt::Uninitialized);
+    QRandomGenerator(11).fillRange(reinterpret_cast<quint32 *>(grande.data()), grande.size() / 4);
+    QDir().mkpath(m_ambiente->file("Documenti_Allegati"));
+    m_ambiente->scriviFile("Documenti_Allegati/grande.bin", grande);
+    const QByteArray impronta = QCryptographicHash::hash(grande, QCryptographicHash::Sha256);
+    grande.clear();
+    const QByteArray carteLette = m_ambiente->leggiFile(NomiFile::Database);
+    const QString nuovi = m_ambiente->file(NomiFile::Sostituzione);
+    TfrmProtezioneDati f(frmMenuImpostazioni());
+    f.show();
+    Messaggi::Azzera();
+    bool fermata = false;
+    QTimer guarda;
+    guarda.setInterval(2);
+    QObject::connect(&guarda, &QTimer::timeout, [&] {
+        QWidget *avanzamento = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QProgressDialog *>(w) && w->isVisible())
+                avanzamento = w;
+        // In the middle of the large attachment: its sealed copy begun in the new folder.
+        if (!avanzamento || fermata
+            || QDir(nuovi + QStringLiteral("/Documenti_Allegati")).entryList(QDir::Files | QDir::Hidden).isEmpty())
+            return;
+        fermata = true;
+        if (conEsc)
+            TastoVero(avanzamento, Qt::Key_Escape);
+        else
+            ClicVero(avanzamento->findChild<QPushButton *>());
+    });
+    QuandoModale([&](QWidget *p) {
+        auto *chiedi = qobject_cast<TfrmChiediPassword *>(p);
+        QVERIFY(chiedi);
+        chiedi->txtPassword->setText(Password);
+        QuandoModale([&](QWidget *k) {
+            guarda.start();
+            confermaLaChiave(qobject_cast<TfrmChiaveRecupero *>(k));
+        });
+        chiedi->cmdOK->click();
+    });
+    f.btnCifra->click();
+    guarda.stop();
+    QVERIFY2(fermata, "the conversion was not seen under way");
+    QCOMPARE(f.panInfo->text(), QStringLiteral("Operazione interrotta: nulla è stato cambiato."));
+    QVERIFY(Messaggi::Mostrati().isEmpty());
+    QCOMPARE(f.lblStato->text(), QStringLiteral("Le schede di questo archivio non sono cifrate."));
+    QVERIFY(!ChiaviArchivio::Cifrato(carte()));
+    QVERIFY(!QFileInfo::exists(nuovi));
+    QCOMPARE(m_ambiente->leggiFile(NomiFile::Database), carteLette);
+    QCOMPARE(
+        QCryptographicHash::hash(m_ambiente->leggiFile("Documenti_Allegati/grande.bin"), QCryptographicHash::Sha256),
+        impronta);
+    QCOMPARE(QDir(m_ambiente->file("Documenti_Allegati")).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("grande.bin")});
 }
 
 void TestFinestraProtezione::passwordInizialeCambiataPrima() {

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,6 +63,24 @@ Risultato Allegati(const QString &carte, const QString &nuova, const FormatoSche
         QString errore;
         bool fatto = false;
         QString destinazione;
+        // The reads of a file told to the progress as they go: a stop comes within a piece,
+        // also in the middle of a large attachment.
+        qint64 detti = 0;
+        const auto contando = [&](DepositoAllegati::Lettura &lettura) {
+            return [&](char *d, qint64 n) -> qint64 {
+                const qint64 letti = lettura.leggi(d, n);
+                if (letti > 0) {
+                    // The file's last byte is told once it is written: all told means all done.
+                    const qint64 conto = std::min(letti, std::max<qint64>(0, f.size() - 1 - detti));
+                    detti += conto;
+                    if (!avanzamento.avanti(conto)) {
+                        errno = ECANCELED;
+                        return -1;
+                    }
+                }
+                return letti;
+            };
+        };
         if (f.isSymLink() && !f.exists()) {
             destinazione = verso.cartella() + relativo;
             fatto =
@@ -74,14 +93,12 @@ Risultato Allegati(const QString &carte, const QString &nuova, const FormatoSche
             // Every file, a link's too, sealed under its path in the folder.
             DepositoAllegati::Lettura lettura(f.filePath());
             destinazione = verso.percorso(relativo);
-            fatto = lettura.aperta()
-                    && verso.scrivi(
-                        destinazione, relativo, [&](char *d, qint64 n) { return lettura.leggi(d, n); }, &errore);
+            fatto = lettura.aperta() && verso.scrivi(destinazione, relativo, contando(lettura), &errore);
         } else {
             DepositoAllegati::Lettura lettura(da, f.filePath(), DepositoAllegati::Lettura::DalFile{});
             if (!lettura.aperta()) {
                 r.file << relativo; // cut, changed, or not in its place
-                avanzamento.avanti(f.size());
+                avanzamento.avanti(std::max<qint64>(0, f.size() - detti));
                 continue;
             }
             const QString nome = lettura.nome();
@@ -92,26 +109,29 @@ Risultato Allegati(const QString &carte, const QString &nuova, const FormatoSche
                                 && QDir::cleanPath(nome) == nome;
             if (!sicuro) {
                 r.file << relativo;
-                avanzamento.avanti(f.size());
+                avanzamento.avanti(std::max<qint64>(0, f.size() - detti));
                 continue;
             }
             if (nome.contains(u'/'))
                 cartelle << QFileInfo(destinazione).absolutePath();
             fatto = QDir().mkpath(QFileInfo(destinazione).absolutePath())
-                    && verso.scrivi(
-                        destinazione, nome, [&](char *d, qint64 n) { return lettura.leggi(d, n); }, &errore);
+                    && verso.scrivi(destinazione, nome, contando(lettura), &errore);
+        }
+        if (!fatto && avanzamento.fermato) {
+            r.esito = Esito::Interrotta;
+            return r;
         }
         if (!fatto) {
             if (errno == EBADMSG) { // a sealed file cut or changed
                 r.file << relativo;
-                avanzamento.avanti(f.size());
+                avanzamento.avanti(std::max<qint64>(0, f.size() - detti));
                 continue;
             }
             r.esito = Esito::Scrittura;
             r.codice = errno ? errno : EIO;
             return r;
         }
-        if (!avanzamento.avanti(f.size())) {
+        if (!avanzamento.avanti(std::max<qint64>(0, f.size() - detti))) {
             r.esito = Esito::Interrotta;
             return r;
         }
