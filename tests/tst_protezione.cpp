@@ -433,8 +433,10 @@ void TestProtezione::conversioneUccisaInUnMomentoQualsiasi() {
         controlla();
     }
     QVERIFY(vecchi > 0 && nuovi > 0);
-    // Then held where the new files are all written, and killed a few microseconds later
-    // each time, until one kill catches the swap itself.
+    // Then held where the new files are all written, and killed a moment after it goes on,
+    // until one kill catches the swap itself: the moment grows while the kills come before
+    // the swap and shrinks once one comes after it, however busy the machine is.
+    double attesa = 25; // µs
     for (int volta = 0; volta < 400 && aMeta == 0; ++volta) {
         QVERIFY(daCapo());
         const pid_t figlio = ::fork();
@@ -455,10 +457,12 @@ void TestProtezione::conversioneUccisaInUnMomentoQualsiasi() {
         ::waitpid(figlio, &stato, WUNTRACED);
         QVERIFY(WIFSTOPPED(stato));
         ::kill(figlio, SIGCONT);
-        ::usleep(useconds_t(25 * volta));
+        ::usleep(useconds_t(attesa));
         ::kill(figlio, SIGKILL);
         ::waitpid(figlio, nullptr, 0);
+        const int convertite = nuovi;
         controlla();
+        attesa = nuovi > convertite ? attesa * 0.7 : attesa * 1.15 + 10;
     }
     qInfo("%d conversions killed: %d left as they were, %d converted, %d of them in the swap", vecchi + nuovi, vecchi,
           nuovi, aMeta);
