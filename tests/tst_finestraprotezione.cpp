@@ -24,6 +24,7 @@
 #include "ProtezioneDati.h"
 #include "RecuperaPassword.h"
 #include "Registro.h"
+#include "SegnoCifratura.h"
 #include "Sigillo.h"
 #include "Storico.h"
 
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void copiaRipristinataConUnAltraPassword();
     void passwordDimenticataInChiaro();
     void schedaDanneggiataNellaFinestraDelleSchede();
+    void schedeInChiaroMesseAlPostoDiQuelleCifrate();
     void esportazioneAvvisaCheIlFileNonECifrato();
 
 private:
@@ -413,6 +415,39 @@ void TestFinestraProtezione::schedaDanneggiataNellaFinestraDelleSchede() {
     TArchivio a(carte());
     a.Apri();
     QCOMPARE(TestoDaCampo(a.LeggiScheda(2), Campo::Campo01), QStringLiteral("Bianchi di nuovo"));
+}
+
+void TestFinestraProtezione::schedeInChiaroMesseAlPostoDiQuelleCifrate() {
+    // The plain card file of before the encryption put back by hand, the key file gone too.
+    QFile prima(carte());
+    QVERIFY(prima.open(QIODevice::ReadOnly));
+    const QByteArray inChiaro = prima.readAll();
+    prima.close();
+    cifra();
+    QVERIFY(SegnoCifratura::Atteso(carte()));
+    m_ambiente->scriviFile(NomiFile::Database, inChiaro);
+    accedi(Password);
+    QVERIFY(frmAvvio()->isVisible());
+    QVERIFY(messaggioCon(QStringLiteral("è danneggiato, oppure non è cifrato come dovrebbe")));
+    QVERIFY(messaggioCon(QStringLiteral("Non è stata trovata alcuna copia di sicurezza")));
+    // No card is read as plain, none written.
+    Messaggi::Azzera();
+    Passa(frmAvvio(), frmDatabase());
+    frmDatabase()->cmdNuovoClick();
+    frmDatabase()->txtCampo[0]->setText(QStringLiteral("Scritta in chiaro"));
+    frmDatabase()->txtCodice->setText(QStringLiteral("AMICI"));
+    frmDatabase()->txtData->setText(QStringLiteral("04/01/2027"));
+    frmDatabase()->cmdSalvaClick();
+    QVERIFY(messaggioCon(QStringLiteral("nulla viene letto o scritto in chiaro")));
+    QFile dopo(carte());
+    QVERIFY(dopo.open(QIODevice::ReadOnly));
+    QCOMPARE(dopo.readAll(), inChiaro);
+    // With the key file gone as well, the settings' mark still says it.
+    QVERIFY(QFile::remove(FileChiavi::Percorso(carte())));
+    Messaggi::Azzera();
+    frmPassword()->mostraVuota();
+    accedi(Password);
+    QVERIFY(messaggioCon(QStringLiteral("manca o è danneggiato")));
 }
 
 void TestFinestraProtezione::esportazioneAvvisaCheIlFileNonECifrato() {

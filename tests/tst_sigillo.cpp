@@ -5,6 +5,7 @@
 #include "FileChiavi.h"
 #include "ImportazioneInterrotta.h"
 #include "MemoriaProtetta.h"
+#include "SegnoCifratura.h"
 #include "Sigillo.h"
 #include "Storico.h"
 
@@ -26,6 +27,8 @@ private Q_SLOTS:
     void byteCambiatoEScambioDiSchede();
     void senzaChiaveOConUnAltraNullaSiApre();
     void testaDanneggiataEFileTagliato();
+    void nienteInChiaroInUnArchivioCifrato_data();
+    void nienteInChiaroInUnArchivioCifrato();
     void storicoSigillato();
     void salvataggioStrappatoRiparatoConLaChiave();
     void importazioneInterrottaAnnullata();
@@ -232,6 +235,66 @@ void TestSigillo::testaDanneggiataEFileTagliato() {
         QCOMPARE(e.codice(), EBADMSG);
     }
     QCOMPARE(contenuto(carte()), b);
+}
+
+void TestSigillo::nienteInChiaroInUnArchivioCifrato_data() {
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<bool>("segnato"); // the settings carry the mark
+    QTest::addColumn<bool>("senzaChiavi"); // the key file is gone
+    QTest::newRow("un bit della firma cambiato") << "firma" << false << false;
+    QTest::newRow("un file di schede in chiaro messo al suo posto") << "inChiaro" << false << false;
+    QTest::newRow("schede in chiaro e file delle chiavi tolto") << "inChiaro" << true << true;
+    QTest::newRow("file delle chiavi tolto, file delle schede vuoto") << "vuoto" << true << true;
+    QTest::newRow("un file di schede corto, non cifrato") << "corto" << true << false;
+}
+
+// An encrypted archive never falls back to reading or writing plain cards: whatever its
+// card file has become, nothing is read from it, nothing written, no card in the clear.
+void TestSigillo::nienteInChiaroInUnArchivioCifrato() {
+    QFETCH(QString, caso);
+    QFETCH(bool, segnato);
+    QFETCH(bool, senzaChiavi);
+    {
+        TArchivio a(carte());
+        a.Apri();
+        a.AccodaScheda(scheda(QStringLiteral("Sigillata")));
+    }
+    if (segnato)
+        SegnoCifratura::Scrivi(m_cartella->filePath(QStringLiteral("Archivio.ini")), m_chiave->id());
+    QByteArray b = contenuto(carte());
+    if (caso == u"firma") {
+        b[3] = char(b[3] ^ 0x01);
+    } else if (caso == u"inChiaro") {
+        const TScheda vecchia = scheda(QStringLiteral("Vecchia"));
+        b = QByteArray(reinterpret_cast<const char *>(&vecchia), DimensioneScheda).repeated(2);
+    } else if (caso == u"vuoto") {
+        b.clear();
+    } else {
+        b = QByteArray(100, 'x');
+    }
+    QFile f(carte());
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(b) == b.size());
+    f.close();
+    if (senzaChiavi)
+        QVERIFY(QFile::remove(FileChiavi::Percorso(carte())));
+
+    QVERIFY(SegnoCifratura::Atteso(carte()));
+    FormatoSchede formato;
+    QCOMPARE(FormatoSchede::DelFile(carte(), formato), FormatoSchede::Stato::TestaDanneggiata);
+    TArchivio a(carte());
+    try {
+        a.Apri();
+        a.AccodaScheda(scheda(QStringLiteral("Nuova in chiaro")));
+        QFAIL("a card file without its sealed header was taken as plain");
+    } catch (const ErroreArchivio &e) {
+        QVERIFY2(e.codice() == EBADMSG || e.codice() == ENOKEY, e.what());
+    }
+    const TArchivio::Indicizzato indice = TArchivio::LeggiIndice(carte());
+    QVERIFY(!indice.errore.empty());
+    QCOMPARE(indice.indice ? indice.indice->schede() : 0, 0);
+    QCOMPARE(contenuto(carte()), b);
+    QVERIFY(!contenuto(carte()).contains("Nuova in chiaro"));
+    QVERIFY(!contenuto(Storico::Percorso(carte())).contains("Nuova in chiaro"));
 }
 
 void TestSigillo::storicoSigillato() {

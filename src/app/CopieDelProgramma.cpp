@@ -90,6 +90,31 @@ bool DiQuestoArchivio(const Copie::Manifesto &m) {
     return Copie::DiQuestoArchivio(m, IdentitaArchivio::Leggi(archivio), QDir(archivio).dirName());
 }
 
+QString PiuRecente(bool cifrata) {
+    const QString cartella = Leggi().cartella;
+    const Copie::CopiaTrovata *scelta = nullptr;
+    for (const Copie::CopiaTrovata &c : copieIn(cartella)) // newest first
+        if (DiQuestoArchivio(c.manifesto) && (!scelta || (cifrata && c.manifesto.cifrata && !scelta->manifesto.cifrata)))
+            scelta = &c;
+    if (!scelta)
+        return {};
+    return QStringLiteral("la copia del %1, «%2», nella cartella %3")
+        .arg(Quando(scelta->manifesto.creata), QFileInfo(scelta->percorso).fileName(), QDir::toNativeSeparators(cartella));
+}
+
+QString SchedeNonCifrate() {
+    const QString copia = PiuRecente(true);
+    return QStringLiteral("Attenzione: il file delle schede (Database.pro) è danneggiato, oppure non è cifrato come "
+                          "dovrebbe in questo archivio cifrato. Le schede non vengono aperte, e nulla viene letto o "
+                          "scritto in chiaro.\n\n")
+           + (copia.isEmpty()
+                  ? QStringLiteral("Non è stata trovata alcuna copia di sicurezza di questo archivio: ripristinare il "
+                                   "file da un'altra copia dell'archivio.")
+                  : QStringLiteral("Ripristinare la copia di sicurezza più recente, %1: Impostazioni, «Copie di "
+                                   "sicurezza», «Ripristina».")
+                        .arg(copia));
+}
+
 Copie::Esito Crea(QWidget *proprietario, Copie::Motivo motivo) {
     Copie::Richiesta r = Richiesta(motivo);
     Copie::Esito esito;

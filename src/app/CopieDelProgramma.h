@@ -29,6 +29,14 @@ Copie::Richiesta Richiesta(Copie::Motivo motivo);
 // Whether a copy is of this program's archive.
 bool DiQuestoArchivio(const Copie::Manifesto &manifesto);
 
+// The newest copy of this program's archive in the copies folder set, as a message names
+// it ("la copia del 16/12/2026 10:15, «nome.zip», nella cartella …"), preferring an
+// encrypted one when cifrata; empty when there is none.
+QString PiuRecente(bool cifrata);
+// What to say of an encrypted archive whose card file is not sealed (damaged, or a plain
+// one put in its place): nothing is read or written, and the copy to restore.
+QString SchedeNonCifrate();
+
 // Makes one copy beside a progress window that can stop it; says nothing itself.
 Copie::Esito Crea(QWidget *proprietario, Copie::Motivo motivo);
 // The Italian text of a failure, for a message box.

@@ -58,8 +58,10 @@ Esito preparaCartella(const QString &cartellaCopie) {
 }
 
 // What the folder holds: an archive (a card file that is a regular file of whole cards,
-// or at least its settings), else what is wrong. Under the writers' locks.
-Esito esaminaArchivio(const QString &archivio, const QString &carte) {
+// or at least its settings), else what is wrong. Under the writers' locks. The copy
+// before a restore also takes a card file that is damaged as it is: the restore that
+// mends it then loses nothing either.
+Esito esaminaArchivio(const QString &archivio, const QString &carte, bool comeSia) {
     struct stat st {};
     if (::lstat(QFile::encodeName(carte).constData(), &st) != 0) {
         if (errno != ENOENT)
@@ -74,6 +76,8 @@ Esito esaminaArchivio(const QString &archivio, const QString &carte) {
         return errore(Errore::SchedeNonValide, QStringLiteral("%1 non è un file ordinario della cartella")
                                                    .arg(QString::fromLatin1(NomiFile::Database)));
     FormatoSchede formato;
+    if (comeSia)
+        return {};
     if (FormatoSchede::DelFile(carte, formato) == FormatoSchede::Stato::TestaDanneggiata)
         return errore(Errore::SchedeNonValide, QStringLiteral("%1: l'intestazione del file cifrato è danneggiata")
                                                    .arg(QString::fromLatin1(NomiFile::Database)));
@@ -103,7 +107,8 @@ Esito scrivi(const Richiesta &r, const QByteArray &temporaneo, Lavoro &l, QStrin
     } chiudi{fdCarte};
     if (ImportazioneInterrotta::Presente(carte))
         return errore(Errore::ArchivioInUso);
-    if (Esito archivio = esaminaArchivio(r.archivio, carte); !archivio.riuscito())
+    if (Esito archivio = esaminaArchivio(r.archivio, carte, r.motivo == Motivo::PrimaDelRipristino);
+        !archivio.riuscito())
         return archivio;
 
     std::vector<FileArchivio> elenco;

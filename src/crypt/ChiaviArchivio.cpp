@@ -1,8 +1,12 @@
 #include "ChiaviArchivio.h"
 
+#include "CartellaProgramma.h"
 #include "FormatoSchede.h"
+#include "Profilo.h"
+#include "SegnoCifratura.h"
 #include "StoricoFormato.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <sodium.h>
@@ -166,7 +170,7 @@ QString CodiceRecupero::gruppo(int k) const {
 
 bool Cifrato(const QString &carte) {
     FormatoSchede formato;
-    return FormatoSchede::DelFile(carte, formato) != FormatoSchede::Stato::Chiaro || FileChiavi::Presente(carte);
+    return FormatoSchede::DelFile(carte, formato) != FormatoSchede::Stato::Chiaro || SegnoCifratura::Atteso(carte);
 }
 
 Esito Apri(const QString &carte, const PasswordNormalizzata &password, std::shared_ptr<const Sigillo::Chiave> &aperta) {
@@ -214,6 +218,20 @@ Esito ApriAlLogin(const QString &carte, const PasswordNormalizzata &password) {
     if (PasswordAvvolte(carte) > 1)
         TieniSoloPassword(carte, *chiave, password); // a failure leaves a key file that works
     return esito;
+}
+
+bool SchedeCifrate(const QString &carte) {
+    FormatoSchede formato;
+    if (FormatoSchede::DelFile(carte, formato) != FormatoSchede::Stato::Sigillato || !formato.chiave())
+        return false;
+    if (SegnoCifratura::Letto(carte).isEmpty()) {
+        try {
+            SegnoCifratura::Scrivi(QFileInfo(carte).dir().filePath(QString::fromLatin1(NomiFile::Archivio)), formato.id());
+        } catch (const ErroreProfilo &) {
+            // the key file and the header still tell; the next login tries again
+        }
+    }
+    return true;
 }
 
 Esito AggiungiPassword(const QString &carte, const Sigillo::Chiave &chiave, const PasswordNormalizzata &nuova) {

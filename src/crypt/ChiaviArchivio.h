@@ -48,7 +48,7 @@ enum class Esito {
 };
 
 // Whether the archive of the card file carte is encrypted: its card file is sealed, or
-// its key file lies beside it.
+// its key file lies beside it, or its settings carry the mark (SegnoCifratura).
 bool Cifrato(const QString &carte);
 
 // Opens the key with the password (the caller gives it to the program: Sigillo::Registra).
@@ -62,6 +62,11 @@ Esito ApriConRecupero(const QString &carte, const CodiceRecupero &codice,
 // key opened with the same password and given to the program; a key file left with the
 // wraps of a change cut short keeps this password's alone.
 Esito ApriAlLogin(const QString &carte, const PasswordNormalizzata &password);
+
+// Once the key is open: whether the card file is the sealed one of that key (a card file
+// put in place without its header, or cut into it, is not). An archive encrypted before
+// its settings carried the mark gets it here.
+bool SchedeCifrate(const QString &carte);
 
 // A password for the key, crash-safe in two steps around the change of the password
 // store: AggiungiPassword puts its wrap beside those there (the old one opens the key

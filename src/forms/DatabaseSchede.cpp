@@ -5,6 +5,8 @@
 #include "Archivio.h"
 #include "Blocco.h"
 #include "CartellaProgramma.h"
+#include "ChiaviArchivio.h"
+#include "CopieDelProgramma.h"
 #include "Messaggi.h"
 #include "Programma.h"
 #include "Testo.h"
@@ -61,7 +63,10 @@ bool TfrmDatabase::usaArchivio(const std::function<QString(TArchivio &)> &lavoro
             BloccaArchivio();
             return false;
         }
-        Messaggi::Errore(Messaggi::AccessoArchivio);
+        if (e.codice() == EBADMSG && ChiaviArchivio::Cifrato(Programma::Cartella().file(NomiFile::Database)))
+            Messaggi::Avviso(CopieDelProgramma::SchedeNonCifrate());
+        else
+            Messaggi::Errore(Messaggi::AccessoArchivio);
         return false;
     }
     if (!messaggio.isEmpty())

@@ -8,6 +8,7 @@
 #include "ChiaviArchivio.h"
 #include "ChiediPassword.h"
 #include "Copie.h"
+#include "CopieDelProgramma.h"
 #include "Inattivita.h"
 #include "PresenzaArchivio.h"
 #include "RecuperaPassword.h"
@@ -130,6 +131,7 @@ void TfrmPassword::cmdOKClick() {
             txtPassword->setFocus();
             return;
         }
+        verificaSchede();
         lblBloccato->hide();
         // The card index is made while the user looks at the windows.
         TArchivio::PreparaIndice(Programma::Cartella().file(NomiFile::Database));
@@ -171,6 +173,16 @@ bool TfrmPassword::apriChiave(const PasswordNormalizzata &password) {
         "«Password dimenticata?», immetterla e scegliere una nuova password. Oppure ripristinare il file da una "
         "copia di sicurezza."));
     return false;
+}
+
+// An encrypted archive whose card file is not sealed with its key is said before any card
+// shows: every read and write of cards is then refused, so nothing goes in the clear, and
+// the copies window stays at hand for the restore.
+void TfrmPassword::verificaSchede() {
+    const QString carte = Programma::Cartella().file(NomiFile::Database);
+    if (!ChiaviArchivio::Cifrato(carte) || ChiaviArchivio::SchedeCifrate(carte))
+        return;
+    Messaggi::Avviso(CopieDelProgramma::SchedeNonCifrate());
 }
 
 bool TfrmPassword::apriConUnAltraPassword(const PasswordNormalizzata &attuale) {

@@ -46,5 +46,6 @@ private:
     bool apriChiave(const PasswordNormalizzata &password);
     // The cards encrypted with another password (a restored copy's): that one, or the
     // recovery key, opens them, and the store's password wraps their key from then on.
+    void verificaSchede();
     bool apriConUnAltraPassword(const PasswordNormalizzata &attuale);
 };

@@ -7,6 +7,8 @@
 #include "IOFile.h"
 #include "ImportazioneInterrotta.h"
 #include "PresenzaArchivio.h"
+#include "Profilo.h"
+#include "SegnoCifratura.h"
 #include "StoricoFormato.h"
 
 #include <QDir>
@@ -108,6 +110,14 @@ Copie::Esito converti(const QString &cartella, const QByteArray &nuovi, const Fo
             copia.errore = Copie::Errore::Scrittura;
             return copia;
         }
+    // The settings say so in the same swap (a new file: the link to the old one stays).
+    try {
+        SegnoCifratura::Scrivi(dove + QString::fromLatin1(NomiFile::Archivio), chiavi ? chiavi->id : QByteArray());
+    } catch (const ErroreProfilo &) {
+        const int codice = errno ? errno : EIO;
+        esito = fallita(daErrno(codice), perche(codice));
+        copia.errore = Copie::Errore::Scrittura;
+    }
     return copia;
 }
 

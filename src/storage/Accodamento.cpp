@@ -51,7 +51,7 @@ TArchivio::Accodamento::Accodamento(const QString &percorso, const Piano &piano)
         TArchivio::riparaSottoBlocco(percorso, m_fd);
         if (::fstat(m_fd, &st) != 0)
             fallisci("stat");
-        if (FormatoSchede::Riconosci(m_fd, st.st_size, m_formato) == FormatoSchede::Stato::TestaDanneggiata) {
+        if (FormatoSchede::DellArchivio(m_fd, st.st_size, percorso, m_formato) == FormatoSchede::Stato::TestaDanneggiata) {
             errno = EBADMSG;
             fallisci("read");
         }

@@ -4,6 +4,7 @@
 #include "FileChiavi.h"
 #include "FileAtomico.h"
 #include "IOFile.h"
+#include "SegnoCifratura.h"
 #include "Storico.h"
 
 #include <QDateTime>
@@ -90,7 +91,7 @@ void TArchivio::preparaSigillato() {
     struct stat st {};
     if (::fstat(m_fd, &st) != 0)
         fallisci("stat");
-    if (st.st_size >= FormatoSchede::DimensioneTesta || !FileChiavi::Presente(m_percorso))
+    if (st.st_size >= FormatoSchede::DimensioneTesta || !SegnoCifratura::Atteso(m_percorso))
         return;
     FormatoSchede letto;
     if (st.st_size > 0 && FormatoSchede::Riconosci(m_fd, st.st_size, letto) != FormatoSchede::Stato::TestaDanneggiata)
@@ -116,7 +117,7 @@ void TArchivio::riconosci() {
     if (::fstat(m_fd, &st) != 0)
         fallisci("stat");
     FormatoSchede formato;
-    if (FormatoSchede::Riconosci(m_fd, st.st_size, formato) == FormatoSchede::Stato::TestaDanneggiata) {
+    if (FormatoSchede::DellArchivio(m_fd, st.st_size, m_percorso, formato) == FormatoSchede::Stato::TestaDanneggiata) {
         errno = EBADMSG;
         fallisci("read");
     }

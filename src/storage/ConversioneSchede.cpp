@@ -60,7 +60,7 @@ Risultato Schede(const QString &carte, const QString &nuovo, const FormatoSchede
     if ((sorgente.fd() < 0 && errno != ENOENT) || (sorgente.fd() >= 0 && ::fstat(sorgente.fd(), &st) != 0))
         return Fallita(Esito::Lettura); // a missing card file is one without cards
     if (sorgente.fd() >= 0
-        && FormatoSchede::Riconosci(sorgente.fd(), st.st_size, formato) == FormatoSchede::Stato::TestaDanneggiata) {
+        && FormatoSchede::DellArchivio(sorgente.fd(), st.st_size, carte, formato) == FormatoSchede::Stato::TestaDanneggiata) {
         errno = EBADMSG;
         return Fallita(Esito::Lettura);
     }

@@ -3,6 +3,7 @@
 #include "Archivio.h"
 #include "FileChiavi.h"
 #include "IOFile.h"
+#include "SegnoCifratura.h"
 #include "StoricoFormato.h"
 
 #include <QFile>
@@ -61,13 +62,21 @@ FormatoSchede::Stato FormatoSchede::Riconosci(int fd, off_t dimensione, FormatoS
     return Stato::Sigillato;
 }
 
+FormatoSchede::Stato FormatoSchede::DellArchivio(int fd, off_t dimensione, const QString &percorso,
+                                                 FormatoSchede &formato) {
+    const Stato stato = Riconosci(fd, dimensione, formato);
+    if (stato == Stato::Chiaro && dimensione > 0 && SegnoCifratura::Atteso(percorso))
+        return Stato::TestaDanneggiata;
+    return stato;
+}
+
 FormatoSchede::Stato FormatoSchede::DelFile(const QString &percorso, FormatoSchede &formato) {
     formato = FormatoSchede();
     const IOFile::Descrittore file(::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     const bool aperto = file.fd() >= 0 && ::fstat(file.fd(), &st) == 0 && S_ISREG(st.st_mode);
     if (aperto && st.st_size > 0)
-        return Riconosci(file.fd(), st.st_size, formato);
+        return DellArchivio(file.fd(), st.st_size, percorso, formato);
     // No card yet (no card file, or an empty one): the key file beside it says whether the
     // archive is encrypted, as the first write will make its card file.
     FileChiavi chiavi;
@@ -79,7 +88,7 @@ FormatoSchede::Stato FormatoSchede::DelFile(const QString &percorso, FormatoSche
             formato = Sigillato(chiavi.id);
         return Stato::Sigillato;
     }
-    return Stato::Chiaro;
+    return SegnoCifratura::Atteso(percorso) ? Stato::TestaDanneggiata : Stato::Chiaro;
 }
 
 std::shared_ptr<const Sigillo::Chiave> FormatoSchede::chiave() const {

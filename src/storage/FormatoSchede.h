@@ -34,7 +34,11 @@ public:
 
     // What a card file's first bytes say (fd open for reading, dimensione its size).
     static Stato Riconosci(int fd, off_t dimensione, FormatoSchede &formato);
-    // The same for a card file by its path; a missing or unreadable file reads as plain.
+    // The same, for the card file percorso of an archive: where the archive is encrypted
+    // (SegnoCifratura), a card file without its sealed header is damaged, never plain.
+    static Stato DellArchivio(int fd, off_t dimensione, const QString &percorso, FormatoSchede &formato);
+    // The same for a card file by its path; a missing or unreadable file reads as plain,
+    // or as damaged where the archive is encrypted and its key file is gone.
     static Stato DelFile(const QString &percorso, FormatoSchede &formato);
 
     bool sigillato() const { return m_sigillato; }

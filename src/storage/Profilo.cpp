@@ -238,6 +238,34 @@ void FileProfilo::scrivi(const QString &sezioneData, const QString &chiaveData, 
     salva();
 }
 
+void FileProfilo::togli(const QString &sezioneData, const QString &chiaveData) {
+    const BloccoCartella blocco(QFileInfo(m_percorso).absolutePath());
+    m_caricato = false;
+    carica();
+    const QString sezione = suUnaRiga(sezioneData), chiave = suUnaRiga(chiaveData);
+    const auto s = rigaSezione(sezione);
+    if (!s)
+        return;
+    bool tolta = false;
+    while (const auto r = rigaChiave(*s, chiave)) {
+        m_righe.erase(m_righe.begin() + *r);
+        tolta = true;
+    }
+    if (!tolta)
+        return;
+    const int fine = fineSezione(*s);
+    const auto vuota = [&](int i) { return Testo::Rifila(m_righe[std::size_t(i)].testo).isEmpty(); };
+    bool rimasta = false;
+    for (int i = *s + 1; i < fine; ++i)
+        rimasta = rimasta || !vuota(i);
+    if (!rimasta) {
+        const int da = *s > 0 && vuota(*s - 1) ? *s - 1 : *s;
+        m_righe.erase(m_righe.begin() + da, m_righe.begin() + (fine < int(m_righe.size()) ? *s + 1 : fine));
+    }
+    m_caricato = false;
+    salva();
+}
+
 void FileProfilo::salva() const {
     QByteArray dati;
     switch (m_codifica) {

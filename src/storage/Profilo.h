@@ -30,6 +30,9 @@ public:
 
     QString leggi(const QString &sezione, const QString &chiave);
     void scrivi(const QString &sezione, const QString &chiave, const QString &valore);
+    // Takes a key away, and its section when nothing else is left in it (with the blank
+    // line a write put before it), so that a write undone leaves the file as it was.
+    void togli(const QString &sezione, const QString &chiave);
 
     static constexpr int LunghezzaMassimaLettura = 2047;
 
