@@ -24,6 +24,7 @@
 #include "ProtezioneDati.h"
 #include "RecuperaPassword.h"
 #include "Registro.h"
+#include "Profilo.h"
 #include "SegnoCifratura.h"
 #include "Sigillo.h"
 #include "Storico.h"
@@ -36,6 +37,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -86,6 +89,7 @@ private Q_SLOTS:
     void passwordInizialeCambiataPrima();
     void bloccaChiudeOgniFinestraETieneLaBozza();
     void bloccoDopoInattivita();
+    void maiSoloSceltoConLaChiave();
     void accessoSenzaFileDelleChiaviEPasswordDimenticata();
     void copiaRipristinataConUnAltraPassword();
     void passwordDimenticataInChiaro();
@@ -331,6 +335,34 @@ void TestFinestraProtezione::bloccoDopoInattivita() {
     QCOMPARE(QFileInfo(Storico::Percorso(carte())).size(), storico);
 }
 
+// A line written into the settings by hand never keeps an encrypted archive open for ever;
+// "mai" chosen in the window with the key open holds.
+void TestFinestraProtezione::maiSoloSceltoConLaChiave() {
+    cifra();
+    const auto scrivi = [&](const QString &minuti) {
+        FileProfilo(m_ambiente->file(NomiFile::Archivio))
+            .scrivi(QStringLiteral("Protezione"), QStringLiteral("Blocca dopo minuti"), minuti);
+    };
+    for (const QString &scritto : {QStringLiteral("0"), QStringLiteral("-5"), QStringLiteral("mai")}) {
+        scrivi(scritto);
+        QCOMPARE(Inattivita::Minuti(), 10);
+    }
+    scrivi(QStringLiteral("100000"));
+    QCOMPARE(Inattivita::Minuti(), 480);
+    accedi(Password);
+    Inattivita::ImpostaMinuti(0);
+    QCOMPARE(Inattivita::Minuti(), 0);
+    const QString mai = FileProfilo(m_ambiente->file(NomiFile::Archivio)).leggi(QStringLiteral("Protezione"), QStringLiteral("Mai"));
+    QVERIFY(!mai.isEmpty());
+    Inattivita::ImpostaMinuti(5);
+    QCOMPARE(Inattivita::Minuti(), 5);
+    scrivi(QStringLiteral("0"));
+    QCOMPARE(Inattivita::Minuti(), 10);
+    Inattivita::ImpostaMinuti(0);
+    Sigillo::DimenticaTutte(); // locked: the mark cannot be told, the lock stays on
+    QCOMPARE(Inattivita::Minuti(), 10);
+}
+
 void TestFinestraProtezione::accessoSenzaFileDelleChiaviEPasswordDimenticata() {
     const QString chiave = cifra();
     QVERIFY(QFile::remove(FileChiavi::Percorso(carte())));
@@ -460,6 +492,16 @@ void TestFinestraProtezione::esportazioneAvvisaCheIlFileNonECifrato() {
     esporta.cmdEsportaClick();
     QVERIFY(messaggioCon(QStringLiteral("il file esportato non lo sarà")));
     QVERIFY(!QFileInfo::exists(m_ambiente->file(NomiFile::Esportazione)));
+    // Written after all, it is for its owner alone, also over a file others could read.
+    m_ambiente->scriviFile(NomiFile::Esportazione, "vecchia");
+    QVERIFY(QFile::setPermissions(m_ambiente->file(NomiFile::Esportazione),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::ReadGroup));
+    Messaggi::AccodaRisposta(QMessageBox::Yes);
+    Messaggi::AccodaRisposta(QMessageBox::Yes);
+    esporta.cmdEsportaClick();
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(m_ambiente->file(NomiFile::Esportazione)).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0600));
 }
 
 QTEST_MAIN(TestFinestraProtezione)

@@ -5,16 +5,22 @@
 #include "ArchivioPassword.h"
 #include "ChiaviArchivio.h"
 #include "Copie.h"
+#include "CostoArgon.h"
 #include "DepositoAllegati.h"
 #include "DiscoPieno.h"
 #include "FileChiavi.h"
 #include "PresenzaArchivio.h"
+#include "Profilo.h"
 #include "Protezione.h"
+#include "SegnoCifratura.h"
+#include "Sigillo.h"
 #include "Storico.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QtTest>
+
+#include <sodium.h>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -35,6 +41,8 @@ private Q_SLOTS:
     void conversioneUccisaInUnMomentoQualsiasi_data();
     void conversioneUccisaInUnMomentoQualsiasi();
     void cambioDiPasswordUccisoAMeta();
+    void archivioCifratoDelleVersioniPrecedentiSiApre();
+    void passwordComposteEChiaviDiRecuperoComeSiDigitano();
 
 private:
     QString cartella() const { return m_cartella->path(); }
@@ -504,4 +512,118 @@ void TestProtezione::cambioDiPasswordUccisoAMeta() {
 }
 
 QTEST_GUILESS_MAIN(TestProtezione)
+
+namespace {
+
+// The cost a wrap of the key file asks for: its passes and its memory, as stored.
+std::pair<quint32, quint64> costoDellAvvolta(const QString &carte, FileChiavi::Tipo tipo) {
+    FileChiavi f;
+    if (FileChiavi::Leggi(FileChiavi::Percorso(carte), f) != FileChiavi::Lettura::Letto)
+        return {};
+    for (const FileChiavi::Avvolta &a : f.avvolte)
+        if (a.tipo == tipo) {
+            const auto *p = reinterpret_cast<const unsigned char *>(a.byte.constData());
+            return {quint32(p[0] | p[1] << 8 | p[2] << 16 | quint32(p[3]) << 24),
+                    quint64(p[4] | p[5] << 8 | p[6] << 16 | quint64(p[7]) << 24) * 1024};
+        }
+    return {};
+}
+
+QString campo(const TScheda &s, Campo c) { return TestoDaCampo(s, c); }
+
+} // namespace
+
+// An archive encrypted by the program before the key's cost was calibrated and the
+// settings carried the mark (password "Segreta 1", recovery key
+// 7K2Q-M9XD-4HJT-0PWR-ZV8C-3NYB): it opens whole, gets the mark at the login, and its
+// key's wrap is strengthened at the next password change.
+void TestProtezione::archivioCifratoDelleVersioniPrecedentiSiApre() {
+    QTemporaryDir dir;
+    const QDir fixture(QStringLiteral(FIXTURES "/cifrato-2026"));
+    for (const QString &nome : fixture.entryList(QDir::Files))
+        QVERIFY(QFile::copy(fixture.filePath(nome), dir.filePath(nome)));
+    const QString carte = dir.filePath(QStringLiteral("Database.pro"));
+    QVERIFY(SegnoCifratura::Letto(carte).isEmpty());
+    QCOMPARE(costoDellAvvolta(carte, FileChiavi::Tipo::Password).first, 2u);
+
+    ArchivioPassword store(dir.filePath(QStringLiteral("unins000.dll")));
+    QCOMPARE(store.accedi(QStringLiteral("Segreta 1")), ArchivioPassword::Esito::Accettata);
+    QCOMPARE(ChiaviArchivio::ApriAlLogin(carte, PasswordNormalizzata(QStringLiteral("Segreta 1"))),
+             ChiaviArchivio::Esito::Aperta);
+    QVERIFY(ChiaviArchivio::SchedeCifrate(carte));
+    FormatoSchede formato;
+    QCOMPARE(FormatoSchede::DelFile(carte, formato), FormatoSchede::Stato::Sigillato);
+    QCOMPARE(SegnoCifratura::Letto(carte), formato.id());
+    // The store's hash now costs a guess what the key's wrap will.
+    const QString hash = FileProfilo(dir.filePath(QStringLiteral("unins000.dll")))
+                             .leggi(ArchivioPassword::Sezione, ArchivioPassword::Chiave);
+    QVERIFY2(!hash.contains(QLatin1String("t=2,")), qPrintable(hash));
+
+    TArchivio a(carte);
+    a.Apri();
+    QCOMPARE(a.NumeroSchede(), 3);
+    QCOMPARE(campo(a.LeggiScheda(1), Campo::Campo01), QStringLiteral("Rossi Mario"));
+    QCOMPARE(campo(a.LeggiScheda(2), Campo::Note), QStringLiteral("versione nuova"));
+    QCOMPARE(campo(a.LeggiScheda(3), Campo::Note), QStringLiteral("salvata dopo la cifratura"));
+    const TScheda terza = a.LeggiScheda(3), prima = a.LeggiScheda(1), seconda = a.LeggiScheda(2);
+    a.Chiudi();
+    const auto note = [&](int numero, const TScheda &attuale) {
+        QStringList n;
+        for (const Storico::Voce &v : Storico::DellaScheda(carte, numero, attuale).voci) {
+            TScheda s;
+            n << (Storico::Leggi(carte, v, s) ? campo(s, Campo::Note) : QStringLiteral("illeggibile"));
+        }
+        return n;
+    };
+    QCOMPARE(note(2, seconda), QStringList{QStringLiteral("versione vecchia")});
+    QCOMPARE(note(3, terza), QStringList{QString()});
+    QVERIFY(note(1, prima).contains(QStringLiteral("bozza non salvata")));
+
+    // The recovery key, as a word processor writes it (en dashes, lower case), opens it too.
+    Sigillo::DimenticaTutte();
+    std::shared_ptr<const Sigillo::Chiave> chiave;
+    QCOMPARE(ChiaviArchivio::ApriConRecupero(
+                 carte, ChiaviArchivio::CodiceRecupero(QStringLiteral("7k2q\u2013m9xd\u2013 4hjt 0pwr\u2014zv8c\u22123nyb")),
+                 chiave),
+             ChiaviArchivio::Esito::Aperta);
+    QCOMPARE(store.cambia(QStringLiteral("Segreta 1"), QStringLiteral("Nuova 2"), QStringLiteral("Nuova 2")),
+             ArchivioPassword::Cambio::Fatto);
+    const auto [passaggi, memoria] = costoDellAvvolta(carte, FileChiavi::Tipo::Password);
+    QVERIFY(passaggi >= CostoArgon::PassaggiMinimi);
+    QVERIFY(memoria >= CostoArgon::MemoriaMinima);
+    QCOMPARE(ChiaviArchivio::Apri(carte, PasswordNormalizzata(QStringLiteral("nuova 2")), chiave),
+             ChiaviArchivio::Esito::Aperta);
+}
+
+// A password is the same however its accents were typed (composed or not), also against
+// a hash made of the uncomposed form before; a recovery key of the wrong length is a
+// wrong format, not a wrong key; a password longer than the store takes is refused.
+void TestProtezione::passwordComposteEChiaviDiRecuperoComeSiDigitano() {
+    const QString composta = QStringLiteral("Perch\u00E9 cos\u00EC"), scomposta = QStringLiteral("Perche\u0301 cosi\u0300");
+    QVERIFY(cifra(composta).riuscito());
+    const QString carte = QDir(cartella()).filePath(QStringLiteral("Database.pro"));
+    std::shared_ptr<const Sigillo::Chiave> chiave;
+    QCOMPARE(ChiaviArchivio::Apri(carte, PasswordNormalizzata(scomposta), chiave), ChiaviArchivio::Esito::Aperta);
+    // A store hashed from the uncomposed bytes by an older version opens as typed then,
+    // and is hashed anew from the composed form.
+    const QString store = QDir(cartella()).filePath(QStringLiteral("unins000.dll"));
+    const QByteArray byte = QStringLiteral("PERCHE\u0301 COSI\u0300").toUtf8();
+    char hash[crypto_pwhash_STRBYTES];
+    QCOMPARE(crypto_pwhash_str(hash, byte.constData(), quint64(byte.size()), 2, 64u << 20), 0);
+    FileProfilo(store).scrivi(ArchivioPassword::Sezione, ArchivioPassword::Chiave, QString::fromLatin1(hash));
+    ArchivioPassword archivio(store);
+    QCOMPARE(archivio.verifica(composta), ArchivioPassword::Esito::Errata);
+    QCOMPARE(archivio.accedi(scomposta), ArchivioPassword::Esito::Accettata);
+    QCOMPARE(archivio.verifica(composta), ArchivioPassword::Esito::Accettata);
+
+    QCOMPARE(archivio.recupera(QStringLiteral("7K2Q-M9XD-4HJT-0PWR-ZV8C"), QStringLiteral("Altra"), QStringLiteral("Altra")),
+             ArchivioPassword::Recupero::FormatoNonValido);
+    QCOMPARE(archivio.recupera(QStringLiteral("7K2Q-M9XD-4HJT-0PWR-ZV8C-3NYB"), QStringLiteral("Altra"),
+                               QStringLiteral("Altra")),
+             ArchivioPassword::Recupero::ChiaveErrata);
+    const QString lunga(PasswordNormalizzata::CaratteriMassimi + 1, u'\u00E8');
+    QCOMPARE(archivio.cambia(composta, lunga, lunga), ArchivioPassword::Cambio::TroppoLunga);
+    QCOMPARE(archivio.verifica(composta), ArchivioPassword::Esito::Accettata);
+}
+
 #include "tst_protezione.moc"

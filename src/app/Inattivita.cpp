@@ -1,6 +1,8 @@
 #include "Inattivita.h"
 
 #include "ChiaviArchivio.h"
+#include "FormatoSchede.h"
+#include "Sigillo.h"
 #include "CartellaProgramma.h"
 #include "LavoroInCorso.h"
 #include "Profilo.h"
@@ -16,7 +18,8 @@ namespace {
 
 const QString Sezione = QStringLiteral("Protezione");
 const QString Chiave = QStringLiteral("Blocca dopo minuti");
-constexpr int MinutiCifrato = 10;
+const QString ChiaveMai = QStringLiteral("Mai");
+constexpr int MinutiCifrato = 10, MinutiMassimi = 480; // as the window offers
 
 class Sorveglianza : public QObject {
 public:
@@ -84,18 +87,38 @@ int intervallo() {
     return Minuti() * 60 * 1000;
 }
 
+// The mark that "mai" was chosen in the window of an encrypted archive: keyed, so that a
+// line written into the settings by anyone cannot take the lock away. Empty without the key.
+QString marcaMai() {
+    FormatoSchede formato;
+    FormatoSchede::DelFile(Programma::Cartella().file(NomiFile::Database), formato);
+    const auto chiave = formato.chiave();
+    return chiave ? QString::fromLatin1(Sigillo::Marca(*chiave, "Blocca dopo minuti=0").toHex()) : QString();
+}
+
 } // namespace
 
 int Minuti() {
+    FileProfilo profilo(Programma::Cartella().file(NomiFile::Archivio));
     bool ok = false;
-    const int minuti = FileProfilo(Programma::Cartella().file(NomiFile::Archivio)).leggi(Sezione, Chiave).toInt(&ok);
-    if (ok && minuti >= 0)
-        return minuti;
-    return ChiaviArchivio::Cifrato(Programma::Cartella().file(NomiFile::Database)) ? MinutiCifrato : 0;
+    const int minuti = profilo.leggi(Sezione, Chiave).toInt(&ok);
+    if (!ChiaviArchivio::Cifrato(Programma::Cartella().file(NomiFile::Database)))
+        return ok && minuti >= 0 ? std::min(minuti, MinutiMassimi) : 0;
+    // An encrypted archive always locks, unless "mai" was chosen with its key open.
+    if (ok && minuti == 0) {
+        const QString marca = marcaMai();
+        return !marca.isEmpty() && profilo.leggi(Sezione, ChiaveMai) == marca ? 0 : MinutiCifrato;
+    }
+    return ok && minuti > 0 ? std::min(minuti, MinutiMassimi) : MinutiCifrato;
 }
 
 void ImpostaMinuti(int minuti) {
-    FileProfilo(Programma::Cartella().file(NomiFile::Archivio)).scrivi(Sezione, Chiave, QString::number(minuti));
+    FileProfilo profilo(Programma::Cartella().file(NomiFile::Archivio));
+    profilo.scrivi(Sezione, Chiave, QString::number(minuti));
+    if (minuti == 0 && !marcaMai().isEmpty())
+        profilo.scrivi(Sezione, ChiaveMai, marcaMai());
+    else
+        profilo.togli(Sezione, ChiaveMai);
     if (sorveglianza().attiva() || minuti > 0)
         Avvia({});
 }

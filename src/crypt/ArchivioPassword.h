@@ -38,8 +38,12 @@ public:
     // the old password is the store's but does not open the cards' key (its key file is
     // missing, damaged, or of another password): only the recovery key sets a new one.
     // Never throws.
-    enum class Cambio { Fatto, Illeggibile, VecchiaErrata, NonConfermata, NonScritto, ChiaveNonAperta };
+    enum class Cambio { Fatto, Illeggibile, VecchiaErrata, NonConfermata, TroppoLunga, NonScritto, ChiaveNonAperta };
     Cambio cambia(const QString &vecchia, const QString &nuova, const QString &conferma);
+
+    // Whether a new password is longer than a password may be
+    // (PasswordNormalizzata::CaratteriMassimi).
+    static bool TroppoLunga(const QString &nuova);
 
     // Whether the store still holds the installation's initial password.
     bool iniziale();
@@ -47,14 +51,14 @@ public:
     // A forgotten password of an encrypted archive: the recovery key opens the data key,
     // which the new password then wraps (a missing key file is written anew); then the
     // store takes the new password. Never throws.
-    enum class Recupero { Fatto, NonCifrato, ChiaveErrata, NonConfermata, NonScritto };
+    enum class Recupero { Fatto, NonCifrato, FormatoNonValido, ChiaveErrata, NonConfermata, TroppoLunga, NonScritto };
     Recupero recupera(const QString &codice, const QString &nuova, const QString &conferma);
 
     static const QString Sezione;
     static const QString Chiave;
 
 private:
-    Esito confronta(const QString &digitata, bool &codificata);
+    Esito confronta(const QString &digitata, bool &daRiscrivere);
 
     QString m_percorso;
 };

@@ -1,6 +1,7 @@
 #include "ChiaviArchivio.h"
 
 #include "CartellaProgramma.h"
+#include "CostoArgon.h"
 #include "FormatoSchede.h"
 #include "Profilo.h"
 #include "SegnoCifratura.h"
@@ -29,6 +30,12 @@ constexpr int PostoSale = 8, PostoNonce = PostoSale + ByteSale, PostoSigillata =
               ByteAvvolta = PostoSigillata + ByteSigillata;
 constexpr char Alfabeto[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ"; // Crockford's base32
 
+// Between the groups: blanks and any dash a word processor or a keyboard makes.
+bool separatore(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'-' || c == 0x00A0 || c == 0x00AD || (c >= 0x2010 && c <= 0x2015)
+           || c == 0x202F || c == 0x2212 || c == 0xFE58 || c == 0xFE63 || c == 0xFF0D;
+}
+
 void preparaSodium() {
     if (sodium_init() < 0)
         throw std::runtime_error("libsodium cannot be initialised");
@@ -39,7 +46,7 @@ QByteArray datiAssociati(const QByteArray &id, Tipo tipo) {
     return QByteArray("VARNELIO CHIAVE", 15) + id + char(tipo);
 }
 
-// The key that wraps, from a secret and a salt; the costs those of the login's hash.
+// The key that wraps, from a secret and a salt, at the cost the wrap keeps.
 bool deriva(Sigillo::Segreto &chiave, const unsigned char *segreto, std::size_t quanti, const unsigned char *sale,
             quint64 passaggi, std::size_t memoria) {
     return crypto_pwhash(chiave.dati(), Sigillo::ByteChiave, reinterpret_cast<const char *>(segreto), quanti, sale,
@@ -51,8 +58,9 @@ QByteArray avvolgi(const Sigillo::Chiave &chiave, const unsigned char *segreto, 
     preparaSodium();
     QByteArray avvolta(ByteAvvolta, '\0');
     auto *p = reinterpret_cast<unsigned char *>(avvolta.data());
-    const quint64 passaggi = crypto_pwhash_OPSLIMIT_INTERACTIVE;
-    const std::size_t memoria = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    const CostoArgon::Costo costo = tipo == Tipo::Password ? CostoArgon::Calibrato() : CostoArgon::Minimo();
+    const quint64 passaggi = costo.passaggi;
+    const std::size_t memoria = costo.memoria;
     Metti32(p, quint32(passaggi));
     Metti32(p + 4, quint32(memoria / 1024));
     randombytes_buf(p + PostoSale, ByteSale);
@@ -75,10 +83,9 @@ std::shared_ptr<const Sigillo::Chiave> svolgi(const QByteArray &avvolta, const u
     const auto *p = reinterpret_cast<const unsigned char *>(avvolta.constData());
     const quint64 passaggi = Leggi32(p);
     const std::size_t memoria = std::size_t(Leggi32(p + 4)) * 1024;
-    // Costs the program would itself choose, give or take a little: a hand-made file with
-    // huge ones would hang the login or take gigabytes.
-    if (passaggi < crypto_pwhash_OPSLIMIT_MIN || passaggi > 4 * crypto_pwhash_OPSLIMIT_INTERACTIVE
-        || memoria < crypto_pwhash_MEMLIMIT_MIN || memoria > 2 * crypto_pwhash_MEMLIMIT_INTERACTIVE)
+    // Costs the program would itself choose: a hand-made file with huge ones would hang the
+    // login or take gigabytes.
+    if (!CostoArgon::Accettabile(passaggi, memoria))
         return nullptr;
     Sigillo::Segreto derivata(Sigillo::ByteChiave), dati(Sigillo::ByteChiave);
     const QByteArray ad = datiAssociati(id, tipo);
@@ -96,13 +103,21 @@ FileChiavi::Avvolta avvoltaPassword(const Sigillo::Chiave &chiave, const Passwor
                                     std::size_t(password.lunghezza()), Tipo::Password)};
 }
 
-std::shared_ptr<const Sigillo::Chiave> conPassword(const FileChiavi &f, const PasswordNormalizzata &password) {
+// comeDigitata, when given, tells whether only the password as typed opened it.
+std::shared_ptr<const Sigillo::Chiave> conPassword(const FileChiavi &f, const PasswordNormalizzata &password,
+                                                   bool *comeDigitata = nullptr) {
     for (const FileChiavi::Avvolta &a : f.avvolte)
         if (a.tipo == Tipo::Password)
             if (auto chiave = svolgi(a.byte, reinterpret_cast<const unsigned char *>(password.dati()),
                                      std::size_t(password.lunghezza()), Tipo::Password, f.id))
                 return chiave;
-    return nullptr;
+    // A wrap of the password as typed, before passwords were composed.
+    if (!password.comeDigitata())
+        return nullptr;
+    auto chiave = conPassword(f, *password.comeDigitata());
+    if (comeDigitata)
+        *comeDigitata = chiave != nullptr;
+    return chiave;
 }
 
 // The key file, when it is whole and of the cards' key.
@@ -139,7 +154,7 @@ CodiceRecupero::CodiceRecupero(const QString &digitato) : CodiceRecupero() {
     bool valido = true;
     for (const QChar q : digitato) {
         char16_t c = q.unicode();
-        if (c == u' ' || c == u'-' || c == u'\t')
+        if (separatore(c))
             continue;
         if (c >= u'a' && c <= u'z')
             c = char16_t(c - 32);
@@ -173,7 +188,8 @@ bool Cifrato(const QString &carte) {
     return FormatoSchede::DelFile(carte, formato) != FormatoSchede::Stato::Chiaro || SegnoCifratura::Atteso(carte);
 }
 
-Esito Apri(const QString &carte, const PasswordNormalizzata &password, std::shared_ptr<const Sigillo::Chiave> &aperta) {
+Esito Apri(const QString &carte, const PasswordNormalizzata &password, std::shared_ptr<const Sigillo::Chiave> &aperta,
+           bool *comeDigitata) {
     FileChiavi f;
     switch (leggiChiavi(carte, f)) {
     case FileChiavi::Lettura::Mancante:
@@ -183,7 +199,7 @@ Esito Apri(const QString &carte, const PasswordNormalizzata &password, std::shar
     case FileChiavi::Lettura::Letto:
         break;
     }
-    aperta = conPassword(f, password);
+    aperta = conPassword(f, password, comeDigitata);
     return aperta ? Esito::Aperta : Esito::Errata;
 }
 
@@ -211,11 +227,12 @@ Esito ApriConRecupero(const QString &carte, const CodiceRecupero &codice,
 
 Esito ApriAlLogin(const QString &carte, const PasswordNormalizzata &password) {
     std::shared_ptr<const Sigillo::Chiave> chiave;
-    const Esito esito = Apri(carte, password, chiave);
+    bool comeDigitata = false;
+    const Esito esito = Apri(carte, password, chiave, &comeDigitata);
     if (esito != Esito::Aperta)
         return esito;
     Sigillo::Registra(chiave);
-    if (PasswordAvvolte(carte) > 1)
+    if (comeDigitata || PasswordAvvolte(carte) > 1)
         TieniSoloPassword(carte, *chiave, password); // a failure leaves a key file that works
     return esito;
 }

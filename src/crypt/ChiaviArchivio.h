@@ -22,7 +22,7 @@ public:
     static constexpr int Caratteri = 24, Gruppi = 6, PerGruppo = 4;
 
     static CodiceRecupero Nuovo();
-    // As typed: spaces and hyphens do not count, nor letter case; O stands for 0, I and L
+    // As typed: spaces and dashes of any kind do not count, nor letter case; O stands for 0, I and L
     // for 1, as the alphabet has it.
     explicit CodiceRecupero(const QString &digitato);
     CodiceRecupero(CodiceRecupero &&) = default;
@@ -51,8 +51,10 @@ enum class Esito {
 // its key file lies beside it, or its settings carry the mark (SegnoCifratura).
 bool Cifrato(const QString &carte);
 
-// Opens the key with the password (the caller gives it to the program: Sigillo::Registra).
-Esito Apri(const QString &carte, const PasswordNormalizzata &password, std::shared_ptr<const Sigillo::Chiave> &aperta);
+// Opens the key with the password (the caller gives it to the program: Sigillo::Registra);
+// comeDigitata, when given, is set when only the password as typed (not composed) opened it.
+Esito Apri(const QString &carte, const PasswordNormalizzata &password, std::shared_ptr<const Sigillo::Chiave> &aperta,
+           bool *comeDigitata = nullptr);
 // The same with the recovery key: from the key file, or from the card file's header when
 // the key file is missing or damaged.
 Esito ApriConRecupero(const QString &carte, const CodiceRecupero &codice,

@@ -44,9 +44,17 @@ bool accoda(char *dati, int capacita, int &n, char32_t c) {
 
 } // namespace
 
-PasswordNormalizzata::PasswordNormalizzata(const QString &digitata) : PasswordNormalizzata(digitata, true) {}
+PasswordNormalizzata::PasswordNormalizzata(const QString &digitata) {
+    QString composta = digitata.normalized(QString::NormalizationForm_C);
+    riempi(composta, true);
+    if (composta != digitata)
+        m_comeDigitata.reset(new PasswordNormalizzata(digitata, true));
+    Cancella(composta);
+}
 
-PasswordNormalizzata::PasswordNormalizzata(const QString &testo, bool maiuscole) {
+PasswordNormalizzata::PasswordNormalizzata(const QString &testo, bool maiuscole) { riempi(testo, maiuscole); }
+
+void PasswordNormalizzata::riempi(const QString &testo, bool maiuscole) {
     const auto [inizio, fine] = senzaBordi(testo);
     for (qsizetype i = inizio; i < fine && !m_troppoLunga; ++i) {
         char32_t c = testo[i].unicode();

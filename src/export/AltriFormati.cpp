@@ -1,6 +1,7 @@
 #include "AltriFormati.h"
 
 #include "FileAtomico.h"
+#include "SegnoCifratura.h"
 #include "TabellaSchede.h"
 
 namespace AltriFormati {
@@ -35,6 +36,8 @@ QString Estensione(Formato formato) {
 EsitoEsportazione Scrivi(const QString &percorso, Formato formato, const TabellaSchede &tabella, QString *errore,
                          const AvanzamentoEsportazione &avanzamento) {
     FileAtomico file(percorso);
+    if (SegnoCifratura::Atteso(tabella.percorso()))
+        file.soloPerIlProprietario(); // the cards of an encrypted archive, in the clear
     if (!file.apri()) {
         if (errore)
             *errore = file.errore();

@@ -2,6 +2,7 @@
 
 #include "BlocchiParalleli.h"
 #include "FileAtomico.h"
+#include "SegnoCifratura.h"
 #include "TabellaSchede.h"
 #include "Testo.h"
 #include "Windows1252.h"
@@ -145,6 +146,8 @@ QByteArray Coda() { return QByteArrayLiteral("</table></body></html>"); }
 Esito Scrivi(const QString &percorso, const TabellaSchede &tabella, QString *errore,
              const std::function<bool(int)> &avanzamento) {
     FileAtomico file(percorso);
+    if (SegnoCifratura::Atteso(tabella.percorso()))
+        file.soloPerIlProprietario(); // the cards of an encrypted archive, in the clear
     auto nonScritto = [&] {
         if (errore)
             *errore = file.errore();

@@ -8,6 +8,7 @@
 #include "Evidenziazione.h"
 #include "Forme.h"
 #include "Messaggi.h"
+#include "PasswordNormalizzata.h"
 #include "Password.h"
 #include "Programma.h"
 #include "Registro.h"
@@ -16,6 +17,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 
 namespace {
@@ -94,6 +96,9 @@ void TfrmCambiaPassword::cmdOKClick() {
     case ArchivioPassword::Cambio::NonConfermata:
         NuovaPasswordNonConfermata(txtPasswordNew, txtConferma);
         return;
+    case ArchivioPassword::Cambio::TroppoLunga:
+        NuovaPasswordTroppoLunga(txtPasswordNew, txtConferma);
+        return;
     case ArchivioPassword::Cambio::ChiaveNonAperta:
         Messaggi::Semplice(QStringLiteral(
             "Attenzione: la vecchia password è giusta, ma non apre le schede cifrate dell'archivio (il file delle "
@@ -111,6 +116,15 @@ void TfrmCambiaPassword::cmdOKClick() {
 void NuovaPasswordNonConfermata(QLineEdit *nuova, QLineEdit *conferma) {
     Messaggi::Semplice(QStringLiteral("Attenzione: la nuova password non è stata confermata correttamente. "
                                       "E' necessario reinserire entrambi i valori."));
+    nuova->clear();
+    conferma->clear();
+    nuova->setFocus();
+}
+
+void NuovaPasswordTroppoLunga(QLineEdit *nuova, QLineEdit *conferma) {
+    Messaggi::Semplice(QStringLiteral("Attenzione: la nuova password è troppo lunga: può avere al massimo %1 "
+                                      "caratteri. Nulla è stato cambiato.")
+                           .arg(QLocale(QLocale::Italian).toString(PasswordNormalizzata::CaratteriMassimi)));
     nuova->clear();
     conferma->clear();
     nuova->setFocus();

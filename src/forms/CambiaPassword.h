@@ -10,6 +10,8 @@ class QPushButton;
 // A new password typed twice, not the same: said, both boxes emptied, the first one focused.
 // Also the recovery's.
 void NuovaPasswordNonConfermata(QLineEdit *nuova, QLineEdit *conferma);
+// The same when the new password is longer than a password may be.
+void NuovaPasswordTroppoLunga(QLineEdit *nuova, QLineEdit *conferma);
 
 // The change-password window: checks the current password and stores a new one.
 class TfrmCambiaPassword : public Dialogo {

@@ -88,6 +88,16 @@ void TfrmRecuperaPassword::cmdOKClick() {
     case ArchivioPassword::Recupero::NonConfermata:
         NuovaPasswordNonConfermata(txtPasswordNew, txtConferma);
         return;
+    case ArchivioPassword::Recupero::TroppoLunga:
+        NuovaPasswordTroppoLunga(txtPasswordNew, txtConferma);
+        return;
+    case ArchivioPassword::Recupero::FormatoNonValido:
+        Messaggi::Semplice(QStringLiteral("Attenzione: la chiave di recupero ha un formato non valido. La chiave è "
+                                          "di 24 caratteri, lettere e cifre, in sei gruppi di quattro (per esempio "
+                                          "7K2Q-M9XD-…); gli spazi e i trattini tra i gruppi non contano."));
+        txtChiave->selectAll();
+        txtChiave->setFocus();
+        return;
     case ArchivioPassword::Recupero::NonScritto:
         Messaggi::Semplice(QStringLiteral("Attenzione: non è stato possibile scrivere la nuova password nella "
                                           "cartella dell'archivio. Nulla è stato cambiato: la password resta quella "

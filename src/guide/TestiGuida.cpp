@@ -263,14 +263,23 @@ QString testoDi(char chiave) {
             "Cambiare la password non riscrive le schede; “Togli la cifratura...” le riporta in chiaro. Gli allegati "
             "di un archivio cifrato si aprono attraverso una copia in chiaro riservata all'utente, cancellata alla "
             "chiusura del programma; una scheda cifrata cambiata fuori dal programma si dichiara danneggiata, e le "
-            "altre restano leggibili.");
+            "altre restano leggibili. Un archivio cifrato non torna mai in chiaro da solo: se il file delle schede "
+            "perde la sua intestazione cifrata, o al suo posto viene messo un file in chiaro, o manca il file delle "
+            "chiavi (Chiavi.pro), all'accesso il programma lo dice, non legge né scrive alcuna scheda e indica la "
+            "copia di sicurezza da ripristinare. La cifratura non nasconde quante schede ci sono (si deduce dalla "
+            "dimensione del file), la dimensione degli allegati, il nome dell'archivio, i titoli dei campi e le "
+            "impostazioni; e sul disco possono restare, finché non vengono sovrascritti, i blocchi dei file in chiaro "
+            "di prima della cifratura. La password di un archivio cifrato è resa lenta da provare di proposito: "
+            "circa un secondo per ogni tentativo su questo computer, perciò l'accesso richiede un istante in più.");
     case 'k':
         return QStringLiteral(
             "Il comando “Blocca” (il lucchetto nella schermata di avvio e nella finestra delle schede, oppure "
             "Ctrl+B) chiude tutte le finestre dell'archivio, toglie dalla memoria le schede e la chiave e torna alla "
             "finestra di accesso; le modifiche non salvate di una scheda restano come bozza, come alla chiusura. In "
             "“Protezione dei dati” si sceglie dopo quanti minuti senza usare il programma l'archivio si blocca da "
-            "solo: se non si imposta altro, dopo 10 minuti un archivio cifrato, mai uno in chiaro.");
+            "solo: se non si imposta altro, dopo 10 minuti un archivio cifrato, mai uno in chiaro. Un archivio "
+            "cifrato resta aperto senza limite soltanto se “mai” viene scelto in questa finestra, ad archivio aperto: "
+            "una riga scritta a mano in Archivio.ini non basta.");
     case 'f':
         return QStringLiteral(
             "Il programma si usa anche con la sola tastiera: Tab e Maiusc+Tab passano da un comando all'altro, "

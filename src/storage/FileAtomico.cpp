@@ -117,7 +117,7 @@ bool FileAtomico::apri() {
     const QFileInfo info(m_percorso);
     // A new file gets the usual permissions from the system (the process's umask applied
     // to 0666, never read by changing it); a replaced one keeps the old file's.
-    const mode_t modo = esiste ? (vecchio.st_mode & 07777) : 0666;
+    const mode_t modo = m_riservato ? 0600 : esiste ? (vecchio.st_mode & 07777) : 0666;
     // The lock marks the file as in use for the clean-up of another copy. Between making
     // the file and locking it, that clean-up may still have taken it: then it is made anew.
     for (int tentativo = 0; m_fd < 0; ++tentativo) {
@@ -144,7 +144,7 @@ bool FileAtomico::apri() {
     }
     m_scritti = m_avviati = 0;
     // The umask may have taken bits the old file had.
-    if (esiste && ::fchmod(m_fd, modo) != 0)
+    if ((esiste || m_riservato) && ::fchmod(m_fd, modo) != 0)
         return fallisci(errno);
     m_buffer.reserve(int(DimensioneBuffer));
     return true;

@@ -17,6 +17,9 @@ public:
     FileAtomico(const FileAtomico &) = delete;
     FileAtomico &operator=(const FileAtomico &) = delete;
 
+    // Before apri: the new file is for its owner alone (0600), also when it replaces one
+    // that others could read; what it holds came from an encrypted archive.
+    void soloPerIlProprietario() { m_riservato = true; }
     bool apri();
     bool scrivi(const char *dati, qint64 quanti);
     bool scrivi(const QByteArray &dati) { return scrivi(dati.constData(), dati.size()); }
@@ -49,6 +52,7 @@ private:
     QString m_errore;
     QByteArray m_buffer;
     int m_fd = -1;
+    bool m_riservato = false;
     qint64 m_scritti = 0, m_avviati = 0; // bytes written, and sent on to the disk
 };
 

@@ -179,6 +179,15 @@ quint32 Somma(const Chiave &chiave, const TScheda &scheda) {
     return quint32(somma[0]) | quint32(somma[1]) << 8 | quint32(somma[2]) << 16 | quint32(somma[3]) << 24;
 }
 
+QByteArray Marca(const Chiave &chiave, const QByteArray &testo) {
+    QByteArray marca(16, '\0');
+    const QByteArray dati = QByteArray("VARNELIO MARCA ") + testo;
+    crypto_generichash(reinterpret_cast<unsigned char *>(marca.data()), std::size_t(marca.size()),
+                       reinterpret_cast<const unsigned char *>(dati.constData()), std::size_t(dati.size()), chiave.somme(),
+                       ByteChiave);
+    return marca;
+}
+
 void Casuali(unsigned char *dati, std::size_t quanti) {
     // OpenSSL's generator, seeded by the system's and kept per thread: a card's nonce
     // costs no system call.

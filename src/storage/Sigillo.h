@@ -107,6 +107,10 @@ private:
 // tells equal cards apart as a CRC would, without telling anything to whoever lacks the key.
 quint32 Somma(const Chiave &chiave, const TScheda &scheda);
 
+// A keyed mark of a short text (a setting that must not be changed without the key): 16
+// bytes, the same for the same key and text.
+QByteArray Marca(const Chiave &chiave, const QByteArray &testo);
+
 // Random bytes from the system's generator.
 void Casuali(unsigned char *dati, std::size_t quanti);
 
