@@ -24,14 +24,19 @@
 #include "ProtezioneDati.h"
 #include "RecuperaPassword.h"
 #include "Registro.h"
+#include "MemoriaProtetta.h"
 #include "Profilo.h"
 #include "SegnoCifratura.h"
 #include "Sigillo.h"
 #include "Storico.h"
+#include "ListaSchede.h"
+#include "TabellaSchede.h"
+#include "TrovaDatabase.h"
 
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QProgressDialog>
+#include <QRandomGenerator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,6 +93,7 @@ private Q_SLOTS:
     void cifraturaInterrottaComeLaInterrompeUnUtente();
     void passwordInizialeCambiataPrima();
     void bloccaChiudeOgniFinestraETieneLaBozza();
+    void bloccaNonLasciaTestiInMemoria();
     void bloccoDopoInattivita();
     void maiSoloSceltoConLaChiave();
     void accessoSenzaFileDelleChiaviEPasswordDimenticata();
@@ -315,6 +321,72 @@ void TestFinestraProtezione::bloccaChiudeOgniFinestraETieneLaBozza() {
     QVERIFY(Storico::Leggi(carte(), v.voci[0], bozza));
     QCOMPARE(TestoDaCampo(bozza, Campo::Campo02), QStringLiteral("Maria, scritto e non salvato"));
     QVERIFY(!m_ambiente->leggiFile(NomiFile::Storico).contains("Maria"));
+}
+
+namespace {
+
+// Texts no source holds, made at run time: what the memory may hold of them came from the cards.
+QByteArray segreto(const char *tipo) {
+    return QByteArray(tipo) + QByteArray::number(QRandomGenerator::global()->generate64(), 36).toUpper();
+}
+
+// Cards with those texts, appended in a frame of its own that is gone when it returns.
+Q_NEVER_INLINE void accodaSegrete(const QString &carte, const std::vector<QByteArray> &testi) {
+    TArchivio a(carte);
+    a.Apri();
+    for (const QByteArray &t : testi)
+        a.AccodaScheda(scheda(QString::fromLatin1(t)));
+}
+
+} // namespace
+
+// After the lock, nothing the user saw or typed of the cards is left in the program's
+// memory: not the cards browsed, nor a saved edit, nor an unsaved draft.
+void TestFinestraProtezione::bloccaNonLasciaTestiInMemoria() {
+    cifra();
+    accedi(Password);
+    QVERIFY(frmAvvio()->isVisible());
+    std::vector<QByteArray> testi = {segreto("LETTA"), segreto("ALTRA"), segreto("SALVATA"), segreto("DIGITATA")};
+    accodaSegrete(carte(), {testi[0], testi[1]});
+    Passa(frmAvvio(), frmDatabase());
+    frmDatabase()->cmdUltimoClick();
+    frmDatabase()->cmdIndietroClick();
+    frmDatabase()->txtCampo[1]->setText(QString::fromLatin1(testi[2]));
+    frmDatabase()->cmdSalvaClick();
+    frmDatabase()->cmdAvantiClick();
+    frmDatabase()->txtCampo[2]->setText(QString::fromLatin1(testi[3]));
+    // The export's grid shows every card (its rows read as they are drawn).
+    TfrmExpDatabase esporta(frmDatabase());
+    esporta.show();
+    for (int riga = 0; riga < esporta.tabella->rowCount(); ++riga)
+        QVERIFY(!esporta.tabella->data(esporta.tabella->index(riga, 1), Qt::DisplayRole).toString().isEmpty());
+    // Found with the find window, its rows shown, and locked while it is open.
+    QuandoModale([&](QWidget *w) {
+        auto *f = qobject_cast<TfrmTrovaDatabase *>(w);
+        QVERIFY(f);
+        f->txtCampo[0]->setText(QString::fromLatin1(testi[1].left(5)));
+        f->btnCerca->click();
+        QVERIFY(f->lstRecords->righe() > 0);
+        for (int i = 0; i < f->lstRecords->righe(); ++i)
+            QVERIFY(!f->lstRecords->elenco().riga(i).isEmpty());
+        BloccaArchivio();
+    });
+    frmDatabase()->cmdTrovaClick();
+    QTRY_VERIFY(frmPassword()->isVisible());
+    std::vector<QByteArray> aghi;
+    for (const QByteArray &t : testi) {
+        aghi.push_back(t);
+        const QString utf16 = QString::fromLatin1(t);
+        aghi.push_back(QByteArray(reinterpret_cast<const char *>(utf16.utf16()), utf16.size() * 2));
+    }
+    for (const QByteArray &ago : aghi) {
+        const std::vector<quintptr> dove = PresenzeInMemoria(ago, aghi);
+        QVERIFY2(dove.empty(), qPrintable(QStringLiteral("%1 volte, la prima a %2 (%3)")
+                                              .arg(dove.size())
+                                              .arg(dove.empty() ? 0 : dove[0], 0, 16)
+                                              .arg(QString::fromLatin1(FlagsDellaMappa(reinterpret_cast<const void *>(
+                                                  dove.empty() ? 0 : dove[0]))))));
+    }
 }
 
 void TestFinestraProtezione::bloccoDopoInattivita() {

@@ -13,6 +13,8 @@ public:
     using QAbstractListModel::QAbstractListModel;
     void imposta(Elenco elenco, QSize misuraRiga);
     const Elenco &elenco() const { return m_elenco; }
+    // At the lock: no row of a card stays.
+    void dimentica() { imposta({}, m_misura); }
 
     int rowCount(const QModelIndex &genitore = {}) const override;
     QVariant data(const QModelIndex &indice, int ruolo) const override;

@@ -12,6 +12,7 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     void imposta(QStringList intestazioni, std::vector<QStringList> righe);
+    void dimentica() { imposta({}, {}); }
     // Rows drawn out (bold, on a light yellow, in dark text whatever the desktop's colours),
     // as long as the rows stay; a screen reader hears the mark as the row's description.
     void evidenzia(std::vector<bool> righe, const QString &perchi);

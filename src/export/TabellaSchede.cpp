@@ -143,3 +143,12 @@ bool TabellaSchede::setData(const QModelIndex &indice, const QVariant &valore, i
     Q_EMIT dataChanged(indice, indice);
     return true;
 }
+
+void TabellaSchede::dimentica() {
+    beginResetModel();
+    m_righe = 0;
+    m_modifiche.clear();
+    m_lette.clear();
+    m_lette.shrink_to_fit();
+    endResetModel();
+}

@@ -24,6 +24,8 @@ public:
     // opened; the grid then stays empty.
     void carica(const QString &percorso);
     const QString &percorso() const { return m_percorso; }
+    // At the lock: no card read, no value typed stays; the grid is empty.
+    void dimentica();
 
     int rowCount(const QModelIndex &genitore = {}) const override;
     int columnCount(const QModelIndex &genitore = {}) const override;

@@ -1,5 +1,6 @@
 #include "Blocco.h"
 
+#include "AllegaCartella.h"
 #include "AllegatiAperti.h"
 #include "Annunci.h"
 #include "Archivio.h"
@@ -7,12 +8,19 @@
 #include "Finestre.h"
 #include "Inattivita.h"
 #include "LavoroInCorso.h"
+#include "ListaSchede.h"
+#include "ModelloTesti.h"
+#include "ModelloVersioni.h"
 #include "Password.h"
 #include "Registro.h"
+#include "RicercaInElenco.h"
 #include "Sigillo.h"
+#include "TabellaSchede.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QTimer>
 
 namespace {
@@ -20,6 +28,30 @@ namespace {
 bool &inCorso() {
     static bool b = false;
     return b;
+}
+
+// What the hidden windows still hold of the cards goes too (the card window's own card
+// went with its draft): the rows of every list and grid, and what was typed to find them.
+// Freed, it is wiped (MemoriaCancellata).
+void dimenticaITesti() {
+    for (QWidget *finestra : QApplication::topLevelWidgets()) {
+        if (finestra == frmPassword())
+            continue;
+        for (QAbstractItemView *vista : finestra->findChildren<QAbstractItemView *>()) {
+            QAbstractItemModel *modello = vista->model();
+            if (auto *m = dynamic_cast<ModelloRighe *>(modello))
+                m->dimentica();
+            else if (auto *m = dynamic_cast<ModelloTesti *>(modello))
+                m->dimentica();
+            else if (auto *m = dynamic_cast<ModelloVersioni *>(modello))
+                m->dimentica();
+            else if (auto *m = dynamic_cast<TabellaSchede *>(modello))
+                m->dimentica();
+        }
+        if (dynamic_cast<RicercaInElenco *>(finestra) || qobject_cast<TfrmAllegaCartella *>(finestra))
+            for (QLineEdit *casella : finestra->findChildren<QLineEdit *>())
+                casella->clear();
+    }
 }
 
 // The dialogs open over the archive's windows close one at a time, the topmost first: each
@@ -42,6 +74,7 @@ void chiudiLaFinestraInCima(int tentativo) {
     for (QWidget *finestra : QApplication::topLevelWidgets())
         if (finestra != frmPassword() && finestra->isVisible())
             finestra->hide();
+    dimenticaITesti();
     TArchivio::FermaPreparazione();
     RegistroIndice::Dimentica();
     Sigillo::DimenticaTutte();

@@ -18,6 +18,8 @@ public:
 
     // nomi: the names the fields go by, in the order of ConfrontoSchede::Ordine.
     void imposta(const QString &archivio, Storico::Versioni versioni, const TScheda &attuale, QStringList nomi);
+    // At the lock: no version nor card stays.
+    void dimentica() { imposta({}, {}, TScheda{}, {}); }
     const Storico::Voce &voce(int riga) const { return m_versioni.voci[std::size_t(riga)]; }
     // The card of a row, or nullptr when it cannot be read any more.
     const TScheda *scheda(int riga) const;

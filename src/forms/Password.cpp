@@ -10,6 +10,7 @@
 #include "Copie.h"
 #include "CopieDelProgramma.h"
 #include "Inattivita.h"
+#include "MemoriaCancellata.h"
 #include "PresenzaArchivio.h"
 #include "RecuperaPassword.h"
 #include "Caratteri.h"
@@ -156,6 +157,7 @@ bool TfrmPassword::apriChiave(const PasswordNormalizzata &password) {
     const QString carte = Programma::Cartella().file(NomiFile::Database);
     if (!ChiaviArchivio::Cifrato(carte))
         return true;
+    MemoriaCancellata::Attiva(); // from the first card opened, what is freed is wiped
     switch (ChiaviArchivio::ApriAlLogin(carte, password)) {
     case ChiaviArchivio::Esito::Aperta:
     case ChiaviArchivio::Esito::NonCifrato:
