@@ -4,7 +4,9 @@
 // first search, a save, the lists, browsing and the memory, each against the plain
 // archive's; and, when it is built, the same cards in SQLCipher as the peer.
 #include "Archivio.h"
+#include "ArchivioPassword.h"
 #include "ChiaviArchivio.h"
+#include "CostoArgon.h"
 #include "Criteri.h"
 #include "Elenco.h"
 #include "Misura.h"
@@ -89,13 +91,17 @@ std::pair<double, double> preparaCifrato(const Contesto &c, const QString &carte
     return {salvaChiaro, salvataggio(carte, c.schede / 2)};
 }
 
-// The login of the encrypted archive: its key opened with the password.
+// The login of the encrypted archive as the login window makes it: the password store's
+// hash checked, then the key opened with the password (both at the calibrated cost).
 double login(const QString &carte) {
     Sigillo::DimenticaTutte();
+    ArchivioPassword store(QFileInfo(carte).dir().filePath(QStringLiteral("unins000.dll")));
+    store.imposta(QString::fromLatin1(PasswordDiProva));
     QElapsedTimer t;
     t.start();
-    if (ChiaviArchivio::ApriAlLogin(carte, PasswordNormalizzata(QString::fromLatin1(PasswordDiProva)))
-        != ChiaviArchivio::Esito::Aperta)
+    if (store.accedi(QString::fromLatin1(PasswordDiProva)) != ArchivioPassword::Esito::Accettata
+        || ChiaviArchivio::ApriAlLogin(carte, PasswordNormalizzata(QString::fromLatin1(PasswordDiProva)))
+               != ChiaviArchivio::Esito::Aperta)
         throw std::runtime_error("the encrypted archive's key does not open");
     return double(t.nsecsElapsed()) / 1e6;
 }
@@ -138,7 +144,11 @@ void BenchCifrato(const Contesto &c, Risultati &r) {
     const QString cartella = c.cartella + QStringLiteral("/cifrato");
     const QString carte = cartella + QStringLiteral("/Database.pro");
     const auto [salvaChiaro, salvaCifrato] = preparaCifrato(c, cartella, r);
-    r.metti(QStringLiteral("encrypted: key opened at the login (Argon2id)"), Ms(login(carte)));
+    const CostoArgon::Costo costo = CostoArgon::Calibrato();
+    r.metti(QStringLiteral("encrypted: login, store's hash and key (Argon2id, %1 passes x %2 MiB, each)")
+                .arg(costo.passaggi)
+                .arg(costo.memoria >> 20),
+            Ms(login(carte)), QStringLiteral("1.2 s"));
     const auto [cercaChiaro, cercaCifrato] = primeRicerche(c.percorso, carte);
     r.metti(QStringLiteral("encrypted: \"Cerca\" at once after the login / plain's"),
             Confronto(cercaCifrato, cercaChiaro), QStringLiteral("1.5 x; 2 x at 1M"));

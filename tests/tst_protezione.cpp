@@ -38,6 +38,7 @@ private Q_SLOTS:
     void rifiutiSenzaCambiareNulla_data();
     void rifiutiSenzaCambiareNulla();
     void copiaCifrataRipristinataSuUnArchivioInChiaroEViceversa();
+    void schedeInChiaroMesseAlPostoSiRipristinanoSenzaPerdereNulla();
     void conversioneUccisaInUnMomentoQualsiasi_data();
     void conversioneUccisaInUnMomentoQualsiasi();
     void cambioDiPasswordUccisoAMeta();
@@ -346,6 +347,36 @@ void TestProtezione::rifiutiSenzaCambiareNulla() {
     }
     comeAllApertura();
     QCOMPARE(file(cartella()), m_prima);
+}
+
+// A plain card file put in an encrypted archive's place: no automatic copy takes it (it
+// would push good copies out), and the newest copy restores the archive, the copy made
+// before the restore keeping the damaged file as it was.
+void TestProtezione::schedeInChiaroMesseAlPostoSiRipristinanoSenzaPerdereNulla() {
+    QVERIFY(cifra().riuscito());
+    Copie::Richiesta r;
+    r.archivio = cartella();
+    r.cartellaCopie = m_copie->path();
+    r.adesso = QDateTime::currentDateTime();
+    const Copie::Esito buona = Copie::Crea(r);
+    QVERIFY(buona.riuscito() && buona.manifesto.cifrata);
+    const QByteArray inChiaro = m_prima.value(QStringLiteral("Database.pro"));
+    scriviFile(carte(), inChiaro);
+    r.motivo = Copie::Motivo::AllaChiusura;
+    r.adesso = r.adesso.addSecs(60);
+    QCOMPARE(Copie::Crea(r).errore, Copie::Errore::SchedeNonValide);
+    r.motivo = Copie::Motivo::PrimaDelRipristino;
+    r.adesso = r.adesso.addSecs(60);
+    Copie::Esito prima;
+    QVERIFY(Copie::Ripristina(buona.percorso, cartella(), {}, [&] { return prima = Copie::Crea(r); }).riuscito());
+    FormatoSchede formato;
+    QCOMPARE(FormatoSchede::DelFile(carte(), formato), FormatoSchede::Stato::Sigillato);
+    QVERIFY(prima.riuscito());
+    QTemporaryDir estratta;
+    QVERIFY(Copie::Estrai(prima.percorso, estratta.filePath(QStringLiteral("a"))).riuscito());
+    QFile f(estratta.filePath(QStringLiteral("a/Database.pro")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), inChiaro);
 }
 
 void TestProtezione::copiaCifrataRipristinataSuUnArchivioInChiaroEViceversa() {

@@ -206,7 +206,7 @@ Esito Apri(const QString &carte, const PasswordNormalizzata &password, std::shar
 Esito ApriConRecupero(const QString &carte, const CodiceRecupero &codice,
                       std::shared_ptr<const Sigillo::Chiave> &aperta) {
     if (!codice.valido())
-        return Esito::Errata;
+        return Esito::FormatoNonValido;
     // The key file's wrap; else the one the card file's header keeps.
     FileChiavi f;
     QByteArray avvolta, id;

@@ -42,6 +42,7 @@ enum class Esito {
     Aperta,            // the key is open
     NonCifrato,        // the archive is not encrypted
     Errata,            // the password or the recovery key does not open it
+    FormatoNonValido,  // what was typed cannot be a recovery key (its length, its characters)
     ChiaviMancanti,    // the key file is missing
     ChiaviDanneggiate, // the key file is damaged (or of another key than the cards')
     Scrittura,         // a key file could not be written (errno set); nothing changed

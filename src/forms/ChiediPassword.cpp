@@ -6,6 +6,7 @@
 #include "Evidenziazione.h"
 #include "Forme.h"
 #include "Messaggi.h"
+#include "RecuperaPassword.h"
 #include "PasswordNormalizzata.h"
 #include "Scorciatoie.h"
 #include "Testo.h"
@@ -130,7 +131,8 @@ std::shared_ptr<const Sigillo::Chiave> TfrmChiediPassword::ApriChiave(QWidget *p
             Sigillo::Registra(chiave);
             return chiave;
         }
-        Messaggi::Semplice(esito == ChiaviArchivio::Esito::Errata
+        Messaggi::Semplice(esito == ChiaviArchivio::Esito::FormatoNonValido ? FormatoDellaChiaveNonValido()
+                           : esito == ChiaviArchivio::Esito::Errata
                                ? (recupero ? QStringLiteral("Attenzione: chiave di recupero errata.")
                                            : QStringLiteral("Attenzione: password errata."))
                                : QStringLiteral("Attenzione: il file delle chiavi di queste schede (Chiavi.pro) manca "

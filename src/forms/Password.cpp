@@ -164,6 +164,7 @@ bool TfrmPassword::apriChiave(const PasswordNormalizzata &password) {
     case ChiaviArchivio::Esito::Scrittura:
         return true;
     case ChiaviArchivio::Esito::Errata:
+    case ChiaviArchivio::Esito::FormatoNonValido:
         return apriConUnAltraPassword(password);
     case ChiaviArchivio::Esito::ChiaviMancanti:
     case ChiaviArchivio::Esito::ChiaviDanneggiate:

@@ -71,6 +71,12 @@ void TfrmRecuperaPassword::aggiornaOK() {
                       && !Testo::Rifila(txtConferma->text()).isEmpty());
 }
 
+QString FormatoDellaChiaveNonValido() {
+    return QStringLiteral("Attenzione: la chiave di recupero ha un formato non valido. La chiave è di 24 caratteri, "
+                          "lettere e cifre, in sei gruppi di quattro (per esempio 7K2Q-M9XD-…); gli spazi e i "
+                          "trattini tra i gruppi non contano.");
+}
+
 void TfrmRecuperaPassword::cmdOKClick() {
     if (Messaggi::SolaLettura())
         return;
@@ -92,9 +98,7 @@ void TfrmRecuperaPassword::cmdOKClick() {
         NuovaPasswordTroppoLunga(txtPasswordNew, txtConferma);
         return;
     case ArchivioPassword::Recupero::FormatoNonValido:
-        Messaggi::Semplice(QStringLiteral("Attenzione: la chiave di recupero ha un formato non valido. La chiave è "
-                                          "di 24 caratteri, lettere e cifre, in sei gruppi di quattro (per esempio "
-                                          "7K2Q-M9XD-…); gli spazi e i trattini tra i gruppi non contano."));
+        Messaggi::Semplice(FormatoDellaChiaveNonValido());
         txtChiave->selectAll();
         txtChiave->setFocus();
         return;

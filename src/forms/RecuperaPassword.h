@@ -35,3 +35,6 @@ private:
     void aggiornaOK();
     bool m_reimpostata = false;
 };
+
+// What is said of a recovery key typed with a wrong length or wrong characters.
+QString FormatoDellaChiaveNonValido();
