@@ -26,6 +26,8 @@
 #include "Registro.h"
 #include "MemoriaProtetta.h"
 #include "Profilo.h"
+#include "Copie.h"
+#include "DepositoAllegati.h"
 #include "SegnoCifratura.h"
 #include "Sigillo.h"
 #include "Storico.h"
@@ -101,6 +103,7 @@ private Q_SLOTS:
     void passwordDimenticataInChiaro();
     void schedaDanneggiataNellaFinestraDelleSchede();
     void schedeInChiaroMesseAlPostoDiQuelleCifrate();
+    void archivioDelFormatoPrecedenteAggiornatoAllAccesso();
     void esportazioneAvvisaCheIlFileNonECifrato();
 
 private:
@@ -373,6 +376,7 @@ void TestFinestraProtezione::bloccaNonLasciaTestiInMemoria() {
     });
     frmDatabase()->cmdTrovaClick();
     QTRY_VERIFY(frmPassword()->isVisible());
+    QCoreApplication::processEvents(); // what the lock leaves to the event loop
     std::vector<QByteArray> aghi;
     for (const QByteArray &t : testi) {
         aghi.push_back(t);
@@ -552,6 +556,36 @@ void TestFinestraProtezione::schedeInChiaroMesseAlPostoDiQuelleCifrate() {
     frmPassword()->mostraVuota();
     accedi(Password);
     QVERIFY(messaggioCon(QStringLiteral("manca o è danneggiato")));
+}
+
+// An archive encrypted in the earlier format is sealed anew at its login, after a backup
+// copy, and every card, version and attachment opens as before.
+void TestFinestraProtezione::archivioDelFormatoPrecedenteAggiornatoAllAccesso() {
+    const QDir fixture(QStringLiteral(FIXTURES "/cifrato-2026"));
+    for (const char *nome : {"Archivio.ini", "Chiavi.pro", "Database.pro", "Storico.pro", "unins000.dll"}) {
+        QFile f(fixture.filePath(QString::fromLatin1(nome)));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        m_ambiente->scriviFile(nome, f.readAll());
+    }
+    QVERIFY(QDir(m_ambiente->cartella()).mkdir(QStringLiteral("Documenti_Allegati")));
+    for (const QString &nome : QDir(fixture.filePath(QStringLiteral("Documenti_Allegati"))).entryList(QDir::Files))
+        QVERIFY(QFile::copy(fixture.filePath(QStringLiteral("Documenti_Allegati/") + nome),
+                            m_ambiente->file(NomiFile::Allegati) + nome));
+    QVERIFY(Protezione::DaAggiornare(m_ambiente->cartella()));
+    accedi(QStringLiteral("Segreta 1"));
+    QVERIFY(frmAvvio()->isVisible());
+    QVERIFY(Messaggi::Mostrati().isEmpty());
+    QVERIFY(!Protezione::DaAggiornare(m_ambiente->cartella()));
+    const std::vector<Copie::CopiaTrovata> copie = Copie::Elenca(CopieDelProgramma::Leggi().cartella);
+    QCOMPARE(int(copie.size()), 1);
+    QCOMPARE(copie[0].manifesto.motivo, Copie::Motivo::PrimaDellaCifratura);
+    Passa(frmAvvio(), frmDatabase());
+    frmDatabase()->cmdPrimoClick();
+    QCOMPARE(frmDatabase()->txtCampo[0]->text(), QStringLiteral("Rossi Mario"));
+    TArchivio a(carte());
+    a.Apri();
+    const TScheda prima = a.LeggiScheda(1);
+    QVERIFY(DepositoAllegati::Lettura(DepositoAllegati(carte()), TestoDaCampo(prima, Campo::File01)).aperta());
 }
 
 void TestFinestraProtezione::esportazioneAvvisaCheIlFileNonECifrato() {

@@ -564,15 +564,20 @@ QString campo(const TScheda &s, Campo c) { return TestoDaCampo(s, c); }
 
 } // namespace
 
-// An archive encrypted by the program before the key's cost was calibrated and the
-// settings carried the mark (password "Segreta 1", recovery key
-// 7K2Q-M9XD-4HJT-0PWR-ZV8C-3NYB): it opens whole, gets the mark at the login, and its
-// key's wrap is strengthened at the next password change.
+// An archive encrypted by the program before the key's cost was calibrated, its pieces
+// bound to their roles and the settings carried the mark (password "Segreta 1", recovery
+// key 7K2Q-M9XD-4HJT-0PWR-ZV8C-3NYB): it opens whole, gets the mark at the login, is
+// sealed anew in the current format with everything still there, and its key's wrap is
+// strengthened at the next password change.
 void TestProtezione::archivioCifratoDelleVersioniPrecedentiSiApre() {
     QTemporaryDir dir;
     const QDir fixture(QStringLiteral(FIXTURES "/cifrato-2026"));
-    for (const QString &nome : fixture.entryList(QDir::Files))
-        QVERIFY(QFile::copy(fixture.filePath(nome), dir.filePath(nome)));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Documenti_Allegati")));
+    for (const QString &nome : fixture.entryList(QDir::Files) + QDir(fixture.filePath(QStringLiteral("Documenti_Allegati")))
+                                                                    .entryList(QDir::Files))
+        QVERIFY(QFile::copy(fixture.filePath(nome), dir.filePath(nome))
+                || QFile::copy(fixture.filePath(QStringLiteral("Documenti_Allegati/") + nome),
+                               dir.filePath(QStringLiteral("Documenti_Allegati/") + nome)));
     const QString carte = dir.filePath(QStringLiteral("Database.pro"));
     QVERIFY(SegnoCifratura::Letto(carte).isEmpty());
     QCOMPARE(costoDellAvvolta(carte, FileChiavi::Tipo::Password).first, 2u);
@@ -590,25 +595,39 @@ void TestProtezione::archivioCifratoDelleVersioniPrecedentiSiApre() {
                              .leggi(ArchivioPassword::Sezione, ArchivioPassword::Chiave);
     QVERIFY2(!hash.contains(QLatin1String("t=2,")), qPrintable(hash));
 
-    TArchivio a(carte);
-    a.Apri();
-    QCOMPARE(a.NumeroSchede(), 3);
-    QCOMPARE(campo(a.LeggiScheda(1), Campo::Campo01), QStringLiteral("Rossi Mario"));
-    QCOMPARE(campo(a.LeggiScheda(2), Campo::Note), QStringLiteral("versione nuova"));
-    QCOMPARE(campo(a.LeggiScheda(3), Campo::Note), QStringLiteral("salvata dopo la cifratura"));
-    const TScheda terza = a.LeggiScheda(3), prima = a.LeggiScheda(1), seconda = a.LeggiScheda(2);
-    a.Chiudi();
-    const auto note = [&](int numero, const TScheda &attuale) {
-        QStringList n;
-        for (const Storico::Voce &v : Storico::DellaScheda(carte, numero, attuale).voci) {
-            TScheda s;
-            n << (Storico::Leggi(carte, v, s) ? campo(s, Campo::Note) : QStringLiteral("illeggibile"));
-        }
-        return n;
+    const auto tuttoSiLegge = [&] {
+        TArchivio a(carte);
+        a.Apri();
+        QCOMPARE(a.NumeroSchede(), 3);
+        const TScheda prima = a.LeggiScheda(1), seconda = a.LeggiScheda(2), terza = a.LeggiScheda(3);
+        a.Chiudi();
+        QCOMPARE(campo(prima, Campo::Campo01), QStringLiteral("Rossi Mario"));
+        QCOMPARE(campo(seconda, Campo::Note), QStringLiteral("versione nuova"));
+        QCOMPARE(campo(terza, Campo::Note), QStringLiteral("salvata dopo la cifratura"));
+        const auto note = [&](int numero, const TScheda &attuale) {
+            QStringList n;
+            for (const Storico::Voce &v : Storico::DellaScheda(carte, numero, attuale).voci) {
+                TScheda s;
+                n << (Storico::Leggi(carte, v, s) ? campo(s, Campo::Note) : QStringLiteral("illeggibile"));
+            }
+            return n;
+        };
+        QCOMPARE(note(2, seconda), QStringList{QStringLiteral("versione vecchia")});
+        QCOMPARE(note(3, terza), QStringList{QString()});
+        QVERIFY(note(1, prima).contains(QStringLiteral("bozza non salvata")));
+        DepositoAllegati::Lettura allegato(DepositoAllegati(carte), campo(prima, Campo::File01));
+        QVERIFY(allegato.aperta());
+        char testo[200];
+        const qint64 letti = allegato.leggi(testo, sizeof testo);
+        QVERIFY(QByteArray(testo, int(std::max<qint64>(letti, 0))).startsWith("Contratto di prova"));
     };
-    QCOMPARE(note(2, seconda), QStringList{QStringLiteral("versione vecchia")});
-    QCOMPARE(note(3, terza), QStringList{QString()});
-    QVERIFY(note(1, prima).contains(QStringLiteral("bozza non salvata")));
+    tuttoSiLegge();
+    QVERIFY(Protezione::DaAggiornare(dir.path()));
+    QVERIFY(Protezione::Aggiorna(dir.path(), {}).riuscito());
+    QVERIFY(!Protezione::DaAggiornare(dir.path()));
+    QCOMPARE(FormatoSchede::DelFile(carte, formato), FormatoSchede::Stato::Sigillato);
+    QCOMPARE(formato.versione(), FormatoSchede::VersioneAttuale);
+    tuttoSiLegge();
 
     // The recovery key, as a word processor writes it (en dashes, lower case), opens it too.
     Sigillo::DimenticaTutte();

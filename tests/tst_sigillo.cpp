@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <zlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +31,8 @@ private Q_SLOTS:
     void nienteInChiaroInUnArchivioCifrato_data();
     void nienteInChiaroInUnArchivioCifrato();
     void storicoSigillato();
+    void pezziLegatiAlLoroRuolo_data();
+    void pezziLegatiAlLoroRuolo();
     void salvataggioStrappatoRiparatoConLaChiave();
     void importazioneInterrottaAnnullata();
     void chiaveEIndiceFuoriDaiCoreDump();
@@ -297,6 +300,52 @@ void TestSigillo::nienteInChiaroInUnArchivioCifrato() {
     QVERIFY(!contenuto(Storico::Percorso(carte())).contains("Nuova in chiaro"));
 }
 
+void TestSigillo::pezziLegatiAlLoroRuolo_data() {
+    QTest::addColumn<QString>("caso");
+    QTest::newRow("la versione di una scheda copiata al suo posto nel file delle schede") << "versione";
+    QTest::newRow("la bozza di una scheda copiata al suo posto nel file delle schede") << "bozza";
+    QTest::newRow("l'ora di una versione riscritta, col suo CRC") << "ora";
+}
+
+// Each sealed piece opens only in its role and place: a version or a draft made the card
+// does not open, and neither does a version whose time was changed.
+void TestSigillo::pezziLegatiAlLoroRuolo() {
+    QFETCH(QString, caso);
+    {
+        TArchivio a(carte());
+        a.Apri();
+        a.AccodaScheda(scheda(QStringLiteral("Prima")));
+        a.AccodaScheda(scheda(QStringLiteral("Seconda")));
+        a.ScriviScheda(1, scheda(QStringLiteral("Prima ora")));
+    }
+    QVERIFY(Storico::AccodaBozza(carte(), 2, scheda(QStringLiteral("Seconda in bozza")), 5));
+    constexpr int TestaStorico = 64, Voce = 48 + Slot;
+    QByteArray storico = contenuto(Storico::Percorso(carte()));
+    QCOMPARE(storico.size(), TestaStorico + 2 * Voce);
+    const auto scrivi = [](const QString &percorso, qint64 dove, const QByteArray &byte) {
+        QFile f(percorso);
+        return f.open(QIODevice::ReadWrite) && f.seek(dove) && f.write(byte) == byte.size();
+    };
+    if (caso == u"ora") {
+        // A day earlier, its head's CRC made to match.
+        QByteArray testa = storico.mid(TestaStorico, 44);
+        testa[13] = char(testa[13] ^ 0x05);
+        const quint32 crc = quint32(::crc32(0, reinterpret_cast<const Bytef *>(testa.constData()), 44));
+        for (int i = 0; i < 4; ++i)
+            testa += char(crc >> (8 * i));
+        QVERIFY(scrivi(Storico::Percorso(carte()), TestaStorico, testa));
+        QVERIFY(Storico::DellaScheda(carte(), 1, scheda(QStringLiteral("Prima ora"))).voci.empty());
+        QVERIFY(!Storico::TutteLeVersioni(carte(), {}).integro);
+        return;
+    }
+    const int voce = caso == u"versione" ? 0 : 1, numero = caso == u"versione" ? 1 : 2;
+    QVERIFY(scrivi(carte(), Testa + qint64(numero - 1) * Slot, storico.mid(TestaStorico + voce * Voce + 48, Slot)));
+    TArchivio a(carte());
+    a.Apri();
+    QVERIFY_THROWS_EXCEPTION(SchedaDanneggiata, a.LeggiScheda(numero));
+    QCOMPARE(primo(a.LeggiScheda(3 - numero)), numero == 1 ? QStringLiteral("Seconda") : QStringLiteral("Prima ora"));
+}
+
 void TestSigillo::storicoSigillato() {
     TArchivio a(carte());
     a.Apri();
@@ -346,8 +395,11 @@ void TestSigillo::salvataggioStrappatoRiparatoConLaChiave() {
     CodificaSchede codifica(formato);
     Storico::VersioneDaAccodare v;
     v.numero = 2;
-    std::memcpy(v.vecchia.byte, contenuto(carte()).constData() + Testa + Slot, Slot);
-    v.somma = codifica.somma(scheda(QStringLiteral("Vecchia")));
+    SlotScheda vecchia;
+    std::memcpy(vecchia.byte, contenuto(carte()).constData() + Testa + Slot, Slot);
+    const TScheda comEra = scheda(QStringLiteral("Vecchia"));
+    v.prendi(formato, vecchia, &comEra);
+    v.somma = codifica.somma(comEra);
     v.sommaNuova = codifica.somma(scheda(QStringLiteral("Nuova")));
     struct stat st {};
     QVERIFY(::stat(QFile::encodeName(carte()).constData(), &st) == 0);
@@ -433,7 +485,7 @@ void TestSigillo::nonceMaiRipetutiAncheDopoUnaFork() {
         QSet<QByteArray> visti;
         unsigned char slot[Sigillo::DimensioneSlot];
         for (int i = 0; i < quanti; ++i) {
-            cifrario.sigilla(scheda(QStringLiteral("Rossi")), quint32(i + 1), slot);
+            cifrario.sigilla(scheda(QStringLiteral("Rossi")), quint32(i + 1), Sigillo::Legame{}, slot);
             visti.insert(QByteArray(reinterpret_cast<const char *>(slot), Sigillo::ByteNonce));
         }
         return visti;

@@ -8,6 +8,7 @@
 #include "Finestre.h"
 #include "Inattivita.h"
 #include "LavoroInCorso.h"
+#include "MemoriaCancellata.h"
 #include "ListaSchede.h"
 #include "ModelloTesti.h"
 #include "ModelloVersioni.h"
@@ -81,6 +82,8 @@ void chiudiLaFinestraInCima(int tentativo) {
     AllegatiAperti::Rimuovi();
     frmPassword()->mostraBloccata();
     inCorso() = false;
+    // Once back at the event loop, the frames that held cards are gone: their stack too.
+    QTimer::singleShot(0, qApp, [] { MemoriaCancellata::CancellaPila(); });
 }
 
 } // namespace

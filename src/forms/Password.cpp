@@ -8,6 +8,7 @@
 #include "ChiaviArchivio.h"
 #include "ChiediPassword.h"
 #include "Copie.h"
+#include "ProtezioneDati.h"
 #include "CopieDelProgramma.h"
 #include "Inattivita.h"
 #include "MemoriaCancellata.h"
@@ -132,7 +133,8 @@ void TfrmPassword::cmdOKClick() {
             txtPassword->setFocus();
             return;
         }
-        verificaSchede();
+        if (verificaSchede())
+            aggiornaCifratura();
         lblBloccato->hide();
         // The card index is made while the user looks at the windows.
         TArchivio::PreparaIndice(Programma::Cartella().file(NomiFile::Database));
@@ -181,11 +183,36 @@ bool TfrmPassword::apriChiave(const PasswordNormalizzata &password) {
 // An encrypted archive whose card file is not sealed with its key is said before any card
 // shows: every read and write of cards is then refused, so nothing goes in the clear, and
 // the copies window stays at hand for the restore.
-void TfrmPassword::verificaSchede() {
+bool TfrmPassword::verificaSchede() {
     const QString carte = Programma::Cartella().file(NomiFile::Database);
-    if (!ChiaviArchivio::Cifrato(carte) || ChiaviArchivio::SchedeCifrate(carte))
-        return;
+    if (!ChiaviArchivio::Cifrato(carte))
+        return false;
+    if (ChiaviArchivio::SchedeCifrate(carte))
+        return true;
     Messaggi::Avviso(CopieDelProgramma::SchedeNonCifrate());
+    return false;
+}
+
+// An archive encrypted by an earlier version binds its cards to their numbers only: right
+// after its key opens, it is sealed anew in the current format, once, all or nothing,
+// after a verified copy. Stopped, refused or failed, it opens as before and is tried again
+// at the next login.
+void TfrmPassword::aggiornaCifratura() {
+    const QString cartella = Programma::Cartella().percorso();
+    if (Programma::SolaLettura() || !Protezione::DaAggiornare(cartella) || PresenzaArchivio::AltreCopie(cartella))
+        return;
+    const Protezione::Esito esito = ConversioneConCopia(
+        this,
+        QStringLiteral("Aggiornamento della cifratura dell'archivio in corso...\n\nPrima una copia di sicurezza "
+                       "verificata, poi le schede, le versioni precedenti e gli allegati, cifrati di nuovo nel formato "
+                       "attuale. Serve una volta sola."),
+        Copie::Motivo::PrimaDellaCifratura,
+        [&](const auto &copia, const auto &avanzamento) { return Protezione::Aggiorna(cartella, copia, avanzamento); });
+    if (!esito.riuscito() && esito.errore != Protezione::Errore::Interrotta
+        && esito.errore != Protezione::Errore::ArchivioInUso)
+        Messaggi::Avviso(SpiegaConversione(esito, QStringLiteral("la conversione della cifratura al formato attuale"))
+                         + QStringLiteral(" L'archivio si apre come prima; l'aggiornamento verrà ritentato al prossimo "
+                                          "accesso."));
 }
 
 bool TfrmPassword::apriConUnAltraPassword(const PasswordNormalizzata &attuale) {

@@ -46,6 +46,7 @@ private:
     bool apriChiave(const PasswordNormalizzata &password);
     // The cards encrypted with another password (a restored copy's): that one, or the
     // recovery key, opens them, and the store's password wraps their key from then on.
-    void verificaSchede();
+    bool verificaSchede();
+    void aggiornaCifratura();
     bool apriConUnAltraPassword(const PasswordNormalizzata &attuale);
 };

@@ -1,12 +1,26 @@
 #pragma once
 
+#include "Copie.h"
 #include "Finestre.h"
+#include "Protezione.h"
+
+#include <functional>
 
 class Immagine;
 class QLabel;
 class QPushButton;
 class QSpinBox;
 class RigaSuggerimenti;
+
+// A conversion of the archive's encryption beside a progress window over finestra, a
+// verified backup copy (of motivo) first: lavoro gets the copy to make and the progress.
+Protezione::Esito ConversioneConCopia(
+    QWidget *finestra, const QString &testo, Copie::Motivo motivo,
+    const std::function<Protezione::Esito(const std::function<Copie::Esito()> &, const Protezione::Avanzamento &)>
+        &lavoro);
+
+// Why a conversion was not done, in a message (cosa: "la cifratura", …); nothing changed.
+QString SpiegaConversione(const Protezione::Esito &esito, const QString &cosa);
 
 // "Protezione dei dati": whether the archive's cards are encrypted, what that protects and
 // what it does not; encrypting the archive or taking its encryption away (the work is in

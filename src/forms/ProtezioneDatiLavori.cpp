@@ -26,8 +26,9 @@ namespace {
 
 const QString TitoloProtezione = QStringLiteral("Varnelio - Protezione dei dati");
 
-// Why the work was not done, in a message; nothing changed in any case.
-QString spiega(const Protezione::Esito &e, const QString &cosa) {
+} // namespace
+
+QString SpiegaConversione(const Protezione::Esito &e, const QString &cosa) {
     QString perche;
     switch (e.errore) {
     case Protezione::Errore::Nessuno:
@@ -76,9 +77,10 @@ QString spiega(const Protezione::Esito &e, const QString &cosa) {
         .arg(cosa, perche);
 }
 
-Protezione::Esito esegui(QWidget *finestra, const QString &testo, Copie::Motivo motivo,
-                         const std::function<Protezione::Esito(const std::function<Copie::Esito()> &,
-                                                               const Protezione::Avanzamento &)> &lavoro) {
+Protezione::Esito ConversioneConCopia(
+    QWidget *finestra, const QString &testo, Copie::Motivo motivo,
+    const std::function<Protezione::Esito(const std::function<Copie::Esito()> &, const Protezione::Avanzamento &)>
+        &lavoro) {
     Protezione::Esito esito;
     LavoroInCorso::Esegui(finestra, TitoloProtezione, testo, [&](LavoroInCorso::Stato &s) {
         Copie::Richiesta copia = CopieDelProgramma::Richiesta(motivo);
@@ -87,8 +89,6 @@ Protezione::Esito esegui(QWidget *finestra, const QString &testo, Copie::Motivo 
     });
     return esito;
 }
-
-} // namespace
 
 bool TfrmProtezioneDati::passwordConfermata(const QString &perche, QString &password) {
     bool recupero = false;
@@ -119,7 +119,7 @@ void TfrmProtezioneDati::btnCifraClick() {
         return;
     }
     if (PresenzaArchivio::AltreCopie(cartella)) {
-        Messaggi::Avviso(spiega({Protezione::Errore::ArchivioInUso, {}, {}, {}, {}}, QStringLiteral("la cifratura")));
+        Messaggi::Avviso(SpiegaConversione({Protezione::Errore::ArchivioInUso, {}, {}, {}, {}}, QStringLiteral("la cifratura")));
         return;
     }
     QString digitata;
@@ -140,7 +140,7 @@ void TfrmProtezioneDati::btnCifraClick() {
             return;
         }
     }
-    const Protezione::Esito esito = esegui(
+    const Protezione::Esito esito = ConversioneConCopia(
         this,
         QStringLiteral("Cifratura dell'archivio in corso...\n\nPrima una copia di sicurezza verificata, poi le schede, "
                        "le versioni precedenti e gli allegati."),
@@ -150,9 +150,9 @@ void TfrmProtezioneDati::btnCifraClick() {
     aggiorna();
     if (!esito.riuscito()) {
         if (esito.errore == Protezione::Errore::Interrotta)
-            Annunci::Stato(panInfo, spiega(esito, {}));
+            Annunci::Stato(panInfo, SpiegaConversione(esito, {}));
         else
-            Messaggi::Avviso(spiega(esito, QStringLiteral("la cifratura")));
+            Messaggi::Avviso(SpiegaConversione(esito, QStringLiteral("la cifratura")));
         return;
     }
     Inattivita::Avvia({}); // an encrypted archive locks itself after its minutes
@@ -169,7 +169,7 @@ void TfrmProtezioneDati::btnTogliCifraturaClick() {
         return;
     const QString cartella = Programma::Cartella().percorso();
     if (PresenzaArchivio::AltreCopie(cartella)) {
-        Messaggi::Avviso(spiega({Protezione::Errore::ArchivioInUso, {}, {}, {}, {}},
+        Messaggi::Avviso(SpiegaConversione({Protezione::Errore::ArchivioInUso, {}, {}, {}, {}},
                                 QStringLiteral("la rimozione della cifratura")));
         return;
     }
@@ -185,7 +185,7 @@ void TfrmProtezioneDati::btnTogliCifraturaClick() {
             "potrà leggerli. Prima viene creata una copia di sicurezza verificata, cifrata.")))
         return;
     const Protezione::Esito esito =
-        esegui(this,
+        ConversioneConCopia(this,
                QStringLiteral("Rimozione della cifratura in corso...\n\nPrima una copia di sicurezza verificata, poi "
                               "le schede, le versioni precedenti e gli allegati."),
                Copie::Motivo::PrimaDellaDecifratura, [&](const auto &copia, const auto &avanzamento) {
@@ -194,9 +194,9 @@ void TfrmProtezioneDati::btnTogliCifraturaClick() {
     aggiorna();
     if (!esito.riuscito()) {
         if (esito.errore == Protezione::Errore::Interrotta)
-            Annunci::Stato(panInfo, spiega(esito, {}));
+            Annunci::Stato(panInfo, SpiegaConversione(esito, {}));
         else
-            Messaggi::Avviso(spiega(esito, QStringLiteral("la rimozione della cifratura")));
+            Messaggi::Avviso(SpiegaConversione(esito, QStringLiteral("la rimozione della cifratura")));
         return;
     }
     Inattivita::Avvia({});

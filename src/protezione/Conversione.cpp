@@ -4,6 +4,7 @@
 #include "CartellaProgramma.h"
 #include "Conversione.h"
 #include "FileAtomico.h"
+#include "FileChiavi.h"
 #include "IOFile.h"
 #include "ImportazioneInterrotta.h"
 #include "PresenzaArchivio.h"
@@ -181,6 +182,33 @@ Esito Decifra(const QString &cartella, const std::function<Copie::Esito()> &prim
     if (esito.riuscito())
         Sigillo::Dimentica(formato.id());
     return esito;
+}
+
+bool DaAggiornare(const QString &cartella) {
+    FormatoSchede formato;
+    return FormatoSchede::DelFile(QDir(cartella).filePath(QString::fromLatin1(NomiFile::Database)), formato)
+               == FormatoSchede::Stato::Sigillato
+           && formato.versione() < FormatoSchede::VersioneAttuale;
+}
+
+Esito Aggiorna(const QString &cartella, const std::function<Copie::Esito()> &primaDiCambiare,
+               const Avanzamento &avanzamento) {
+    const QString carte = QDir(cartella).filePath(QString::fromLatin1(NomiFile::Database));
+    FormatoSchede formato;
+    if (FormatoSchede::DelFile(carte, formato) != FormatoSchede::Stato::Sigillato)
+        return fallita(Errore::NonCifrato);
+    if (formato.versione() >= FormatoSchede::VersioneAttuale)
+        return {};
+    if (!formato.chiave())
+        return fallita(Errore::SenzaChiave);
+    FileChiavi chiavi;
+    if (FileChiavi::Leggi(FileChiavi::Percorso(carte), chiavi) != FileChiavi::Lettura::Letto || chiavi.id != formato.id()) {
+        Esito esito = fallita(Errore::FileDanneggiati);
+        esito.file << QString::fromLatin1(NomiFile::Chiavi);
+        return esito;
+    }
+    return sostituisci(cartella, FormatoSchede::Sigillato(formato.id(), formato.recupero()), &chiavi, primaDiCambiare,
+                       avanzamento);
 }
 
 QStringList FileInChiaro(const QString &cartella) {

@@ -52,6 +52,14 @@ Esito Cifra(const QString &cartella, const PasswordNormalizzata &password, const
 Esito Decifra(const QString &cartella, const std::function<Copie::Esito()> &primaDiCambiare,
               const Avanzamento &avanzamento = {});
 
+// Whether the archive's cards are sealed in the first format, bound to their numbers only.
+bool DaAggiornare(const QString &cartella);
+// Seals them anew in the current format (every piece bound to the key, its role and its
+// number), all or nothing as an encryption is; the key must be open, and stays the same,
+// with its password and recovery key.
+Esito Aggiorna(const QString &cartella, const std::function<Copie::Esito()> &primaDiCambiare,
+               const Avanzamento &avanzamento = {});
+
 // The files an encrypted archive's folder may still hold cards in the clear in, made
 // before it was encrypted or outside the program: a synchronising program's conflict
 // copies of the card file (also merged ones), histories put aside, the last export. By name.

@@ -110,6 +110,7 @@ void TArchivio::Accodamento::sovrascrivi(const Piano &piano) {
         TScheda chiara;
         cambiato = !codifica.leggi(v.vecchia.byte, v.numero, chiara) || Storico::Somma(chiara) != da[k].sommaAttesa;
         v.somma = codifica.somma(chiara);
+        v.prendi(m_formato, v.vecchia, &chiara);
         return !cambiato;
     };
     // The history takes the cards as they are while the record does: both are on the disk

@@ -240,9 +240,11 @@ void TArchivio::ScriviScheda(int numero, const TScheda &scheda) {
     // unchanged keeps nothing. A sealed card goes there as it is, sealed.
     Storico::VersioneDaAccodare v;
     v.numero = numero;
-    leggiSlot(numero - 1, v.vecchia);
+    SlotScheda slotVecchio;
+    leggiSlot(numero - 1, slotVecchio);
     TScheda vecchia;
-    const bool leggibile = m_codifica->leggi(v.vecchia.byte, numero, vecchia);
+    const bool leggibile = m_codifica->leggi(slotVecchio.byte, numero, vecchia);
+    v.prendi(m_formato, slotVecchio, leggibile ? &vecchia : nullptr);
     SlotScheda nuova;
     m_codifica->scrivi(scheda, numero, nuova.byte);
     if (!leggibile || !StessoContenuto(vecchia, scheda)) {

@@ -102,7 +102,8 @@ Risultato Allegati(const QString &carte, const QString &nuova, const FormatoSche
                 continue;
             }
             const QString nome = lettura.nome();
-            destinazione = verso.cartella() + nome;
+            // Sealed anew under its name (a format's upgrade), or in the clear under it.
+            destinazione = verso.sigillato() ? verso.percorso(nome) : verso.cartella() + nome;
             // A name of a file in a folder of its own: only within the attachments folder.
             const bool sicuro = !nome.isEmpty() && !QDir::isAbsolutePath(nome)
                                 && !QDir::cleanPath(nome).startsWith(QLatin1String(".."))
@@ -112,7 +113,7 @@ Risultato Allegati(const QString &carte, const QString &nuova, const FormatoSche
                 avanzamento.avanti(std::max<qint64>(0, f.size() - detti));
                 continue;
             }
-            if (nome.contains(u'/'))
+            if (nome.contains(u'/') && !verso.sigillato())
                 cartelle << QFileInfo(destinazione).absolutePath();
             fatto = QDir().mkpath(QFileInfo(destinazione).absolutePath())
                     && verso.scrivi(destinazione, nome, contando(lettura), &errore);

@@ -147,10 +147,12 @@ Risultato Versioni(const QString &carte, const QString &nuovo, const FormatoSche
             v.numero = l.numero;
             v.somma = voci[std::size_t(k)].sommaA;
             v.sommaNuova = sommaNuova[std::size_t(k)];
-            verso.scrivi(s, l.numero, v.vecchia.byte);
+            SlotScheda slot;
+            verso.scrivi(s, l.numero, slot.byte);
+            v.prendi(a, slot, &s);
             scritte.resize(scritte.size() + voceA);
             ComponiVoce(scritte.data() + scritte.size() - voceA, l.tipo, l.numero, l.ms, v.sommaNuova, l.dispositivo,
-                        l.inode, v, a.slot(), a.sigillato());
+                        l.inode, v, a.slot(), a.sigillato(), &verso);
         }
         if (scritte.size() + voceA > std::size_t(PerBlocco) * voceA || k + 1 == quante) {
             scritto = IOFile::scriviTutto(uscita.fd(), scritte.data(), scritte.size(), dove);

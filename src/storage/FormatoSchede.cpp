@@ -18,7 +18,7 @@
 namespace {
 
 constexpr char FirmaSchede[16] = {'V', 'A', 'R', 'N', 'E', 'L', 'I', 'O', ' ', 'S', 'C', 'H', 'E', 'D', 'E', '\x1A'};
-constexpr quint32 VersioneSchede = 1, CifrarioAesGcm = 1;
+constexpr quint32 CifrarioAesGcm = 1;
 constexpr int PostoVersione = 16, PostoTesta = 20, PostoSlot = 24, PostoCifrario = 28, PostoId = 32,
               PostoLunghezzaRecupero = 48, PostoRecupero = 50, PostoSomma = FormatoSchede::DimensioneTesta - 4;
 static_assert(PostoRecupero + FormatoSchede::RecuperoMassimo <= PostoSomma, "the header holds the recovery wrap");
@@ -29,9 +29,10 @@ using Storico::Formato::Metti32;
 
 } // namespace
 
-FormatoSchede FormatoSchede::Sigillato(const QByteArray &id, const QByteArray &recupero) {
+FormatoSchede FormatoSchede::Sigillato(const QByteArray &id, const QByteArray &recupero, int versione) {
     FormatoSchede f;
     f.m_sigillato = true;
+    f.m_versione = versione;
     f.m_id = id;
     f.m_recupero = recupero.left(RecuperoMassimo);
     return f;
@@ -49,7 +50,8 @@ FormatoSchede::Stato FormatoSchede::Riconosci(int fd, off_t dimensione, FormatoS
     if (std::memcmp(testa, FirmaSchede, std::min<std::size_t>(letti, sizeof FirmaSchede)) != 0)
         return Stato::Chiaro;
     if (letti < std::size_t(DimensioneTesta) || !IOFile::leggiTutto(fd, testa, letti, 0)
-        || Leggi32(testa + PostoSomma) != Crc(testa, PostoSomma) || Leggi32(testa + PostoVersione) != VersioneSchede
+        || Leggi32(testa + PostoSomma) != Crc(testa, PostoSomma)
+        || (Leggi32(testa + PostoVersione) != 1 && Leggi32(testa + PostoVersione) != quint32(VersioneAttuale))
         || Leggi32(testa + PostoTesta) != quint32(DimensioneTesta)
         || Leggi32(testa + PostoSlot) != quint32(Sigillo::DimensioneSlot)
         || Leggi32(testa + PostoCifrario) != CifrarioAesGcm)
@@ -58,7 +60,8 @@ FormatoSchede::Stato FormatoSchede::Riconosci(int fd, off_t dimensione, FormatoS
     if (lunghezza > RecuperoMassimo)
         return Stato::TestaDanneggiata;
     formato = Sigillato(QByteArray(reinterpret_cast<const char *>(testa + PostoId), Sigillo::ByteId),
-                        QByteArray(reinterpret_cast<const char *>(testa + PostoRecupero), lunghezza));
+                        QByteArray(reinterpret_cast<const char *>(testa + PostoRecupero), lunghezza),
+                        int(Leggi32(testa + PostoVersione)));
     return Stato::Sigillato;
 }
 
@@ -99,7 +102,7 @@ QByteArray FormatoSchede::testaNuova() const {
     QByteArray testa(DimensioneTesta, '\0');
     auto *p = reinterpret_cast<unsigned char *>(testa.data());
     std::memcpy(p, FirmaSchede, sizeof FirmaSchede);
-    Metti32(p + PostoVersione, VersioneSchede);
+    Metti32(p + PostoVersione, quint32(m_versione));
     Metti32(p + PostoTesta, DimensioneTesta);
     Metti32(p + PostoSlot, Sigillo::DimensioneSlot);
     Metti32(p + PostoCifrario, CifrarioAesGcm);
@@ -111,7 +114,8 @@ QByteArray FormatoSchede::testaNuova() const {
     return testa;
 }
 
-CodificaSchede::CodificaSchede(const FormatoSchede &formato) : m_formato(formato) {
+CodificaSchede::CodificaSchede(const FormatoSchede &formato)
+    : m_formato(formato), m_scheda(formato.legame(Sigillo::Ruolo::Scheda)) {
     if (!formato.sigillato())
         return;
     m_chiave = formato.chiave();
@@ -121,18 +125,26 @@ CodificaSchede::CodificaSchede(const FormatoSchede &formato) : m_formato(formato
 }
 
 bool CodificaSchede::leggi(const unsigned char *slot, int numero, TScheda &scheda) {
+    return leggi(slot, numero, m_scheda, scheda);
+}
+
+bool CodificaSchede::leggi(const unsigned char *slot, int numero, const Sigillo::Legame &legame, TScheda &scheda) {
     if (!m_cifrario) {
         std::memcpy(&scheda, slot, DimensioneScheda);
         return true;
     }
-    return m_cifrario->apri(slot, quint32(numero), scheda);
+    return m_cifrario->apri(slot, quint32(numero), legame, scheda);
 }
 
 void CodificaSchede::scrivi(const TScheda &scheda, int numero, unsigned char *slot) {
+    scrivi(scheda, numero, m_scheda, slot);
+}
+
+void CodificaSchede::scrivi(const TScheda &scheda, int numero, const Sigillo::Legame &legame, unsigned char *slot) {
     if (!m_cifrario)
         std::memcpy(slot, &scheda, DimensioneScheda);
     else
-        m_cifrario->sigilla(scheda, quint32(numero), slot);
+        m_cifrario->sigilla(scheda, quint32(numero), legame, slot);
 }
 
 quint32 CodificaSchede::somma(const TScheda &scheda) const {

@@ -19,7 +19,8 @@ struct SlotScheda {
 // bytes from the first byte, the count the size divided by 4442. Sealed: a header of 512
 // bytes ("VARNELIO SCHEDE", the format's number, the sizes, the id of the archive's key,
 // the data key wrapped by the recovery key, a CRC-32), then one slot per card; card n at
-// 512 + (n - 1) x 4470. A plain card never begins with the header's first byte (the length
+// 512 + (n - 1) x 4470. Format 1 binds each card to its number; format 2 (every archive
+// encrypted or upgraded since) to the key, its role and its number (Sigillo::Legame). A plain card never begins with the header's first byte (the length
 // of its first field is at most 50), so the first bytes tell the two apart. Both keep the
 // card file's other rules: cards in place, whole cards only, a damaged tail ignored.
 class FormatoSchede {
@@ -30,7 +31,9 @@ public:
     enum class Stato { Chiaro, Sigillato, TestaDanneggiata };
 
     FormatoSchede() = default; // plain
-    static FormatoSchede Sigillato(const QByteArray &id, const QByteArray &recupero = {});
+    static constexpr int VersioneAttuale = 2;
+    static FormatoSchede Sigillato(const QByteArray &id, const QByteArray &recupero = {},
+                                   int versione = VersioneAttuale);
 
     // What a card file's first bytes say (fd open for reading, dimensione its size).
     static Stato Riconosci(int fd, off_t dimensione, FormatoSchede &formato);
@@ -42,6 +45,11 @@ public:
     static Stato DelFile(const QString &percorso, FormatoSchede &formato);
 
     bool sigillato() const { return m_sigillato; }
+    int versione() const { return m_versione; } // of a sealed one
+    // How its pieces in role ruolo are bound (altro: more of their place).
+    Sigillo::Legame legame(Sigillo::Ruolo ruolo, const QByteArray &altro = {}) const {
+        return {m_versione, ruolo, m_id, altro};
+    }
     int slot() const { return m_sigillato ? Sigillo::DimensioneSlot : DimensioneScheda; }
     off_t testa() const { return m_sigillato ? DimensioneTesta : 0; }
     int schede(off_t dimensione) const {
@@ -63,6 +71,7 @@ public:
 
 private:
     bool m_sigillato = false;
+    int m_versione = VersioneAttuale;
     QByteArray m_id, m_recupero;
 };
 
@@ -74,15 +83,19 @@ public:
     explicit CodificaSchede(const FormatoSchede &formato);
 
     const FormatoSchede &formato() const { return m_formato; }
-    // False for a sealed card that does not open (damaged, moved, another key): the card
-    // is then all zeros, which reads as an empty card.
+    // False for a sealed card that does not open (damaged, moved, another key, another
+    // role): the card is then all zeros, which reads as an empty card. A card of the card
+    // file by default; a history's version or draft with its role and its entry's head.
     bool leggi(const unsigned char *slot, int numero, TScheda &scheda);
+    bool leggi(const unsigned char *slot, int numero, const Sigillo::Legame &legame, TScheda &scheda);
     void scrivi(const TScheda &scheda, int numero, unsigned char *slot);
+    void scrivi(const TScheda &scheda, int numero, const Sigillo::Legame &legame, unsigned char *slot);
     // The checksum the history keeps of a card: its CRC-32 plain, a keyed one sealed.
     quint32 somma(const TScheda &scheda) const;
 
 private:
     FormatoSchede m_formato;
+    Sigillo::Legame m_scheda; // a card of the card file
     std::shared_ptr<const Sigillo::Chiave> m_chiave;
     std::unique_ptr<Sigillo::Cifrario> m_cifrario;
 };

@@ -21,6 +21,7 @@ Esito Ripara(const QString &archivio, int fd) {
         || quint64(st.st_ino) != ultima->inode || ultima->numero < 1
         || FormatoSchede::Riconosci(fd, st.st_size, formato) != (ultima->sigillata ? FormatoSchede::Stato::Sigillato
                                                                                  : FormatoSchede::Stato::Chiaro)
+        || (ultima->sigillata && formato.versione() != ultima->sigillo)
         || st.st_size < formato.inizio(ultima->numero))
         return Esito::Niente;
     if (formato.sigillato() && !formato.chiave())
@@ -32,9 +33,18 @@ Esito Ripara(const QString &archivio, int fd) {
         return Esito::Niente;
     CodificaSchede codifica(formato);
     TScheda scheda;
-    if (codifica.leggi(letta.byte, ultima->numero, scheda) && codifica.somma(scheda) == ultima->sommaNuova)
+    const bool aperta = codifica.leggi(letta.byte, ultima->numero, scheda);
+    if (aperta && codifica.somma(scheda) == ultima->sommaNuova)
         return Esito::Niente;
-    if (!IOFile::scriviTutto(fd, ultima->vecchia.byte, slot, dove) || ::fdatasync(fd) != 0)
+    // The second sealed format keeps the version sealed in its entry's role: the card on
+    // disk may still be it, and what goes back is it sealed anew as the card.
+    SlotScheda rimessa = ultima->vecchia;
+    if (formato.sigillato() && ultima->sigillo >= 2) {
+        if (!ultima->aperta || (aperta && StessoContenuto(scheda, ultima->chiara)))
+            return Esito::Niente;
+        codifica.scrivi(ultima->chiara, ultima->numero, rimessa.byte);
+    }
+    if (!IOFile::scriviTutto(fd, rimessa.byte, slot, dove) || ::fdatasync(fd) != 0)
         return Esito::Niente; // the next writer tries again
     RegistroIndice::Dimentica();
     return Esito::Rimessa;

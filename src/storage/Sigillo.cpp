@@ -4,6 +4,7 @@
 #include <openssl/rand.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -34,12 +35,34 @@ std::map<QByteArray, std::shared_ptr<const Chiave>> &registro() {
     return r;
 }
 
-// The associated data of a card: what it is and where it belongs.
-void datiAssociati(quint32 numero, unsigned char (&dati)[12]) {
-    std::memcpy(dati, "VARNSCHD", 8);
-    for (int i = 0; i < 4; ++i)
-        dati[8 + i] = static_cast<unsigned char>(numero >> (8 * i));
-}
+// The associated data of a card: what it is and where it belongs. Made on the stack: a
+// scan makes one for every card.
+struct DatiAssociati {
+    unsigned char byte[8 + ByteId + 1 + 4 + Legame::AltroMassimo];
+    int quanti = 0;
+    void metti(const void *dati, int n) {
+        std::memcpy(byte + quanti, dati, std::size_t(n));
+        quanti += n;
+    }
+    DatiAssociati(quint32 numero, const Legame &legame) {
+        unsigned char n[4];
+        for (int i = 0; i < 4; ++i)
+            n[i] = static_cast<unsigned char>(numero >> (8 * i));
+        if (legame.formato == 1) {
+            metti("VARNSCHD", 8);
+            metti(n, 4);
+            return;
+        }
+        metti("VARNSCH2", 8);
+        unsigned char id[ByteId]{};
+        std::memcpy(id, legame.id.constData(), std::size_t(std::min<qsizetype>(legame.id.size(), ByteId)));
+        metti(id, ByteId);
+        const unsigned char ruolo = static_cast<unsigned char>(legame.ruolo);
+        metti(&ruolo, 1);
+        metti(n, 4);
+        metti(legame.altro.constData(), int(std::min<qsizetype>(legame.altro.size(), Legame::AltroMassimo)));
+    }
+};
 
 } // namespace
 
@@ -137,15 +160,15 @@ const unsigned char *Cifrario::nonce() {
     return m_nonce.data() + ByteNonce * m_usati++;
 }
 
-void Cifrario::sigilla(const TScheda &scheda, quint32 numero, unsigned char *slot) {
-    unsigned char ad[12];
-    datiAssociati(numero, ad);
+void Cifrario::sigilla(const TScheda &scheda, quint32 numero, const Legame &legame, unsigned char *slot) {
+    const DatiAssociati dati(numero, legame);
+    const unsigned char *ad = dati.byte;
     std::memcpy(slot, nonce(), ByteNonce);
     int n = 0, fine = 0;
     unsigned char *sigillata = slot + ByteNonce;
     contesto(m_sigilla, m_chiave->schede(), true);
     if (EVP_EncryptInit_ex(m_sigilla, nullptr, nullptr, nullptr, slot) != 1
-        || EVP_EncryptUpdate(m_sigilla, nullptr, &n, ad, sizeof ad) != 1
+        || EVP_EncryptUpdate(m_sigilla, nullptr, &n, ad, dati.quanti) != 1
         || EVP_EncryptUpdate(m_sigilla, sigillata, &n, reinterpret_cast<const unsigned char *>(&scheda),
                              DimensioneScheda)
                != 1
@@ -154,15 +177,15 @@ void Cifrario::sigilla(const TScheda &scheda, quint32 numero, unsigned char *slo
         throw std::runtime_error("AES-GCM sealing failed");
 }
 
-bool Cifrario::apri(const unsigned char *slot, quint32 numero, TScheda &scheda) {
-    unsigned char ad[12];
-    datiAssociati(numero, ad);
+bool Cifrario::apri(const unsigned char *slot, quint32 numero, const Legame &legame, TScheda &scheda) {
+    const DatiAssociati dati(numero, legame);
+    const unsigned char *ad = dati.byte;
     int n = 0, fine = 0;
     auto *uscita = reinterpret_cast<unsigned char *>(&scheda);
     const unsigned char *sigillata = slot + ByteNonce;
     contesto(m_apri, m_chiave->schede(), false);
     const bool aperta = EVP_DecryptInit_ex(m_apri, nullptr, nullptr, nullptr, slot) == 1
-                        && EVP_DecryptUpdate(m_apri, nullptr, &n, ad, sizeof ad) == 1
+                        && EVP_DecryptUpdate(m_apri, nullptr, &n, ad, dati.quanti) == 1
                         && EVP_DecryptUpdate(m_apri, uscita, &n, sigillata, DimensioneScheda) == 1
                         && EVP_CIPHER_CTX_ctrl(m_apri, EVP_CTRL_GCM_SET_TAG, ByteEtichetta,
                                                const_cast<unsigned char *>(sigillata + DimensioneScheda))

@@ -13,9 +13,10 @@ typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
 
 // The seals of an encrypted archive. Each card is sealed on its own with AES-256-GCM
 // (OpenSSL, several times faster than the alternatives where the processor has AES
-// instructions): a fresh random 96-bit nonce at every write, the card's number as
-// associated data, so that a changed byte, a card swapped with another or moved to
-// another place is told at once. A sealed card takes 28 bytes more than a plain one.
+// instructions): a fresh random 96-bit nonce at every write, and as associated data what
+// the piece is and where it belongs (Legame), so that a changed byte, a card swapped with
+// another, moved to another place or into another role (a draft or an earlier version
+// made the card) is told at once. A sealed card takes 28 bytes more than a plain one.
 //
 // Every key of an archive derives from one random data key of 256 bits, which the
 // program holds only in memory of its own (locked where the system allows, left out of
@@ -77,6 +78,18 @@ std::shared_ptr<const Chiave> Trova(const QByteArray &id);
 void Dimentica(const QByteArray &id);
 void DimenticaTutte();
 
+// What a sealed piece is bound to. The first format bound a card to its number alone;
+// the second binds it to the archive's key, its role and its number, and to whatever else
+// the piece's place holds of it (a history entry's kind, time and checksums).
+enum class Ruolo : unsigned char { Scheda = 1, Versione = 2, Bozza = 3 };
+struct Legame {
+    int formato = 2; // 1: the number alone
+    Ruolo ruolo = Ruolo::Scheda;
+    QByteArray id;    // the key's
+    QByteArray altro; // more of the place, bound as it is (at most AltroMassimo bytes)
+    static constexpr int AltroMassimo = 64;
+};
+
 // Seals and opens cards with one cipher context, for one thread: a scan makes one for
 // each of its parts. Its key schedule is wiped when it goes.
 class Cifrario {
@@ -87,10 +100,10 @@ public:
     Cifrario &operator=(const Cifrario &) = delete;
 
     // DimensioneSlot bytes: nonce, the sealed card, its tag.
-    void sigilla(const TScheda &scheda, quint32 numero, unsigned char *slot);
-    // False when the slot is not card numero sealed with this key: a changed byte, a card
-    // of another place, another key.
-    bool apri(const unsigned char *slot, quint32 numero, TScheda &scheda);
+    void sigilla(const TScheda &scheda, quint32 numero, const Legame &legame, unsigned char *slot);
+    // False when the slot is not card numero sealed with this key in this role: a changed
+    // byte, a card of another place or role, another key.
+    bool apri(const unsigned char *slot, quint32 numero, const Legame &legame, TScheda &scheda);
 
 private:
     static constexpr int NonceDaParte = 64;

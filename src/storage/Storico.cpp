@@ -116,7 +116,7 @@ int apriPerAccodare(const QString &archivio, const QByteArray &identita, const F
         // history of this card file.
         const bool altroFormato = nostro && !d.incompleta && st.st_size > 0
                                   && ((d.prima && formato.sigillato()) || d.sigillato != formato.sigillato()
-                                      || (d.sigillato && d.chiave != formato.id()));
+                                      || (d.sigillato && (d.chiave != formato.id() || d.sigillo != formato.versione())));
         if (!nostro || altroArchivio || altroFormato) {
             if (!mettiDaParte(archivio)) // still under the lock of what goes aside
                 return -1;
@@ -170,6 +170,16 @@ bool accodaVoci(const QString &archivio, const FormatoSchede &formato, Tipo tipo
     std::size_t inBlocco = std::size_t(testa.size());
     off_t dove = interi;
     bool scritto = true;
+    // The second sealed format seals each card in its entry.
+    std::unique_ptr<CodificaSchede> codifica;
+    if (formato.sigillato() && formato.versione() >= 2) {
+        try {
+            codifica = std::make_unique<CodificaSchede>(formato);
+        } catch (const ErroreArchivio &e) {
+            errno = e.codice();
+            return false;
+        }
+    }
     VersioneDaAccodare v;
     for (std::size_t k = 0; scritto && k < quante; ++k) {
         if (!voce(k, v)) {
@@ -177,7 +187,7 @@ bool accodaVoci(const QString &archivio, const FormatoSchede &formato, Tipo tipo
             break;
         }
         ComponiVoce(reinterpret_cast<unsigned char *>(blocco.data() + inBlocco), tipo, v.numero, ms, v.sommaNuova,
-                    dispositivo, inode, v, formato.slot(), formato.sigillato());
+                    dispositivo, inode, v, formato.slot(), formato.sigillato(), codifica.get());
         inBlocco += Voce;
         if (inBlocco + Voce > blocco.size() || k + 1 == quante) {
             scritto = IOFile::scriviTutto(file.fd(), blocco.data(), inBlocco, dove);
@@ -229,7 +239,9 @@ bool AccodaBozza(const QString &archivio, int numero, const TScheda &bozza, qint
         CodificaSchede codifica(formato);
         v.numero = numero;
         v.somma = codifica.somma(bozza);
-        codifica.scrivi(bozza, numero, v.vecchia.byte);
+        SlotScheda slot;
+        codifica.scrivi(bozza, numero, slot.byte);
+        v.prendi(formato, slot, &bozza);
     } catch (const ErroreArchivio &e) {
         errno = e.codice();
         return false;

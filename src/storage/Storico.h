@@ -28,8 +28,10 @@
 // append; a damaged entry is left out on reading. The first format (entries of 4,466 bytes
 // without a header) is still read, and turned into this one at the first append. The
 // history of an encrypted archive holds its cards sealed as the card file does (a version
-// exactly as it was in the card file), its header says so and names the key, and its
-// checksums are keyed (Sigillo::Somma), so that they tell nothing without the key.
+// exactly as it was in the card file; in the second sealed format sealed anew, bound to
+// its entry's kind and head, so that neither a version's time nor its card can be moved
+// or changed unseen), its header says so and names the key, and its checksums are keyed
+// (Sigillo::Somma), so that they tell nothing without the key.
 namespace Storico {
 
 enum class Tipo : unsigned char { Versione = 1, Bozza = 2 };
@@ -44,6 +46,14 @@ struct VersioneDaAccodare {
     quint32 sommaNuova = 0;
     quint32 somma = 0;
     SlotScheda vecchia{};
+    // The second sealed format seals the card anew in its entry, bound to the entry's role
+    // and head: then chiara holds it and vecchia is not used. A card that did not open
+    // goes as it was, in vecchia (it opens as nothing).
+    TScheda chiara{};
+    bool daSigillare = false;
+    // Fills the card from what the card file held (its slot, and the card opened from it
+    // when opened is true), as the history of that format keeps it.
+    void prendi(const FormatoSchede &formato, const SlotScheda &slot, const TScheda *aperta);
 };
 
 // Appends the card as it was before an overwrite (the caller holds the card file's
@@ -105,8 +115,12 @@ Elenco TutteLeVersioni(const QString &archivio, const QByteArray &identita);
 // the repair of a save cut short needs.
 struct UltimaVersione {
     int numero = 0;
-    SlotScheda vecchia{}; // as the card file held it
+    SlotScheda vecchia{}; // as the card file held it (the second sealed format: as the entry holds it)
     bool sigillata = false;
+    int sigillo = 1; // sealed: the card file's format its seals are of
+    // The second sealed format: the card opened from the entry, when it opens.
+    TScheda chiara{};
+    bool aperta = false;
     quint32 sommaNuova = 0;
     quint64 dispositivo = 0, inode = 0; // the card file's, at the save
 };

@@ -45,8 +45,9 @@ bool Riconosci(int fd, off_t dimensione, Disposizione &d) {
     const quint32 versione = Leggi32(testa + TestaVersione), scheda = Leggi32(testa + TestaScheda);
     if (Leggi32(testa + TestaSomma) != Crc(testa, TestaSomma))
         return false;
-    if (versione == VersioneSigillata && scheda == quint32(Sigillo::DimensioneSlot)) {
+    if ((versione == VersioneSigillata || versione == VersioneSigillata2) && scheda == quint32(Sigillo::DimensioneSlot)) {
         d.sigillato = true;
+        d.sigillo = versione == VersioneSigillata ? 1 : 2;
         d.scheda = Sigillo::DimensioneSlot;
         d.voce = VoceScheda + d.scheda;
         d.chiave = QByteArray(reinterpret_cast<const char *>(testa + TestaChiave), Sigillo::ByteId);
@@ -84,6 +85,9 @@ bool LeggiTesta(const Disposizione &d, const unsigned char *voce, Lettura &l) {
 bool LeggiScheda(const Disposizione &d, const unsigned char *voce, const Lettura &l, TScheda &scheda,
                  CodificaSchede *codifica) {
     const unsigned char *dati = voce + (d.prima ? 16 : VoceScheda);
+    if (d.sigillato && d.sigillo >= 2)
+        return codifica && codifica->leggi(dati, l.numero, LegameDellaVoce(codifica->formato(), l.tipo, voce), scheda)
+               && codifica->somma(scheda) == l.somma;
     if (d.sigillato)
         return codifica && codifica->leggi(dati, l.numero, scheda) && codifica->somma(scheda) == l.somma;
     if (!d.prima && Crc(dati, DimensioneScheda) != l.somma)
@@ -118,7 +122,9 @@ QByteArray TestaDelFile(const QByteArray &identita, const FormatoSchede &formato
     QByteArray testa(DimensioneTesta, '\0');
     auto *p = reinterpret_cast<unsigned char *>(testa.data());
     std::memcpy(p, Firma, sizeof Firma);
-    Metti32(p + TestaVersione, formato.sigillato() ? VersioneSigillata : VersioneFormato);
+    Metti32(p + TestaVersione, !formato.sigillato()        ? VersioneFormato
+                               : formato.versione() == 1 ? VersioneSigillata
+                                                         : VersioneSigillata2);
     Metti32(p + TestaScheda, quint32(formato.slot()));
     if (identita.size() == IdentitaArchivio::Byte)
         std::memcpy(p + TestaIdentita, identita.constData(), IdentitaArchivio::Byte);
@@ -128,21 +134,38 @@ QByteArray TestaDelFile(const QByteArray &identita, const FormatoSchede &formato
     return testa;
 }
 
+Sigillo::Legame LegameDellaVoce(const FormatoSchede &formato, Tipo tipo, const unsigned char *voce) {
+    return formato.legame(tipo == Tipo::Bozza ? Sigillo::Ruolo::Bozza : Sigillo::Ruolo::Versione,
+                          QByteArray(reinterpret_cast<const char *>(voce), VoceSommaTesta));
+}
+
 void ComponiVoce(unsigned char *voce, Tipo tipo, int numero, qint64 ms, quint32 sommaNuova, quint64 dispositivo,
-                 quint64 inode, const VersioneDaAccodare &v, int byteScheda, bool sigillata) {
+                 quint64 inode, const VersioneDaAccodare &v, int byteScheda, bool sigillata, CodificaSchede *codifica) {
     std::memcpy(voce, FirmaVoce, 4);
     voce[VoceTipo] = static_cast<unsigned char>(tipo);
     voce[VoceTipo + 1] = voce[VoceTipo + 2] = voce[VoceTipo + 3] = 0;
     Metti32(voce + VoceNumero, quint32(numero));
     Metti64(voce + VoceQuando, quint64(ms));
     Metti32(voce + VoceSommaNuova, sommaNuova);
-    std::memcpy(voce + VoceScheda, v.vecchia.byte, std::size_t(byteScheda));
+    if (!(sigillata && v.daSigillare))
+        std::memcpy(voce + VoceScheda, v.vecchia.byte, std::size_t(byteScheda));
     Metti32(voce + VoceSomma, sigillata ? v.somma : Crc(voce + VoceScheda, std::size_t(byteScheda)));
     Metti64(voce + VoceDispositivo, dispositivo);
     Metti64(voce + VoceInode, inode);
+    // Sealed last, bound to everything the head says of it.
+    if (sigillata && v.daSigillare)
+        codifica->scrivi(v.chiara, numero, LegameDellaVoce(codifica->formato(), tipo, voce), voce + VoceScheda);
     Metti32(voce + VoceSommaTesta, Crc(voce, VoceSommaTesta));
 }
 
 } // namespace Formato
+
+void VersioneDaAccodare::prendi(const FormatoSchede &formato, const SlotScheda &slot, const TScheda *aperta) {
+    if (&slot != &vecchia)
+        vecchia = slot;
+    daSigillare = formato.sigillato() && formato.versione() >= 2 && aperta;
+    if (daSigillare)
+        chiara = *aperta;
+}
 
 } // namespace Storico

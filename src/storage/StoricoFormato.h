@@ -35,7 +35,7 @@ quint32 Crc(const unsigned char *dati, std::size_t quanti);
 // The header of the current format. An encrypted archive's history is of the sealed
 // format: its cards are sealed slots, and its header also carries the id of the key.
 inline constexpr char Firma[16] = {'V', 'A', 'R', 'N', 'E', 'L', 'I', 'O', ' ', 'S', 'T', 'O', 'R', 'I', 'C', 'O'};
-inline constexpr int DimensioneTesta = 64, VersioneFormato = 2, VersioneSigillata = 3;
+inline constexpr int DimensioneTesta = 64, VersioneFormato = 2, VersioneSigillata = 3, VersioneSigillata2 = 4;
 inline constexpr int TestaVersione = 16, TestaScheda = 20, TestaIdentita = 24, TestaChiave = 40, TestaSomma = 60;
 
 // An entry of the current format: its fixed part, then the card.
@@ -52,13 +52,14 @@ struct Disposizione {
     bool prima = false; // the first format
     bool incompleta = false; // a header cut by a crash: no entries, either format
     bool sigillato = false;
+    int sigillo = 1; // sealed: the card file's format its seals are of
     int testa = DimensioneTesta;
     int scheda = DimensioneScheda; // the bytes of an entry's card
     int voce = VoceScheda + DimensioneScheda;
     QByteArray identita; // the archive's, as the header gives it (16 bytes; zeros: unknown)
     QByteArray chiave;   // sealed: the id of the key
 
-    FormatoSchede formato() const { return sigillato ? FormatoSchede::Sigillato(chiave) : FormatoSchede(); }
+    FormatoSchede formato() const { return sigillato ? FormatoSchede::Sigillato(chiave, {}, sigillo) : FormatoSchede(); }
 
     qint64 voci(off_t dimensione) const { return dimensione < testa ? 0 : (dimensione - testa) / voce; }
     off_t inizio(qint64 posto) const { return off_t(testa) + off_t(posto) * voce; }
@@ -92,10 +93,14 @@ Codifica CodificaPer(const Disposizione &d);
 
 // The header of a new file of the format of formato, for the archive identita.
 QByteArray TestaDelFile(const QByteArray &identita, const FormatoSchede &formato);
-// An entry, with the card v.vecchia (byteScheda bytes, as the format keeps it): a plain
-// card's own CRC-32 is its checksum, a sealed one's (keyed) is v.somma.
+// An entry, with the card v.vecchia (byteScheda bytes, as the format keeps it), or v.chiara
+// sealed by codifica (the file's format's) bound to the entry: a plain card's own CRC-32 is
+// its checksum, a sealed one's (keyed) is v.somma.
 void ComponiVoce(unsigned char *voce, Tipo tipo, int numero, qint64 ms, quint32 sommaNuova, quint64 dispositivo,
-                 quint64 inode, const VersioneDaAccodare &v, int byteScheda, bool sigillata);
+                 quint64 inode, const VersioneDaAccodare &v, int byteScheda, bool sigillata,
+                 CodificaSchede *codifica = nullptr);
+// What a sealed entry of the second format is bound to: its role and its head.
+Sigillo::Legame LegameDellaVoce(const FormatoSchede &formato, Tipo tipo, const unsigned char *voce);
 
 // Opens the history file for reading, only as a regular file (no link, no device, no pipe
 // that would hang); -1 otherwise.

@@ -274,6 +274,12 @@ std::optional<UltimaVersione> Ultima(const QString &archivio) {
         UltimaVersione u;
         std::memcpy(u.vecchia.byte, dati.data() + VoceScheda, std::size_t(d.scheda));
         u.sigillata = d.sigillato;
+        u.sigillo = d.sigillo;
+        if (d.sigillato && d.sigillo >= 2) {
+            // Opened here, bound to its head: what the repair puts back is this card.
+            Codifica codifica = CodificaPer(d);
+            u.aperta = LeggiScheda(d, dati.data(), l, u.chiara, codifica.codifica.get());
+        }
         u.numero = l.numero;
         u.sommaNuova = l.sommaNuova;
         u.dispositivo = l.dispositivo;
