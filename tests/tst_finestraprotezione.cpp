@@ -536,7 +536,7 @@ void TestFinestraProtezione::schedeInChiaroMesseAlPostoDiQuelleCifrate() {
     m_ambiente->scriviFile(NomiFile::Database, inChiaro);
     accedi(Password);
     QVERIFY(frmAvvio()->isVisible());
-    QVERIFY(messaggioCon(QStringLiteral("è danneggiato, oppure non è cifrato come dovrebbe")));
+    QVERIFY(messaggioCon(QStringLiteral("oppure non è cifrato come dovrebbe")));
     QVERIFY(messaggioCon(QStringLiteral("Non è stata trovata alcuna copia di sicurezza")));
     // No card is read as plain, none written.
     Messaggi::Azzera();

@@ -11,7 +11,9 @@
 
 #include <QtTest>
 
+#include <csignal>
 #include <cstring>
+#include <random>
 #include <zlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -33,6 +35,9 @@ private Q_SLOTS:
     void storicoSigillato();
     void pezziLegatiAlLoroRuolo_data();
     void pezziLegatiAlLoroRuolo();
+    void fileIntegroOComeUnTutto_data();
+    void fileIntegroOComeUnTutto();
+    void scrittureUcciseSempreSpiegate();
     void salvataggioStrappatoRiparatoConLaChiave();
     void importazioneInterrottaAnnullata();
     void chiaveEIndiceFuoriDaiCoreDump();
@@ -169,6 +174,19 @@ void TestSigillo::byteCambiatoEScambioDiSchede() {
         }
     }
     const TArchivio::Indicizzato indice = a.Indice();
+    if (guasto == u"scambio") {
+        // Cards moved are not the ones the header vouches for: said by the first whole
+        // reading, and from then on nothing is read or written over them.
+        QVERIFY(!indice.errore.empty());
+        try {
+            a.Apri();
+            QFAIL("a card file whose cards were moved is written to");
+        } catch (const ErroreArchivio &e) {
+            QCOMPARE(e.codice(), EBADMSG);
+        }
+        QCOMPARE(contenuto(carte()), b);
+        return;
+    }
     QVERIFY(indice.errore.empty());
     QCOMPARE(QList<int>(indice.indice->danneggiate().begin(), indice.indice->danneggiate().end()), danneggiate);
     QCOMPARE(indice.indice->campo(danneggiate.front() - 1, Campo::Campo01).lunghezza, 0);
@@ -203,9 +221,13 @@ void TestSigillo::senzaChiaveOConUnAltraNullaSiApre() {
     FormatoSchede letto;
     QCOMPARE(FormatoSchede::DelFile(carte(), letto), FormatoSchede::Stato::Sigillato);
     Sigillo::Registra(Sigillo::Chiave::Da(altra, letto.id()));
-    a.Apri();
-    QVERIFY_THROWS_EXCEPTION(SchedaDanneggiata, a.LeggiScheda(1));
-    a.Chiudi();
+    // The header's keyed check already tells it is not this key.
+    try {
+        a.Apri();
+        QFAIL("opened with another key");
+    } catch (const ErroreArchivio &e) {
+        QCOMPARE(e.codice(), EBADMSG);
+    }
     QCOMPARE(contenuto(carte()), prima);
 }
 
@@ -216,15 +238,21 @@ void TestSigillo::testaDanneggiataEFileTagliato() {
         for (const char *nome : {"Uno", "Due", "Tre"})
             a.AccodaScheda(scheda(QString::fromLatin1(nome)));
     }
-    // Cut mid-card: the whole cards read, the next append goes over the fragment.
+    // Cut mid-card by something else than a write of the program: the header vouches for
+    // three cards, so it is said, and nothing goes over what is left of the third.
+    const QByteArray intero = contenuto(carte());
     QVERIFY(QFile::resize(carte(), Testa + 2 * Slot + 1000));
     TArchivio a(carte());
-    a.Apri();
-    QCOMPARE(a.NumeroSchede(), 2);
-    QCOMPARE(a.AccodaScheda(scheda(QStringLiteral("Tre bis"))), 3);
-    QCOMPARE(QFileInfo(carte()).size(), qint64(Testa + 3 * Slot));
-    QCOMPARE(primo(a.LeggiScheda(3)), QStringLiteral("Tre bis"));
-    a.Chiudi();
+    try {
+        a.Apri();
+        QFAIL("a card file cut back was taken as whole");
+    } catch (const ErroreArchivio &e) {
+        QCOMPARE(e.codice(), EBADMSG);
+    }
+    QCOMPARE(contenuto(carte()), intero.left(Testa + 2 * Slot + 1000));
+    QFile tutto(carte());
+    QVERIFY(tutto.open(QIODevice::WriteOnly) && tutto.write(intero) == intero.size());
+    tutto.close();
     // A changed byte in the header: nothing is read, nothing written.
     QByteArray b = contenuto(carte());
     b[40] = char(b[40] ^ 0x10);
@@ -346,6 +374,102 @@ void TestSigillo::pezziLegatiAlLoroRuolo() {
     QCOMPARE(primo(a.LeggiScheda(3 - numero)), numero == 1 ? QStringLiteral("Seconda") : QStringLiteral("Prima ora"));
 }
 
+void TestSigillo::fileIntegroOComeUnTutto_data() {
+    QTest::addColumn<QString>("caso");
+    QTest::newRow("una scheda rimessa ai byte di prima") << "indietro";
+    QTest::newRow("una scheda portata da un'altra copia con la stessa chiave") << "altraCopia";
+    QTest::newRow("il file tagliato di una scheda intera") << "tagliato";
+    QTest::newRow("una scheda in più, accodata da fuori") << "allungato";
+}
+
+// The card file as a whole is what its header vouches for: a card rolled back, brought
+// from another copy of the archive, cut off or added by anything but the program is said
+// at the opening or by the first whole reading, and nothing is written over it.
+void TestSigillo::fileIntegroOComeUnTutto() {
+    QFETCH(QString, caso);
+    {
+        TArchivio a(carte());
+        a.Apri();
+        for (const char *nome : {"Uno", "Due", "Tre"})
+            a.AccodaScheda(scheda(QString::fromLatin1(nome)));
+    }
+    const QByteArray prima = contenuto(carte());
+    QTemporaryDir altra;
+    QVERIFY(QFile::copy(carte(), altra.filePath(QStringLiteral("Database.pro"))));
+    {
+        TArchivio a(carte());
+        a.Apri();
+        a.ScriviScheda(2, scheda(QStringLiteral("Due, poi")));
+        TArchivio b(altra.filePath(QStringLiteral("Database.pro")));
+        b.Apri();
+        b.ScriviScheda(2, scheda(QStringLiteral("Due, nell'altra")));
+    }
+    QByteArray b = contenuto(carte());
+    if (caso == u"indietro")
+        b.replace(Testa + Slot, Slot, prima.mid(Testa + Slot, Slot));
+    else if (caso == u"altraCopia")
+        b.replace(Testa + Slot, Slot, contenuto(altra.filePath(QStringLiteral("Database.pro"))).mid(Testa + Slot, Slot));
+    else if (caso == u"tagliato")
+        b.chop(Slot);
+    else
+        b += b.mid(Testa + Slot, Slot);
+    QFile f(carte());
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(b) == b.size());
+    f.close();
+    RegistroIndice::Dimentica();
+    bool detto = false;
+    try {
+        TArchivio a(carte());
+        a.Apri();
+        detto = !a.Indice().errore.empty();
+        a.Apri();
+        a.ScriviScheda(1, scheda(QStringLiteral("Scritta sopra")));
+        QFAIL("a card file that is not what its header vouches for was written to");
+    } catch (const ErroreArchivio &e) {
+        QCOMPARE(e.codice(), EBADMSG);
+        detto = true;
+    }
+    QVERIFY(detto);
+    QCOMPARE(contenuto(carte()), b);
+}
+
+// Saves and appends killed at any moment: the next opening always explains what the disk
+// holds, every card opens, and the header vouches for them all.
+void TestSigillo::scrittureUcciseSempreSpiegate() {
+    {
+        TArchivio a(carte());
+        a.Apri();
+        a.AccodaScheda(scheda(QStringLiteral("Uno")));
+        a.AccodaScheda(scheda(QStringLiteral("Due")));
+    }
+    std::mt19937 caso(20270104);
+    for (int volta = 0; volta < 30; ++volta) {
+        const pid_t figlio = ::fork();
+        if (figlio == 0) {
+            TArchivio a(carte());
+            for (int i = 1;; ++i) {
+                a.Apri();
+                if (i % 3 == 0)
+                    a.AccodaScheda(scheda(QStringLiteral("Accodata %1").arg(i)));
+                else
+                    a.ScriviScheda(2, scheda(QStringLiteral("Salvata %1").arg(i)));
+                a.Chiudi();
+            }
+        }
+        ::usleep(useconds_t(std::uniform_int_distribution<int>(500, 20000)(caso)));
+        ::kill(figlio, SIGKILL);
+        ::waitpid(figlio, nullptr, 0);
+        RegistroIndice::Dimentica();
+        TArchivio a(carte());
+        a.Apri();
+        const TArchivio::Indicizzato indice = a.Indice();
+        QVERIFY2(indice.errore.empty(), qPrintable(QStringLiteral("volta %1: %2").arg(volta).arg(QString::fromStdString(indice.errore))));
+        QVERIFY2(indice.indice->danneggiate().empty(), qPrintable(QStringLiteral("volta %1").arg(volta)));
+        QCOMPARE(primo(a.LeggiScheda(1)), QStringLiteral("Uno"));
+        QVERIFY(primo(a.LeggiScheda(2)).startsWith(QStringLiteral("Salvata")) || volta == 0);
+    }
+}
+
 void TestSigillo::storicoSigillato() {
     TArchivio a(carte());
     a.Apri();
@@ -406,6 +530,19 @@ void TestSigillo::salvataggioStrappatoRiparatoConLaChiave() {
     QVERIFY(Storico::Accoda(carte(), formato, v, st, 1));
     SlotScheda nuova;
     codifica.scrivi(scheda(QStringLiteral("Nuova")), 2, nuova.byte);
+    // The header notes the write before it is made.
+    const auto annota = [&] {
+        const QByteArray testa = contenuto(carte()).left(Testa);
+        RiassuntoSchede r;
+        QVERIFY(r.leggi(reinterpret_cast<const unsigned char *>(testa.constData()), *m_chiave));
+        SlotScheda sulDisco;
+        std::memcpy(sulDisco.byte, contenuto(carte()).constData() + Testa + Slot, Slot);
+        r.annota(2, RiassuntoSchede::Etichetta(sulDisco.byte), RiassuntoSchede::Etichetta(nuova.byte), *m_chiave);
+        QFile t(carte());
+        const QByteArray nota = formato.testaNuova(r);
+        QVERIFY(t.open(QIODevice::ReadWrite) && t.write(nota) == nota.size());
+    };
+    annota();
     QFile f(carte());
     QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(Testa + Slot + 2000)
             && f.write(reinterpret_cast<const char *>(nuova.byte) + 2000, Slot - 2000) == Slot - 2000);
@@ -422,11 +559,13 @@ void TestSigillo::salvataggioStrappatoRiparatoConLaChiave() {
     QCOMPARE(primo(a.LeggiScheda(3)), QStringLiteral("Tre"));
     // A whole new card is no torn one: it stays.
     QVERIFY(Storico::Accoda(carte(), formato, v, st, 2));
+    annota();
     QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(Testa + Slot)
             && f.write(reinterpret_cast<const char *>(nuova.byte), Slot) == Slot);
     f.close();
     a.Apri();
     QCOMPARE(primo(a.LeggiScheda(2)), QStringLiteral("Nuova"));
+    QVERIFY(a.Indice().errore.empty()); // and the header vouches for what is there
 }
 
 void TestSigillo::importazioneInterrottaAnnullata() {

@@ -104,9 +104,10 @@ QString PiuRecente(bool cifrata) {
 
 QString SchedeNonCifrate() {
     const QString copia = PiuRecente(true);
-    return QStringLiteral("Attenzione: il file delle schede (Database.pro) è danneggiato, oppure non è cifrato come "
-                          "dovrebbe in questo archivio cifrato. Le schede non vengono aperte, e nulla viene letto o "
-                          "scritto in chiaro.\n\n")
+    return QStringLiteral("Attenzione: il file delle schede (Database.pro) è danneggiato (schede cambiate, rimesse a "
+                          "una versione precedente, portate da un'altra copia o tagliate via fuori dal programma), "
+                          "oppure non è cifrato come dovrebbe in questo archivio cifrato. Le schede non vengono "
+                          "aperte, e nulla viene letto o scritto in chiaro.\n\n")
            + (copia.isEmpty()
                   ? QStringLiteral("Non è stata trovata alcuna copia di sicurezza di questo archivio: ripristinare il "
                                    "file da un'altra copia dell'archivio.")

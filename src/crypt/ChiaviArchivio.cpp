@@ -1,5 +1,6 @@
 #include "ChiaviArchivio.h"
 
+#include "Archivio.h"
 #include "CartellaProgramma.h"
 #include "CostoArgon.h"
 #include "FormatoSchede.h"
@@ -241,6 +242,16 @@ bool SchedeCifrate(const QString &carte) {
     FormatoSchede formato;
     if (FormatoSchede::DelFile(carte, formato) != FormatoSchede::Stato::Sigillato || !formato.chiave())
         return false;
+    // Opened once as every window opens it: a header whose keyed check fails, or a file
+    // cut back or grown against what it vouches for, is told now.
+    try {
+        TArchivio archivio(carte);
+        archivio.Apri();
+        archivio.Chiudi();
+    } catch (const ErroreArchivio &e) {
+        if (e.codice() == EBADMSG)
+            return false;
+    }
     if (SegnoCifratura::Letto(carte).isEmpty()) {
         try {
             SegnoCifratura::Scrivi(QFileInfo(carte).dir().filePath(QString::fromLatin1(NomiFile::Archivio)), formato.id());

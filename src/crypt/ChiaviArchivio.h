@@ -66,8 +66,9 @@ Esito ApriConRecupero(const QString &carte, const CodiceRecupero &codice,
 // wraps of a change cut short keeps this password's alone.
 Esito ApriAlLogin(const QString &carte, const PasswordNormalizzata &password);
 
-// Once the key is open: whether the card file is the sealed one of that key (a card file
-// put in place without its header, or cut into it, is not). An archive encrypted before
+// Once the key is open: whether the card file is the sealed one of that key and what its
+// header vouches for (a card file put in place without its header, cut back or grown by
+// whole cards, is not). An archive encrypted before
 // its settings carried the mark gets it here.
 bool SchedeCifrate(const QString &carte);
 

@@ -56,6 +56,16 @@ TArchivio::Accodamento::Accodamento(const QString &percorso, const Piano &piano)
             fallisci("read");
         }
         m_codifica = std::make_unique<CodificaSchede>(m_formato);
+        if (m_formato.riassunto()) {
+            const auto chiave = m_formato.chiave();
+            m_testaPrima.resize(FormatoSchede::DimensioneTesta);
+            if (!leggiTutto(m_fd, m_testaPrima.data(), std::size_t(m_testaPrima.size()), 0))
+                fallisci("read");
+            if (!chiave || !m_riassunto.leggi(reinterpret_cast<const unsigned char *>(m_testaPrima.constData()), *chiave)) {
+                errno = chiave ? EBADMSG : ENOKEY;
+                fallisci("read");
+            }
+        }
         m_dimensionePrima = st.st_size;
         const int schede = m_formato.schede(st.st_size);
         const off_t interi = m_formato.inizio(schede);
@@ -141,7 +151,7 @@ void TArchivio::Accodamento::sovrascrivi(const Piano &piano) {
     const bool registrato = ImportazioneInterrotta::Registra(
         m_percorso, m_fd, m_dimensionePrima, m_frammento, da.size(),
         [&](std::size_t k, Storico::VersioneDaAccodare &v) { return vecchia(codifica, k, v, cambiato); },
-        piano.allegati);
+        piano.allegati, m_testaPrima);
     const int erroreRegistro = errno;
     if (versioni.joinable())
         versioni.join();
@@ -158,9 +168,28 @@ void TArchivio::Accodamento::sovrascrivi(const Piano &piano) {
         if (!piano.nuova(k, nuova))
             fallisci("write");
         m_codifica->scrivi(nuova, da[k].numero, slot.byte);
+        if (m_formato.riassunto()) {
+            SlotScheda prima;
+            if (!leggiTutto(m_fd, prima.byte, std::size_t(m_formato.slot()), m_formato.inizio(da[k].numero - 1)))
+                fallisci("read");
+            aggiungiAlRiassunto(da[k].numero, slot.byte, prima.byte);
+        }
         if (!scriviTutto(m_fd, slot.byte, std::size_t(m_formato.slot()), m_formato.inizio(da[k].numero - 1)))
             fallisci("write");
     }
+}
+
+void TArchivio::Accodamento::aggiungiAlRiassunto(int numero, const unsigned char *slot, const unsigned char *prima) {
+    const auto chiave = m_formato.chiave();
+    if (!chiave) {
+        errno = ENOKEY;
+        fallisci("write");
+    }
+    if (prima)
+        RiassuntoSchede::Aggiungi(m_riassunto.somma, RiassuntoSchede::Parte(*chiave, quint32(numero),
+                                                                             RiassuntoSchede::Etichetta(prima)));
+    RiassuntoSchede::Aggiungi(m_riassunto.somma,
+                              RiassuntoSchede::Parte(*chiave, quint32(numero), RiassuntoSchede::Etichetta(slot)));
 }
 
 void TArchivio::Accodamento::ripristina() {
@@ -178,8 +207,12 @@ bool TArchivio::Accodamento::scriviBlocco() {
     const void *dati = m_blocco.data();
     if (m_formato.sigillato()) {
         m_sigillati.resize(byte);
-        for (std::size_t i = 0; i < m_blocco.size(); ++i)
-            m_codifica->scrivi(m_blocco[i], m_primo + m_scritte + int(i), m_sigillati.data() + i * slot);
+        for (std::size_t i = 0; i < m_blocco.size(); ++i) {
+            unsigned char *sigillata = m_sigillati.data() + i * slot;
+            m_codifica->scrivi(m_blocco[i], m_primo + m_scritte + int(i), sigillata);
+            if (m_formato.riassunto())
+                aggiungiAlRiassunto(m_primo + m_scritte + int(i), sigillata);
+        }
         dati = m_sigillati.data();
     }
     if (!scriviTutto(m_fd, dati, byte, dove))
@@ -208,7 +241,19 @@ std::pair<int, int> TArchivio::Accodamento::concludi() {
     }
     // The cards are final only once the record is gone for good; a record that cannot be
     // removed would take them away at the next opening, so then none is kept.
-    if (!scriviBlocco() || ::fdatasync(m_fd) != 0 || !ImportazioneInterrotta::Rimuovi(m_percorso))
+    if (!scriviBlocco() || ::fdatasync(m_fd) != 0)
+        fallisci("write");
+    // The header vouches for the new cards before the record goes: a crash between the two
+    // undoes the import, the header with it.
+    if (m_formato.riassunto()) {
+        m_riassunto.schede = quint32(m_primo - 1 + m_scritte);
+        m_riassunto.inCorso = 0;
+        m_riassunto.prima = m_riassunto.dopo = {};
+        const QByteArray testa = m_formato.testaNuova(m_riassunto); // a failure: the destructor puts all back
+        if (!scriviTutto(m_fd, testa.constData(), std::size_t(testa.size()), 0) || ::fdatasync(m_fd) != 0)
+            fallisci("write");
+    }
+    if (!ImportazioneInterrotta::Rimuovi(m_percorso))
         fallisci("write");
     m_concluso = true; // the next search reads only these cards into the kept index
     if (m_sovrascritte)

@@ -75,6 +75,8 @@ void TArchivio::Apri() {
     riconosci();
     if (!m_solaLettura)
         riparaSeServe();
+    leggiRiassunto(); // as the repairs left it
+    verificaConteggio();
     m_posizione = 0;
     m_lettiNelBlocco = 0;
     {
@@ -121,16 +123,18 @@ void TArchivio::riconosci() {
         errno = EBADMSG;
         fallisci("read");
     }
-    if (m_codifica && formato.sigillato() == m_formato.sigillato() && formato.id() == m_formato.id())
-        return;
-    m_formato = formato;
-    m_codifica.reset();
-    try {
-        m_codifica = std::make_unique<CodificaSchede>(m_formato);
-    } catch (const ErroreArchivio &e) {
-        errno = e.codice();
-        fallisci("open");
+    if (!m_codifica || formato.sigillato() != m_formato.sigillato() || formato.id() != m_formato.id()
+        || formato.versione() != m_formato.versione()) {
+        m_formato = formato;
+        m_codifica.reset();
+        try {
+            m_codifica = std::make_unique<CodificaSchede>(m_formato);
+        } catch (const ErroreArchivio &e) {
+            errno = e.codice();
+            fallisci("open");
+        }
     }
+    leggiRiassunto();
 }
 
 void TArchivio::Chiudi() {
@@ -253,7 +257,10 @@ void TArchivio::ScriviScheda(int numero, const TScheda &scheda) {
         if (!Storico::Accoda(m_percorso, m_formato, v, prima, QDateTime::currentMSecsSinceEpoch()))
             fallisci("write");
     }
-    scriviSlot(numero - 1, nuova);
+    if (m_formato.riassunto())
+        scriviAnnotata(numero - 1, slotVecchio.byte, nuova);
+    else
+        scriviSlot(numero - 1, nuova);
     dopoLaScrittura();
     aggiornaIndice(prima, numero, scheda);
 }
@@ -268,12 +275,22 @@ int TArchivio::AccodaScheda(const TScheda &scheda) {
     m_codifica->scrivi(scheda, nuovo + 1, slot.byte);
     // Over a trailing fragment, if a damaged file has one.
     const off_t dove = m_formato.inizio(nuovo);
-    if (!scriviTutto(m_fd, slot.byte, std::size_t(m_formato.slot()), dove) || ::fdatasync(m_fd) != 0) {
-        // Whole cards only, still under the lock: no reader or copy may see a part of this one.
+    // Whole cards only, still under the lock: no reader or copy may see a part of this one.
+    const auto taglia = [&] {
         const int motivo = errno;
         if (::ftruncate(m_fd, dove) == 0)
             ::fdatasync(m_fd);
         errno = motivo;
+    };
+    if (m_formato.riassunto()) {
+        try {
+            scriviAnnotata(nuovo, nullptr, slot);
+        } catch (const ErroreArchivio &) {
+            taglia(); // the note in the header is explained by the next write
+            throw;
+        }
+    } else if (!scriviTutto(m_fd, slot.byte, std::size_t(m_formato.slot()), dove) || ::fdatasync(m_fd) != 0) {
+        taglia();
         fallisci("write");
     }
     m_posizione = nuovo + 1;
@@ -288,101 +305,4 @@ void TArchivio::aggiornaIndice(const struct stat &prima, int numero, const TSche
         RegistroIndice::DopoScrittura(m_percorso, prima, dopo, Storico::Stato(m_percorso), numero, scheda);
     else
         RegistroIndice::Dimentica(); // the write is done; only the index cannot follow it
-}
-
-bool TArchivio::Fine() const { return m_fd < 0 || m_posizione >= m_schede; }
-
-const TScheda &TArchivio::LeggiSuccessiva(int &numero) {
-    richiediAperto("read");
-    const int indiceNelBlocco = m_posizione - m_primoDelBlocco;
-    if (m_lettiNelBlocco == 0 || indiceNelBlocco < 0 || indiceNelBlocco >= m_lettiNelBlocco) {
-        const int quante = std::min(SchedePerBlocco, m_schede - m_posizione);
-        if (quante <= 0) {
-            errno = EIO;
-            fallisci("read");
-        }
-        m_blocco.resize(std::size_t(SchedePerBlocco));
-        if (!leggiSchede(m_posizione, quante, m_blocco.data()))
-            fallisci("read");
-        m_primoDelBlocco = m_posizione;
-        m_lettiNelBlocco = quante;
-    }
-    const TScheda &scheda = m_blocco[std::size_t(m_posizione - m_primoDelBlocco)];
-    numero = ++m_posizione;
-    return scheda;
-}
-
-int TArchivio::PartiDellaScansione() const {
-    // Threads pay off only where reading the file costs more than starting them; a sealed
-    // file is opened on every core, since its seals cost more than the reading.
-    const unsigned massime = m_formato.sigillato() ? unsigned(PartiMassime) : 4u;
-    const int nuclei = int(std::clamp(std::thread::hardware_concurrency(), 1u, massime));
-    return m_schede - m_posizione >= 8 * SchedePerBlocco ? nuclei : 1;
-}
-
-TArchivio::Parti TArchivio::ScansioneInParti(const std::function<void(int, const TScheda &, int)> &leggi,
-                                             const std::atomic<bool> *ferma) {
-    richiediAperto("read");
-    const int primo = m_posizione, resto = m_schede - m_posizione;
-    const int quante = PartiDellaScansione();
-    std::vector<int> errori(std::size_t(quante), 0);
-    std::vector<std::vector<int>> danneggiate{std::size_t(quante)};
-    // Reads of about 280 KB: the copy the system makes stays in the core's cache, where
-    // the cards are taken from right after.
-    constexpr int PerLettura = 64;
-    const std::size_t slot = std::size_t(m_formato.slot());
-    auto parte = [&](int k) {
-        const int inizio = primo + int(qint64(resto) * k / quante),
-                  fine = primo + int(qint64(resto) * (k + 1) / quante);
-        const std::size_t spazio = std::size_t(std::min(PerLettura, fine - inizio));
-        std::vector<TScheda, AreaGrande::Allocatore<TScheda>> blocco(spazio);
-        std::vector<unsigned char, AreaGrande::Allocatore<unsigned char>> sigillati(
-            m_formato.sigillato() ? spazio * slot : 0);
-        std::unique_ptr<CodificaSchede> codifica;
-        if (m_formato.sigillato()) {
-            try {
-                codifica = std::make_unique<CodificaSchede>(m_formato);
-            } catch (const ErroreArchivio &e) {
-                errori[std::size_t(k)] = e.codice();
-                return;
-            }
-        }
-        for (int n = inizio; n < fine; n += PerLettura) {
-            const int lette = std::min(PerLettura, fine - n);
-            if (ferma && *ferma) {
-                errori[std::size_t(k)] = ECANCELED;
-                return;
-            }
-            void *dove = codifica ? static_cast<void *>(sigillati.data()) : static_cast<void *>(blocco.data());
-            if (!leggiTutto(m_fd, dove, std::size_t(lette) * slot, m_formato.inizio(n))) {
-                errori[std::size_t(k)] = errno ? errno : EIO;
-                return;
-            }
-            for (int i = 0; i < lette; ++i) {
-                if (codifica
-                    && !codifica->leggi(sigillati.data() + std::size_t(i) * slot, n + i + 1, blocco[std::size_t(i)]))
-                    danneggiate[std::size_t(k)].push_back(n + i + 1);
-                leggi(k, blocco[std::size_t(i)], n + i + 1);
-            }
-        }
-    };
-    std::vector<std::thread> altre;
-    for (int k = 1; k < quante; ++k)
-        altre.emplace_back(parte, k);
-    parte(0);
-    for (std::thread &t : altre)
-        t.join();
-    m_posizione = m_schede;
-    m_lettiNelBlocco = 0;
-    {
-        std::lock_guard<std::mutex> g(m_guardiaDanneggiate);
-        for (const std::vector<int> &d : danneggiate)
-            m_danneggiate.insert(m_danneggiate.end(), d.begin(), d.end());
-    }
-    const auto fallita = std::find_if(errori.begin(), errori.end(), [](int e) { return e != 0; });
-    if (fallita == errori.end())
-        return {quante, -1, {}};
-    const std::string errore = "read " + QFile::encodeName(m_percorso).toStdString() + ": " + std::strerror(*fallita);
-    Chiudi();
-    return {quante, int(fallita - errori.begin()), errore};
 }

@@ -191,6 +191,9 @@ public:
         std::vector<unsigned char> m_sigillati; // a block as it is written
         off_t m_dimensionePrima = 0;
         QByteArray m_frammento; // the damaged tail the cards are written over, kept to put back
+        QByteArray m_testaPrima;  // a vouching header as it was, kept to put back
+        RiassuntoSchede m_riassunto; // what it will vouch for once the cards are final
+        void aggiungiAlRiassunto(int numero, const unsigned char *slot, const unsigned char *prima = nullptr);
         int m_primo = 1, m_scritte = 0;
         std::vector<TScheda> m_blocco;
         bool m_concluso = false, m_registrato = false, m_sovrascritte = false;
@@ -211,6 +214,14 @@ private:
     // set); a card that does not open becomes empty and is noted.
     bool leggiSchede(int da, int quante, TScheda *schede);
     void riconosci();
+    // The second sealed format: the header's vouching read and checked (EBADMSG when its
+    // keyed check fails), the cards counted against it, and a card written after its
+    // note in the header (ArchivioRiassunto.cpp).
+    void leggiRiassunto();
+    bool rileggiRiassunto(RiassuntoSchede &r);
+    void verificaConteggio();
+    void scriviAnnotata(int indice, const unsigned char *prima, const SlotScheda &slot);
+    static void riconcilia(int fd);
     void preparaSigillato();
     struct stat stato();
     void aggiornaIndice(const struct stat &prima, int numero, const TScheda &scheda);
@@ -223,6 +234,7 @@ private:
     bool m_solaLettura = false;
     FormatoSchede m_formato;
     std::unique_ptr<CodificaSchede> m_codifica;
+    RiassuntoSchede m_riassunto; // what the header vouches for (the second sealed format)
     int m_schede = 0;    // whole cards in the file, as last counted
     int m_posizione = 0; // 0-based index of the next card
     std::vector<TScheda> m_blocco;
@@ -231,4 +243,12 @@ private:
     int m_lettiNelBlocco = 0;
     std::vector<int> m_danneggiate;
     std::mutex m_guardiaDanneggiate;
+    // The sum of the seals of every card a whole scan read (the second sealed format).
+    RiassuntoSchede::Somma m_sommaLetta{};
+    bool m_sommaCompleta = false;
+    // After a whole scan: whether the cards are the ones the header vouches for (riletto,
+    // the header as read again after the scan: it must not have changed meanwhile). A
+    // card file found otherwise is refused from then on (EBADMSG).
+    bool sommaConcorde(const RiassuntoSchede &riletto);
+    static bool Discorde(const struct stat &st, const RiassuntoSchede &r);
 };

@@ -71,7 +71,9 @@ void TArchivio::AttendiCon(Attesa a) { attesa() = std::move(a); }
 
 void TArchivio::riparaSottoBlocco(const QString &percorso, int fd) {
     ImportazioneInterrotta::RiparaSottoBlocco(percorso, fd);
-    if (SalvataggioInterrotto::Ripara(percorso, fd) != SalvataggioInterrotto::Esito::Rimandata)
+    const bool rimandata = SalvataggioInterrotto::Ripara(percorso, fd) == SalvataggioInterrotto::Esito::Rimandata;
+    riconcilia(fd);
+    if (!rimandata)
         segnaVerificato(percorso);
 }
 

@@ -70,7 +70,13 @@ Risultato Schede(const QString &carte, const QString &nuovo, const FormatoSchede
         ::open(QFile::encodeName(nuovo).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (destinazione.fd() < 0)
         return Fallita(Esito::Scrittura);
-    const QByteArray testa = a.sigillato() ? a.testaNuova() : QByteArray();
+    QByteArray testa;
+    try {
+        testa = a.sigillato() ? a.testaNuova() : QByteArray();
+    } catch (const ErroreArchivio &e) {
+        errno = e.codice();
+        return Fallita(Esito::Lettura);
+    }
     if (!IOFile::scriviTutto(destinazione.fd(), testa.constData(), std::size_t(testa.size()), 0))
         return Fallita(Esito::Scrittura);
 
@@ -92,6 +98,9 @@ Risultato Schede(const QString &carte, const QString &nuovo, const FormatoSchede
     }
     const std::size_t slotDa = std::size_t(formato.slot()), slotA = std::size_t(a.slot());
     std::vector<Risultato> parti(static_cast<std::size_t>(usati));
+    // What the new header vouches for: each thread's share of the sum of the cards' seals.
+    std::vector<RiassuntoSchede::Somma> somme(static_cast<std::size_t>(usati));
+    const std::shared_ptr<const Sigillo::Chiave> chiaveA = a.riassunto() ? a.chiave() : nullptr;
     std::atomic<int> prossimo{0}, finiti{0};
     std::atomic<qint64> letti{0};
     std::atomic<bool> basta{false};
@@ -120,7 +129,12 @@ Risultato Schede(const QString &carte, const QString &nuovo, const FormatoSchede
                 const int numero = primo + i + 1;
                 if (!lettura[std::size_t(f)]->leggi(pezzo.data() + std::size_t(i) * slotDa, numero, scheda))
                     r.danneggiate.push_back(numero);
-                scrittura[std::size_t(f)]->scrivi(scheda, numero, scritti.data() + std::size_t(i) * slotA);
+                unsigned char *sigillata = scritti.data() + std::size_t(i) * slotA;
+                scrittura[std::size_t(f)]->scrivi(scheda, numero, sigillata);
+                if (chiaveA)
+                    RiassuntoSchede::Aggiungi(somme[std::size_t(f)],
+                                              RiassuntoSchede::Parte(*chiaveA, quint32(numero),
+                                                                     RiassuntoSchede::Etichetta(sigillata)));
             }
             if (!IOFile::scriviTutto(destinazione.fd(), scritti.data(), std::size_t(quante) * slotA,
                                      off_t(testa.size()) + off_t(primo) * off_t(slotA))) {
@@ -158,6 +172,15 @@ Risultato Schede(const QString &carte, const QString &nuovo, const FormatoSchede
     if (avanzamento.fermato) {
         r.esito = Esito::Interrotta;
         return r;
+    }
+    if (chiaveA) {
+        RiassuntoSchede riassunto;
+        riassunto.schede = quint32(schede);
+        for (const RiassuntoSchede::Somma &parte : somme)
+            RiassuntoSchede::Aggiungi(riassunto.somma, parte);
+        const QByteArray vera = a.testaNuova(riassunto);
+        if (!IOFile::scriviTutto(destinazione.fd(), vera.constData(), std::size_t(vera.size()), 0))
+            return Fallita(Esito::Scrittura);
     }
     if (::fdatasync(destinazione.fd()) != 0)
         return Fallita(Esito::Scrittura);

@@ -98,7 +98,7 @@ std::shared_ptr<const Sigillo::Chiave> FormatoSchede::chiave() const {
     return m_sigillato ? Sigillo::Trova(m_id) : nullptr;
 }
 
-QByteArray FormatoSchede::testaNuova() const {
+QByteArray FormatoSchede::testaNuova(const RiassuntoSchede &riassunto) const {
     QByteArray testa(DimensioneTesta, '\0');
     auto *p = reinterpret_cast<unsigned char *>(testa.data());
     std::memcpy(p, FirmaSchede, sizeof FirmaSchede);
@@ -110,7 +110,14 @@ QByteArray FormatoSchede::testaNuova() const {
     p[PostoLunghezzaRecupero] = static_cast<unsigned char>(m_recupero.size() & 0xFF);
     p[PostoLunghezzaRecupero + 1] = static_cast<unsigned char>(m_recupero.size() >> 8);
     std::memcpy(p + PostoRecupero, m_recupero.constData(), std::size_t(m_recupero.size()));
-    Metti32(p + PostoSomma, Crc(p, PostoSomma));
+    if (m_versione >= 2) {
+        const auto k = chiave();
+        if (!k)
+            throw ErroreArchivio("the card file is encrypted and its key is not open", ENOKEY);
+        riassunto.scrivi(p, *k);
+    } else {
+        Metti32(p + PostoSomma, Crc(p, PostoSomma));
+    }
     return testa;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Scheda.h"
+#include "RiassuntoSchede.h"
 #include "Sigillo.h"
 
 #include <QByteArray>
@@ -66,8 +67,11 @@ public:
     // The key of a sealed card file, when this running program holds it.
     std::shared_ptr<const Sigillo::Chiave> chiave() const;
 
-    // The header of a new sealed card file.
-    QByteArray testaNuova() const;
+    // The header of a sealed card file, the second format's vouching for riassunto (under
+    // the key: throws ErroreArchivio with ENOKEY when the program does not hold it).
+    QByteArray testaNuova(const RiassuntoSchede &riassunto = {}) const;
+    // Whether its header vouches for its cards (the second format).
+    bool riassunto() const { return m_sigillato && m_versione >= 2; }
 
 private:
     bool m_sigillato = false;

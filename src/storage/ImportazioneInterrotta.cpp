@@ -45,6 +45,7 @@ struct Registro {
     qint64 dimensione = -1;
     qint64 somma = -1; // CRC-32 of the last whole card before the import; -1 in a first-format record
     QByteArray frammento;
+    QByteArray testa; // a sealed card file's header as it was, when it vouches for its cards
     bool unione = false;
     qint64 sovrascritte = 0; // cards kept as they were, from inizioVecchie
     qint64 inizioVecchie = 0;
@@ -86,7 +87,7 @@ private:
     struct stat m_stato {};
 };
 
-bool campi(const QByteArray &testa, Registro &r, qint64 &frammento, qint64 &byteNomi) {
+bool campi(const QByteArray &testa, Registro &r, qint64 &frammento, qint64 &byteNomi, qint64 &byteTesta) {
     for (const QByteArray &riga : testa.split('\n')) {
         const qsizetype uguale = riga.indexOf('=');
         if (uguale < 0)
@@ -110,6 +111,8 @@ bool campi(const QByteArray &testa, Registro &r, qint64 &frammento, qint64 &byte
             r.sovrascritte = valore;
         else if (chiave == "allegati")
             byteNomi = valore;
+        else if (chiave == "testa")
+            byteTesta = valore;
     }
     return true;
 }
@@ -133,7 +136,7 @@ bool leggiNomi(const QByteArray &dati, std::vector<QByteArray> &nomi) {
 bool leggi(const FileRegistro &file, const FormatoSchede &formato, Registro &r) {
     if (file.fd() < 0)
         return false;
-    QByteArray dati(qsizetype(std::min(file.dimensione(), TestaMassima + formato.slot())), '\0');
+    QByteArray dati(qsizetype(std::min(file.dimensione(), TestaMassima + formato.slot() + FormatoSchede::DimensioneTesta)), '\0');
     if (!IOFile::leggiTutto(file.fd(), dati.data(), std::size_t(dati.size()), 0))
         return false;
     const bool prima = dati.startsWith(IntestazionePrima);
@@ -143,15 +146,20 @@ bool leggi(const FileRegistro &file, const FormatoSchede &formato, Registro &r) 
     const qsizetype fineTesta = dati.indexOf("\n\n");
     if (fineTesta < 0 || fineTesta > TestaMassima)
         return false;
-    qint64 frammento = -1, byteNomi = 0;
+    qint64 frammento = -1, byteNomi = 0, byteTesta = 0;
     const qsizetype inizio = qsizetype(sizeof IntestazioneImport) - 1;
-    if (!campi(dati.mid(inizio, fineTesta - inizio + 1), r, frammento, byteNomi))
+    if (!campi(dati.mid(inizio, fineTesta - inizio + 1), r, frammento, byteNomi, byteTesta))
+        return false;
+    if (byteTesta != 0 && (byteTesta != FormatoSchede::DimensioneTesta || !formato.riassunto()))
         return false;
     if (r.dimensione < 0 || frammento < 0 || frammento >= formato.slot() || frammento > r.dimensione
         || (!prima && r.somma < 0) || r.sovrascritte > formato.schede(r.dimensione) || byteNomi > NomiMassimi)
         return false;
     r.frammento = dati.mid(fineTesta + 2, qsizetype(frammento));
-    r.inizioVecchie = fineTesta + 2 + frammento;
+    r.testa = dati.mid(fineTesta + 2 + qsizetype(frammento), qsizetype(byteTesta));
+    if (r.testa.size() != byteTesta)
+        return false;
+    r.inizioVecchie = fineTesta + 2 + frammento + byteTesta;
     const qint64 inizioNomi = r.inizioVecchie + r.sovrascritte * voceVecchia(formato);
     if (r.frammento.size() != frammento || file.dimensione() != inizioNomi + byteNomi)
         return false;
@@ -206,7 +214,7 @@ bool annulla(const QString &archivio, int fd, const FileRegistro &file, const Re
     });
     if (!rimesse || ::ftruncate(fd, interi) != 0
         || !IOFile::scriviTutto(fd, r.frammento.constData(), std::size_t(r.frammento.size()), interi)
-        || ::fdatasync(fd) != 0)
+        || !IOFile::scriviTutto(fd, r.testa.constData(), std::size_t(r.testa.size()), 0) || ::fdatasync(fd) != 0)
         return false; // the record stays: the next writer or opening tries again
     if (!r.allegati.empty()) {
         const QString cartella = QFileInfo(archivio).dir().filePath(QString::fromLatin1(NomiFile::Allegati)); // ends in "/"
@@ -235,7 +243,8 @@ QString InArrivo(const QString &archivio) {
 }
 
 bool Registra(const QString &archivio, int fd, off_t dimensione, const QByteArray &frammento,
-              std::size_t sovrascritte, const Storico::Generatore &vecchia, const std::vector<QByteArray> &allegati) {
+              std::size_t sovrascritte, const Storico::Generatore &vecchia, const std::vector<QByteArray> &allegati,
+              const QByteArray &testaCarte) {
     struct stat st {};
     qint64 somma = 0;
     const FormatoSchede formato = formatoDi(fd);
@@ -261,8 +270,10 @@ bool Registra(const QString &archivio, int fd, off_t dimensione, const QByteArra
     if (unione)
         testa += "\nsovrascritte=" + QByteArray::number(qulonglong(sovrascritte))
                  + "\nallegati=" + QByteArray::number(nomi.size());
+    if (!testaCarte.isEmpty())
+        testa += "\ntesta=" + QByteArray::number(testaCarte.size());
     FileAtomico registro(Percorso(archivio));
-    bool scritto = registro.apri() && registro.scrivi(testa + "\n\n" + frammento);
+    bool scritto = registro.apri() && registro.scrivi(testa + "\n\n" + frammento + testaCarte);
     Storico::VersioneDaAccodare v;
     unsigned char numero[4];
     for (std::size_t k = 0; scritto && k < sovrascritte; ++k) {

@@ -37,9 +37,11 @@ QString InArrivo(const QString &archivio);
 // sovrascritte cards to overwrite as they are now, asked for one by one from vecchia
 // (false stops, and no record is made), and allegati, the names in the attachments
 // folder to be made new.
+// testa: a sealed card file's header as it is, when it vouches for its cards (it goes
+// back with the rest).
 bool Registra(const QString &archivio, int fd, off_t dimensione, const QByteArray &frammento,
               std::size_t sovrascritte = 0, const Storico::Generatore &vecchia = {},
-              const std::vector<QByteArray> &allegati = {});
+              const std::vector<QByteArray> &allegati = {}, const QByteArray &testa = {});
 // With the card file open (fd) and its exclusive lock held, by the one who made the
 // record: everything it says is undone, flushed, then the record goes. False when the
 // record stays (the next opening undoes it again).

@@ -93,6 +93,14 @@ TArchivio::Indicizzato TArchivio::indiceNuovo(bool senzaBlocco) {
         RegistroIndice::Dimentica();
         return {std::move(indice), esito.errore};
     }
+    // Every card read: they must be the ones the header vouches for.
+    RiassuntoSchede riletto;
+    if (m_formato.riassunto() && rileggiRiassunto(riletto) && !sommaConcorde(riletto)) {
+        RegistroIndice::Dimentica();
+        return {std::make_shared<IndiceSchede>(),
+                "read " + QFile::encodeName(m_percorso).toStdString()
+                    + ": the cards are not the ones its header vouches for (some put back, brought in or cut out)"};
+    }
     if (daTenere)
         RegistroIndice::Conserva(indice, m_percorso, st, storico);
     return {std::move(indice), {}};

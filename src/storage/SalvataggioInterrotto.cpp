@@ -40,7 +40,13 @@ Esito Ripara(const QString &archivio, int fd) {
     // disk may still be it, and what goes back is it sealed anew as the card.
     SlotScheda rimessa = ultima->vecchia;
     if (formato.sigillato() && ultima->sigillo >= 2) {
-        if (!ultima->aperta || (aperta && StessoContenuto(scheda, ultima->chiara)))
+        // Only a card whose write the header still notes as under way can be torn: any
+        // other was put there whole by something else (a copy put back by hand), and stays.
+        unsigned char testa[FormatoSchede::DimensioneTesta];
+        RiassuntoSchede riassunto;
+        if (!ultima->aperta || (aperta && StessoContenuto(scheda, ultima->chiara))
+            || !IOFile::leggiTutto(fd, testa, sizeof testa, 0) || !riassunto.leggi(testa, *formato.chiave())
+            || riassunto.inCorso != quint32(ultima->numero))
             return Esito::Niente;
         codifica.scrivi(ultima->chiara, ultima->numero, rimessa.byte);
     }

@@ -23,7 +23,7 @@ void preparaSodium() {
 }
 
 // The keys derived from the data key, one for each use.
-enum Uso : std::uint64_t { Schede = 1, Somme = 2, Nomi = 3, Allegati = 4 };
+enum Uso : std::uint64_t { Schede = 1, Somme = 2, Nomi = 3, Allegati = 4, Testa = 5, Riassunto = 6 };
 constexpr char Contesto[crypto_kdf_CONTEXTBYTES + 1] = "VARNELIO";
 
 std::mutex &guardia() {
@@ -76,13 +76,13 @@ Segreto::Segreto(std::size_t byte) : m_dimensione(byte) {
 
 Segreto::~Segreto() { sodium_free(m_dati); }
 
-Chiave::Chiave(const QByteArray &id) : m_memoria(5 * ByteChiave), m_id(id) {}
+Chiave::Chiave(const QByteArray &id) : m_memoria(7 * ByteChiave), m_id(id) {}
 
 std::shared_ptr<const Chiave> Chiave::Da(const unsigned char *dati, const QByteArray &id) {
     auto chiave = std::make_shared<Chiave>(id);
     unsigned char *m = chiave->m_memoria.dati();
     std::memcpy(m, dati, ByteChiave);
-    for (std::uint64_t uso : {Schede, Somme, Nomi, Allegati})
+    for (std::uint64_t uso : {Schede, Somme, Nomi, Allegati, Testa, Riassunto})
         crypto_kdf_derive_from_key(m + uso * ByteChiave, ByteChiave, uso, Contesto, m);
     return chiave;
 }

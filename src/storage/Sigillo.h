@@ -63,6 +63,8 @@ public:
     const unsigned char *somme() const { return m_memoria.dati() + 2 * ByteChiave; }
     const unsigned char *nomi() const { return m_memoria.dati() + 3 * ByteChiave; }
     const unsigned char *allegati() const { return m_memoria.dati() + 4 * ByteChiave; }
+    const unsigned char *testa() const { return m_memoria.dati() + 5 * ByteChiave; } // a card file's header
+    const unsigned char *riassunto() const { return m_memoria.dati() + 6 * ByteChiave; } // its sum of the cards
 
     explicit Chiave(const QByteArray &id);
 
