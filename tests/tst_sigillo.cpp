@@ -2,6 +2,7 @@
 // place as a plain one is, with its history; a changed byte, a swapped card, a missing key
 // and a cut or damaged file told apart; what a crash leaves put right as for a plain file.
 #include "Archivio.h"
+#include "DueProcessi.h"
 #include "FileChiavi.h"
 #include "ImportazioneInterrotta.h"
 #include "MemoriaProtetta.h"
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void fileIntegroOComeUnTutto_data();
     void fileIntegroOComeUnTutto();
     void scrittureUcciseSempreSpiegate();
+    void dueCopieScrivonoInsieme();
     void salvataggioStrappatoRiparatoConLaChiave();
     void importazioneInterrottaAnnullata();
     void chiaveEIndiceFuoriDaiCoreDump();
@@ -468,6 +470,39 @@ void TestSigillo::scrittureUcciseSempreSpiegate() {
         QCOMPARE(primo(a.LeggiScheda(1)), QStringLiteral("Uno"));
         QVERIFY(primo(a.LeggiScheda(2)).startsWith(QStringLiteral("Salvata")) || volta == 0);
     }
+}
+
+// Two running copies saving and appending at once: each write takes the header as the
+// other left it, so that it vouches for every card of both.
+void TestSigillo::dueCopieScrivonoInsieme() {
+    {
+        TArchivio a(carte());
+        a.Apri();
+        a.AccodaScheda(scheda(QStringLiteral("Comune")));
+    }
+    constexpr int PerCopia = 120;
+    QVERIFY(InDueProcessi([&](int k) {
+        try {
+            for (int i = 0; i < PerCopia; ++i) {
+                TArchivio a(carte());
+                a.Apri();
+                if (i % 4 == 3)
+                    a.ScriviScheda(1, scheda(QStringLiteral("Comune, dalla copia %1").arg(k)));
+                else
+                    a.AccodaScheda(scheda(QStringLiteral("copia %1 scheda %2").arg(k).arg(i)));
+            }
+        } catch (const ErroreArchivio &) {
+            return false;
+        }
+        return true;
+    }));
+    RegistroIndice::Dimentica();
+    TArchivio a(carte());
+    a.Apri();
+    QCOMPARE(a.NumeroSchede(), 1 + 2 * (PerCopia - PerCopia / 4));
+    const TArchivio::Indicizzato indice = a.Indice();
+    QVERIFY2(indice.errore.empty(), indice.errore.c_str());
+    QVERIFY(indice.indice->danneggiate().empty());
 }
 
 void TestSigillo::storicoSigillato() {
