@@ -1,0 +1,97 @@
+// An encrypted archive's card file and history changed anywhere: each input is a list of
+// changes (a place, a byte to mix in) to a whole archive of three cards, a saved version
+// and a draft, and a length to cut the card file to. Opening, reading every card, the
+// whole reading's check of the header, the repairs, the history's listing and the import's
+// undo must never crash nor hang, whatever the bytes; they may only refuse.
+#include "Archivio.h"
+#include "FileChiavi.h"
+#include "Storico.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+
+namespace {
+
+struct Base {
+    QTemporaryDir cartella;
+    QByteArray carte, storico;
+    std::shared_ptr<const Sigillo::Chiave> chiave;
+
+    QString file(const char *nome) const { return cartella.filePath(QString::fromLatin1(nome)); }
+
+    Base() {
+        chiave = Sigillo::Chiave::Nuova();
+        Sigillo::Registra(chiave);
+        FileChiavi chiavi;
+        chiavi.id = chiave->id();
+        chiavi.avvolte.push_back({FileChiavi::Tipo::Recupero, QByteArray(80, 'r')});
+        chiavi.scrivi(FileChiavi::Percorso(file("Database.pro")));
+        TArchivio a(file("Database.pro"));
+        a.Apri();
+        for (const char *nome : {"Uno", "Due", "Tre"}) {
+            TScheda s{};
+            CampoDaTesto(s, Campo::Campo01, QString::fromLatin1(nome));
+            a.AccodaScheda(s);
+        }
+        TScheda s{};
+        CampoDaTesto(s, Campo::Campo01, QStringLiteral("Due, poi"));
+        a.ScriviScheda(2, s);
+        a.Chiudi();
+        Storico::AccodaBozza(file("Database.pro"), 3, s, 7);
+        carte = leggi("Database.pro");
+        storico = leggi("Storico.pro");
+    }
+    QByteArray leggi(const char *nome) const {
+        QFile f(file(nome));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void scrivi(const char *nome, const QByteArray &b) const {
+        QFile f(file(nome));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(b);
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t quanti) {
+    static Base base;
+    QByteArray carte = base.carte, storico = base.storico;
+    // Three bytes a change: its place (two bytes, over both files), the byte to mix in.
+    std::size_t k = 0;
+    if (quanti >= 2) {
+        const int taglio = (dati[0] | dati[1] << 8) % (carte.size() + 64);
+        if (taglio < carte.size() && dati[0] % 4 == 0)
+            carte.truncate(taglio);
+        k = 2;
+    }
+    for (; k + 3 <= quanti; k += 3) {
+        const std::size_t posto = std::size_t(dati[k] | dati[k + 1] << 8) * 7;
+        QByteArray &dove = posto % 2 == 0 || storico.isEmpty() ? carte : storico;
+        if (!dove.isEmpty())
+            dove[qsizetype((posto / 2) % std::size_t(dove.size()))] ^= char(dati[k + 2] ? dati[k + 2] : 1);
+    }
+    base.scrivi("Database.pro", carte);
+    base.scrivi("Storico.pro", storico);
+    RegistroIndice::Dimentica();
+    try {
+        TArchivio::Ripara(base.file("Database.pro"));
+        TArchivio a(base.file("Database.pro"));
+        a.Apri();
+        for (int n = 1; n <= a.NumeroSchede(); ++n) {
+            try {
+                const TScheda s = a.LeggiScheda(n);
+                (void)Storico::DellaScheda(base.file("Database.pro"), n, s);
+            } catch (const SchedaDanneggiata &) {
+            }
+        }
+        (void)a.Indice();
+        a.Chiudi();
+    } catch (const ErroreArchivio &) {
+    }
+    (void)Storico::TutteLeVersioni(base.file("Database.pro"), {});
+    return 0;
+}
