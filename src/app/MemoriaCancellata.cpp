@@ -21,8 +21,6 @@ std::atomic<bool> attiva{false};
 namespace MemoriaCancellata {
 
 void Attiva() { attiva.store(true, std::memory_order_relaxed); }
-bool Attivata() { return attiva.load(std::memory_order_relaxed); }
-
 __attribute__((noinline)) void CancellaPila() {
     // Far less than any thread's stack, more than the program's deepest work needs.
     unsigned char pila[512 * 1024];

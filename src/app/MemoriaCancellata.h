@@ -8,7 +8,6 @@
 namespace MemoriaCancellata {
 
 void Attiva();
-bool Attivata();
 // Clears the stack below the caller: the frames that are gone (a save, a card read) keep
 // their cards there until overwritten. Called from the top of the event loop.
 void CancellaPila();

@@ -57,7 +57,8 @@ TArchivio::Accodamento::Accodamento(const QString &percorso, const Piano &piano)
         }
         m_codifica = std::make_unique<CodificaSchede>(m_formato);
         if (m_formato.riassunto()) {
-            const auto chiave = m_formato.chiave();
+            m_chiave = m_formato.chiave();
+            const auto &chiave = m_chiave;
             m_testaPrima.resize(FormatoSchede::DimensioneTesta);
             if (!leggiTutto(m_fd, m_testaPrima.data(), std::size_t(m_testaPrima.size()), 0))
                 fallisci("read");
@@ -180,16 +181,12 @@ void TArchivio::Accodamento::sovrascrivi(const Piano &piano) {
 }
 
 void TArchivio::Accodamento::aggiungiAlRiassunto(int numero, const unsigned char *slot, const unsigned char *prima) {
-    const auto chiave = m_formato.chiave();
-    if (!chiave) {
-        errno = ENOKEY;
-        fallisci("write");
-    }
+    const Sigillo::Chiave &chiave = *m_chiave; // held since the header was read with it
     if (prima)
-        RiassuntoSchede::Aggiungi(m_riassunto.somma, RiassuntoSchede::Parte(*chiave, quint32(numero),
+        RiassuntoSchede::Aggiungi(m_riassunto.somma, RiassuntoSchede::Parte(chiave, quint32(numero),
                                                                              RiassuntoSchede::Etichetta(prima)));
     RiassuntoSchede::Aggiungi(m_riassunto.somma,
-                              RiassuntoSchede::Parte(*chiave, quint32(numero), RiassuntoSchede::Etichetta(slot)));
+                              RiassuntoSchede::Parte(chiave, quint32(numero), RiassuntoSchede::Etichetta(slot)));
 }
 
 void TArchivio::Accodamento::ripristina() {

@@ -75,7 +75,7 @@ void TArchivio::Apri() {
     riconosci();
     if (!m_solaLettura)
         riparaSeServe();
-    leggiRiassunto(); // as the repairs left it
+    leggiRiassunto(); // read as the repairs left it
     verificaConteggio();
     m_posizione = 0;
     m_lettiNelBlocco = 0;
@@ -134,7 +134,6 @@ void TArchivio::riconosci() {
             fallisci("open");
         }
     }
-    leggiRiassunto();
 }
 
 void TArchivio::Chiudi() {

@@ -193,6 +193,7 @@ public:
         QByteArray m_frammento; // the damaged tail the cards are written over, kept to put back
         QByteArray m_testaPrima;  // a vouching header as it was, kept to put back
         RiassuntoSchede m_riassunto; // what it will vouch for once the cards are final
+        std::shared_ptr<const Sigillo::Chiave> m_chiave; // its key, for the sum of the seals
         void aggiungiAlRiassunto(int numero, const unsigned char *slot, const unsigned char *prima = nullptr);
         int m_primo = 1, m_scritte = 0;
         std::vector<TScheda> m_blocco;

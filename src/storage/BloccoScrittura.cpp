@@ -45,11 +45,6 @@ Verificato &verificato() {
     return v;
 }
 
-bool stessoStato(const struct stat &a, const struct stat &b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec
-           && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
 void segnaVerificato(const QString &percorso) {
     std::lock_guard<std::mutex> g(guardiaVerifica());
     verificato() = {percorso, Storico::Stato(percorso)};
@@ -57,7 +52,7 @@ void segnaVerificato(const QString &percorso) {
 
 bool giaVerificato(const QString &percorso) {
     std::lock_guard<std::mutex> g(guardiaVerifica());
-    return verificato().percorso == percorso && stessoStato(verificato().storico, Storico::Stato(percorso));
+    return verificato().percorso == percorso && IOFile::StessoStato(verificato().storico, Storico::Stato(percorso));
 }
 
 TArchivio::Attesa &attesa() {
@@ -116,8 +111,10 @@ void TArchivio::prendiPerScrivere() {
         fallisci("write");
     }
     riparaSottoBlocco(m_percorso, m_fd);
-    // Another copy may have given the empty file of an encrypted archive its header meanwhile.
+    // Another copy may have given the empty file of an encrypted archive its header meanwhile,
+    // and changed what it vouches for.
     riconosci();
+    leggiRiassunto();
 }
 
 void TArchivio::Ripara(const QString &percorso) {

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <cstddef>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -117,5 +118,11 @@ public:
 private:
     int m_fd;
 };
+
+// Whether two stats are of the same file unchanged (its identity, size and time).
+inline bool StessoStato(const struct stat &a, const struct stat &b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec
+           && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
 
 } // namespace IOFile
