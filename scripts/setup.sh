@@ -14,7 +14,7 @@ if [ "${1:-}" = pacchetto ]; then
 fi
 if [ "${1:-}" = prove ]; then
     PACCHETTI="$PACCHETTI poppler-utils libsqlite3-dev libsqlcipher-dev zip unzip desktop-file-utils appstream man-db lintian dpkg-dev devscripts
-xvfb xauth dosfstools exfatprogs exfat-fuse ntfs-3g
+xvfb xauth dosfstools exfatprogs exfat-fuse ntfs-3g rsync
 openbox xdotool dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0"
 fi
 

@@ -104,7 +104,7 @@ int main(int argc, char **argv) {
         IdentitaArchivio::Assicura(cartella);
     PresenzaArchivio::Annuncia(cartella);
     AllegatiAperti::Riordina(); // what a program killed with attachments open left in the clear
-    Applicazione::AvvisaImportazioniInterrotte();
+    Applicazione::AvvisaRiparazioni();
     Applicazione::AttendiImportazioniAltrui();
     TArchivio::Ripara(Programma::Cartella().file(NomiFile::Database));
     if (!solaLettura && !PresenzaArchivio::AltreCopie(cartella))

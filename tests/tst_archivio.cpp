@@ -2,6 +2,7 @@
 #include "Archivio.h"
 #include "DiscoPieno.h"
 #include "DueProcessi.h"
+#include "AvvisoRiparazioni.h"
 #include "ImportazioneInterrotta.h"
 #include "SenzaPrivilegi.h"
 #include "Storico.h"
@@ -301,15 +302,15 @@ void TestArchivio::importazioneInterrotta() {
     QVERIFY(ImportazioneInterrotta::Presente(percorso()));
 
     int avvisi = 0;
-    ImportazioneInterrotta::AvvisaCon([&](ImportazioneInterrotta::Esito e) {
-        avvisi += e == ImportazioneInterrotta::Esito::Annullata ? 1 : 100;
+    AvvisoRiparazioni::AvvisaCon([&](AvvisoRiparazioni::Esito e, int) {
+        avvisi += e == AvvisoRiparazioni::Esito::Annullata ? 1 : 100;
     });
     TArchivio a(percorso());
     a.Apri();
     QCOMPARE(a.NumeroSchede(), 3);
     a.Chiudi();
     a.Apri();
-    ImportazioneInterrotta::AvvisaCon({});
+    AvvisoRiparazioni::AvvisaCon({});
     QCOMPARE(contenuto(), prima);
     QCOMPARE(avvisi, 1);
     QVERIFY(!ImportazioneInterrotta::Presente(percorso()));
@@ -452,16 +453,16 @@ void TestArchivio::annullamentoRipreso() {
     f.close();
     const QByteArray trovato = contenuto();
 
-    std::vector<ImportazioneInterrotta::Esito> avvisi;
-    ImportazioneInterrotta::AvvisaCon([&](ImportazioneInterrotta::Esito e) { avvisi.push_back(e); });
+    std::vector<AvvisoRiparazioni::Esito> avvisi;
+    AvvisoRiparazioni::AvvisaCon([&](AvvisoRiparazioni::Esito e, int) { avvisi.push_back(e); });
     TArchivio a(percorso());
     a.Apri();
     a.Chiudi();
     a.Apri();
-    ImportazioneInterrotta::AvvisaCon({});
+    AvvisoRiparazioni::AvvisaCon({});
     QCOMPARE(contenuto(), annullata ? prima + coda : trovato);
     QCOMPARE(avvisi.size(), std::size_t(1));
-    QCOMPARE(avvisi.front(), annullata ? ImportazioneInterrotta::Esito::Annullata : ImportazioneInterrotta::Esito::Ignorata);
+    QCOMPARE(avvisi.front(), annullata ? AvvisoRiparazioni::Esito::Annullata : AvvisoRiparazioni::Esito::Ignorata);
     QVERIFY(!ImportazioneInterrotta::Presente(percorso()));
 }
 

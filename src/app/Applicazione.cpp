@@ -6,7 +6,6 @@
 #include "Convenzioni.h"
 #include "CopieDelProgramma.h"
 #include "Disegni.h"
-#include "ImportazioneInterrotta.h"
 #include "LavoroInCorso.h"
 #include "Messaggi.h"
 #include "Programma.h"
@@ -108,47 +107,6 @@ void Prepara(QApplication &applicazione) {
     for (int lato : {16, 32, 48, 64, 128})
         icona.addPixmap(QPixmap::fromImage(Disegni::Emblema(lato)));
     applicazione.setWindowIcon(icona);
-}
-
-void AvvisaImportazioniInterrotte() {
-    ImportazioneInterrotta::AvvisaCon([](ImportazioneInterrotta::Esito esito) {
-        // Called where the card file was opened, perhaps in another thread.
-        QMetaObject::invokeMethod(
-            qApp,
-            [esito] {
-                switch (esito) {
-                case ImportazioneInterrotta::Esito::Annullata:
-                    Messaggi::Avviso(QStringLiteral(
-                        "Attenzione: un'importazione di schede era stata interrotta prima della fine (per esempio da "
-                        "un'interruzione di corrente o dalla chiusura forzata del programma).\n\nL'archivio è stato "
-                        "riportato esattamente com'era prima di quell'importazione: nessuna delle sue schede è stata "
-                        "conservata. Per importarle, ripetere l'importazione."));
-                    break;
-                case ImportazioneInterrotta::Esito::Ignorata:
-                    Messaggi::Avviso(QStringLiteral(
-                        "Attenzione: un'importazione di schede era stata interrotta prima della fine, ma nel frattempo "
-                        "il file delle schede è stato cambiato da un altro programma.\n\nPer non perdere nulla "
-                        "l'archivio è stato lasciato com'è: le schede importate fino all'interruzione possono esservi "
-                        "ancora, in fondo all'archivio. Controllare le ultime schede."));
-                    break;
-                case ImportazioneInterrotta::Esito::UnioneAnnullata:
-                    Messaggi::Avviso(QStringLiteral(
-                        "Attenzione: l'unione di un'altra copia dell'archivio era stata interrotta prima della fine "
-                        "(per esempio da un'interruzione di corrente o dalla chiusura forzata del programma).\n\n"
-                        "L'archivio è stato riportato esattamente com'era prima dell'unione, allegati compresi. Per "
-                        "unire quella copia, ripetere l'unione."));
-                    break;
-                case ImportazioneInterrotta::Esito::UnioneIgnorata:
-                    Messaggi::Avviso(QStringLiteral(
-                        "Attenzione: l'unione di un'altra copia dell'archivio era stata interrotta prima della fine, "
-                        "ma nel frattempo il file delle schede è stato cambiato da un altro programma.\n\nPer non "
-                        "perdere nulla l'archivio è stato lasciato com'è. Controllare le schede, o ripristinare la "
-                        "copia di sicurezza creata prima dell'unione."));
-                    break;
-                }
-            },
-            Qt::QueuedConnection);
-    });
 }
 
 void AttendiImportazioniAltrui() {

@@ -17,9 +17,10 @@ void Presenta(QCoreApplication &applicazione);
 // Windows are hidden and shown as the user moves on; only the ending paths end the program.
 void Prepara(QApplication &applicazione);
 
-// From now on, an interrupted import undone by this running copy (at start or at any
-// later opening of the card file) is told to the user once, when the windows are free.
-void AvvisaImportazioniInterrotte();
+// From now on, what the repairs after a crash did (an interrupted import undone, a card
+// found as no save left it) at any opening of the card file by this running copy is told
+// to the user once, when the windows are free (AvvisiRiparazioni.cpp).
+void AvvisaRiparazioni();
 
 // From now on, a save that must wait for another running copy's import shows a progress
 // window that says so, with "Interrompi" to stop waiting (nothing is saved then).

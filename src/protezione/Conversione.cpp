@@ -1,5 +1,6 @@
 #include "Protezione.h"
 
+#include "AggiuntaInCorso.h"
 #include "Archivio.h"
 #include "CartellaProgramma.h"
 #include "Conversione.h"
@@ -220,6 +221,7 @@ QStringList FileInChiaro(const QString &cartella) {
                                               QDir::Files | QDir::Hidden, QDir::Name)) {
         const QString nome = f.fileName();
         if (nome == carte || nome == storico || nome == ImportazioneInterrotta::Percorso(carte)
+            || nome == AggiuntaInCorso::Percorso(carte)
             || FileAtomico::Temporaneo(nome, d.filePath(nome)))
             continue;
         // A sealed card file or history (another copy's, encrypted) holds nothing in the clear.

@@ -1,5 +1,6 @@
 #include "Archivio.h"
 
+#include "AggiuntaInCorso.h"
 #include "AreaGrande.h"
 #include "FileChiavi.h"
 #include "FileAtomico.h"
@@ -250,6 +251,8 @@ void TArchivio::ScriviScheda(int numero, const TScheda &scheda) {
     v.prendi(m_formato, slotVecchio, leggibile ? &vecchia : nullptr);
     SlotScheda nuova;
     m_codifica->scrivi(scheda, numero, nuova.byte);
+    v.pezzi = true;
+    v.pezziNuova = PezziScheda::Di(nuova.byte, m_formato.slot(), m_formato.inizio(numero - 1));
     if (!leggibile || !StessoContenuto(vecchia, scheda)) {
         v.somma = leggibile ? m_codifica->somma(vecchia) : 0;
         v.sommaNuova = m_codifica->somma(scheda);
@@ -266,7 +269,7 @@ void TArchivio::ScriviScheda(int numero, const TScheda &scheda) {
 
 int TArchivio::AccodaScheda(const TScheda &scheda) {
     richiediScrivibile("append");
-    prendiPerScrivere();
+    prendiPerScrivere(true);
     BloccoFile esclusivo(m_fd, BloccoFile::GiaPreso{});
     const struct stat prima = stato();
     const int nuovo = m_schede;
@@ -288,9 +291,15 @@ int TArchivio::AccodaScheda(const TScheda &scheda) {
             taglia(); // the note in the header is explained by the next write
             throw;
         }
-    } else if (!scriviTutto(m_fd, slot.byte, std::size_t(m_formato.slot()), dove) || ::fdatasync(m_fd) != 0) {
-        taglia();
-        fallisci("write");
+    } else {
+        // Noted first: a power cut may keep the file's new size and not all of the card.
+        if (!AggiuntaInCorso::Annota(m_percorso, nuovo + 1, dove, slot.byte, m_formato.slot()))
+            fallisci("write");
+        if (!scriviTutto(m_fd, slot.byte, std::size_t(m_formato.slot()), dove) || ::fdatasync(m_fd) != 0) {
+            taglia();
+            fallisci("write");
+        }
+        AggiuntaInCorso::Conclusa(m_percorso);
     }
     m_posizione = nuovo + 1;
     m_lettiNelBlocco = 0;

@@ -203,8 +203,8 @@ public:
 private:
     [[noreturn]] void fallisci(const char *operazione);
     // The exclusive lock for a write, what a crash left put right under it.
-    void prendiPerScrivere();
-    static void riparaSottoBlocco(const QString &percorso, int fd);
+    void prendiPerScrivere(bool perAggiungere = false);
+    static void riparaSottoBlocco(const QString &percorso, int fd, bool perAggiungere = false);
     void riparaSeServe();
     void dopoLaScrittura();
     void richiediAperto(const char *operazione);

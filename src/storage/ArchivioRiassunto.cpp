@@ -101,8 +101,13 @@ void TArchivio::riconcilia(int fd) {
     const auto uguale = [&](const RiassuntoSchede::Somma &s) {
         return etichetta && std::memcmp(etichetta, s.data(), RiassuntoSchede::Byte) == 0;
     };
+    // A card is there only when it opens: a power cut may keep the page with its tag and
+    // lose the one before.
+    TScheda scheda;
+    CodificaSchede codifica(formato);
+    const bool apre = presente && codifica.leggi(slot.byte, numero, scheda);
     RiassuntoSchede::Aggiungi(r.somma, RiassuntoSchede::Parte(*chiave, quint32(numero), r.dopo.data()));
-    if (uguale(r.dopo)) {
+    if (uguale(r.dopo) && apre) {
         RiassuntoSchede::Aggiungi(r.somma, RiassuntoSchede::Parte(*chiave, quint32(numero), r.dopo.data()));
     } else if (accodata) {
         // The appended card never reached the disk whole: it was never reported, and goes.
@@ -111,10 +116,9 @@ void TArchivio::riconcilia(int fd) {
             return;
     } else {
         // The card as it was (its write never landed), or put back whole by the repair of
-        // the save: either is a card of this file; anything else is not explained.
-        TScheda scheda;
-        CodificaSchede codifica(formato);
-        if (!presente || (!uguale(r.prima) && !codifica.leggi(slot.byte, numero, scheda)))
+        // the save: either is a card of this file (the first, whatever it was: a card that did
+        // not open before the save stays as it was); anything else is not explained.
+        if (!apre && !uguale(r.prima))
             return;
         RiassuntoSchede::Aggiungi(r.somma, RiassuntoSchede::Parte(*chiave, quint32(numero), etichetta));
     }

@@ -10,6 +10,7 @@
 #include "Archivio.h"
 
 #include "IOFile.h"
+#include "AggiuntaInCorso.h"
 #include "ImportazioneInterrotta.h"
 #include "SalvataggioInterrotto.h"
 #include "Storico.h"
@@ -33,13 +34,23 @@ std::mutex &guardiaVerifica() {
     return m;
 }
 
-// The history as it was when this copy last found nothing to put right: until it
-// changes, no save can have been cut short since (every save appends to it first), and
-// an opening needs to look no further.
+// The history and the card file as they were when this copy last found nothing to put
+// right: until the history changes, no save can have been cut short since (every save
+// appends to it first), and an opening needs to look no further, unless the card file is
+// another one (put back in place, or the disk mounted again).
 struct Verificato {
     QString percorso;
     struct stat storico {};
+    dev_t dispositivo = 0;
+    ino_t inode = 0;
 };
+
+struct stat statoCarte(const QString &percorso) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(percorso).constData(), &st) != 0)
+        st = {};
+    return st;
+}
 Verificato &verificato() {
     static Verificato v;
     return v;
@@ -47,12 +58,15 @@ Verificato &verificato() {
 
 void segnaVerificato(const QString &percorso) {
     std::lock_guard<std::mutex> g(guardiaVerifica());
-    verificato() = {percorso, Storico::Stato(percorso)};
+    const struct stat carte = statoCarte(percorso);
+    verificato() = {percorso, Storico::Stato(percorso), carte.st_dev, carte.st_ino};
 }
 
 bool giaVerificato(const QString &percorso) {
     std::lock_guard<std::mutex> g(guardiaVerifica());
-    return verificato().percorso == percorso && IOFile::StessoStato(verificato().storico, Storico::Stato(percorso));
+    const struct stat carte = statoCarte(percorso);
+    return verificato().percorso == percorso && IOFile::StessoStato(verificato().storico, Storico::Stato(percorso))
+           && verificato().dispositivo == carte.st_dev && verificato().inode == carte.st_ino;
 }
 
 TArchivio::Attesa &attesa() {
@@ -64,8 +78,9 @@ TArchivio::Attesa &attesa() {
 
 void TArchivio::AttendiCon(Attesa a) { attesa() = std::move(a); }
 
-void TArchivio::riparaSottoBlocco(const QString &percorso, int fd) {
+void TArchivio::riparaSottoBlocco(const QString &percorso, int fd, bool perAggiungere) {
     ImportazioneInterrotta::RiparaSottoBlocco(percorso, fd);
+    AggiuntaInCorso::RiparaSottoBlocco(percorso, fd, perAggiungere);
     const bool rimandata = SalvataggioInterrotto::Ripara(percorso, fd) == SalvataggioInterrotto::Esito::Rimandata;
     riconcilia(fd);
     if (!rimandata)
@@ -76,7 +91,12 @@ void TArchivio::riparaSottoBlocco(const QString &percorso, int fd) {
 void TArchivio::dopoLaScrittura() { segnaVerificato(m_percorso); }
 
 void TArchivio::riparaSeServe() {
-    if (!ImportazioneInterrotta::Presente(m_percorso) && giaVerificato(m_percorso))
+    // A write another copy left halfway is noted beside the card file or, encrypted, in its
+    // header: either is looked at whatever this copy verified before.
+    RiassuntoSchede testa;
+    const bool annotata = m_formato.riassunto() && rileggiRiassunto(testa) && testa.inCorso != 0;
+    if (!annotata && !ImportazioneInterrotta::Presente(m_percorso) && !AggiuntaInCorso::DaSistemare(m_percorso)
+        && giaVerificato(m_percorso))
         return;
     // Held by a running copy: its import or its save is still going on, and it is that
     // copy's own to finish.
@@ -86,7 +106,7 @@ void TArchivio::riparaSeServe() {
     ::flock(m_fd, LOCK_UN);
 }
 
-void TArchivio::prendiPerScrivere() {
+void TArchivio::prendiPerScrivere(bool perAggiungere) {
     if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
         // Another copy's import, or its encryption of the archive, holds the lock for as
         // long as it runs: the user sees the wait and may stop it. Any other write holds it
@@ -110,7 +130,7 @@ void TArchivio::prendiPerScrivere() {
         errno = ESTALE;
         fallisci("write");
     }
-    riparaSottoBlocco(m_percorso, m_fd);
+    riparaSottoBlocco(m_percorso, m_fd, perAggiungere);
     // Another copy may have given the empty file of an encrypted archive its header meanwhile,
     // and changed what it vouches for.
     riconosci();

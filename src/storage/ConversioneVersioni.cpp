@@ -147,6 +147,10 @@ Risultato Versioni(const QString &carte, const QString &nuovo, const FormatoSche
             v.numero = l.numero;
             v.somma = voci[std::size_t(k)].sommaA;
             v.sommaNuova = sommaNuova[std::size_t(k)];
+            // The pieces matter only to the repair of a save cut short, which the card file
+            // written whole by the conversion never needs: kept as they were.
+            v.pezzi = l.pezzi;
+            v.pezziNuova = l.pezziNuova;
             SlotScheda slot;
             verso.scrivi(s, l.numero, slot.byte);
             v.prendi(a, slot, &s);

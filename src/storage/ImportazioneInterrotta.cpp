@@ -1,8 +1,10 @@
 #include "ImportazioneInterrotta.h"
 
+#include "AvvisoRiparazioni.h"
 #include "CartellaProgramma.h"
 #include "FileAtomico.h"
 #include "IOFile.h"
+#include "IdentitaArchivio.h"
 #include "IndiceSchede.h"
 #include "StoricoFormato.h"
 
@@ -15,7 +17,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,7 +42,8 @@ FormatoSchede formatoDi(int fd) {
 }
 
 struct Registro {
-    quint64 dispositivo = 0, inode = 0;
+    quint64 dispositivo = 0, inode = 0; // only a hint: a remount gives the same file others
+    QByteArray identita; // the archive's; empty in records made before it was kept
     qint64 dimensione = -1;
     qint64 somma = -1; // CRC-32 of the last whole card before the import; -1 in a first-format record
     QByteArray frammento;
@@ -52,21 +54,8 @@ struct Registro {
     std::vector<QByteArray> allegati;
 };
 
-std::function<void(Esito)> &avviso() {
-    static std::function<void(Esito)> a;
-    return a;
-}
-
-std::mutex &guardiaAvviso() {
-    static std::mutex m;
-    return m;
-}
-
-void avvisa(Esito esito) {
-    std::lock_guard<std::mutex> g(guardiaAvviso());
-    if (avviso())
-        avviso()(esito);
-}
+using AvvisoRiparazioni::Esito;
+using AvvisoRiparazioni::Avvisa;
 
 QByteArray nome(const QString &percorso) { return QFile::encodeName(percorso); }
 
@@ -93,6 +82,12 @@ bool campi(const QByteArray &testa, Registro &r, qint64 &frammento, qint64 &byte
         if (uguale < 0)
             continue;
         const QByteArray chiave = riga.left(uguale);
+        if (chiave == "identita") {
+            r.identita = QByteArray::fromHex(riga.mid(uguale + 1));
+            if (r.identita.size() != IdentitaArchivio::Byte)
+                return false;
+            continue;
+        }
         bool ok = false;
         const qint64 valore = riga.mid(uguale + 1).toLongLong(&ok);
         if (!ok || valore < 0)
@@ -261,7 +256,9 @@ bool Registra(const QString &archivio, int fd, off_t dimensione, const QByteArra
         nomi += char(n.size() >> 8);
         nomi += n;
     }
+    const QByteArray identita = IdentitaArchivio::Leggi(QFileInfo(archivio).absolutePath());
     QByteArray testa = QByteArray(unione ? IntestazioneUnione : IntestazioneImport)
+                       + (identita.isEmpty() ? QByteArray() : "identita=" + identita.toHex() + '\n')
                        + "dispositivo=" + QByteArray::number(quint64(st.st_dev))
                        + "\ninode=" + QByteArray::number(quint64(st.st_ino))
                        + "\ndimensione=" + QByteArray::number(qint64(dimensione))
@@ -326,16 +323,23 @@ bool RiparaSottoBlocco(const QString &archivio, int fd) {
     const FormatoSchede formato = formatoDi(fd);
     Registro r;
     if (!leggi(file, formato, r)) {
-        Rimuovi(archivio); // whole or absent when it is ours: this one is not
+        // Whole or absent when it is ours: this one is not, and cannot say what to undo.
+        Rimuovi(archivio);
+        Avvisa(Esito::NonAnnullabile);
         return false;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return false;
-    // A card file put in place since (a restored copy) is not the one the import wrote to:
-    // it stays as it is, and so does one that no longer holds the cards it held then.
-    if (quint64(st.st_dev) != r.dispositivo || quint64(st.st_ino) != r.inode) {
+    // The card file is told by its archive and by the cards it must still hold, not by
+    // its device and inode, which an unplugged and remounted disk changes: a card file of
+    // another archive, or one that no longer holds the cards it held then (a restored
+    // copy), stays as it is, and the user is told.
+    const bool stessoFile = quint64(st.st_dev) == r.dispositivo && quint64(st.st_ino) == r.inode;
+    if (!stessoFile && !r.identita.isEmpty()
+        && r.identita != IdentitaArchivio::Leggi(QFileInfo(archivio).absolutePath())) {
         Rimuovi(archivio);
+        Avvisa(r.unione ? Esito::UnioneIgnorata : Esito::Ignorata);
         return false;
     }
     const off_t interi = off_t(r.dimensione - r.frammento.size());
@@ -351,23 +355,21 @@ bool RiparaSottoBlocco(const QString &archivio, int fd) {
         }))
         return false;
     // An undo cut short may have cut the file back and not yet put the fragment back: the
-    // cards before it are what counts.
-    const bool stesseSchede = st.st_size >= interi
-                              && (r.somma < 0 ? st.st_size >= r.dimensione : somma == r.somma || ultimaSovrascritta);
+    // cards before it are what counts. Another file (a remount) is known by its last card
+    // before the import; with none to tell by, or a first-format record, only the same one.
+    const bool stesseSchede
+        = st.st_size >= interi
+          && (r.somma < 0 ? stessoFile && st.st_size >= r.dimensione
+                          : (somma == r.somma || ultimaSovrascritta) && (stessoFile || interi > formato.testa()));
     if (!stesseSchede) {
         Rimuovi(archivio);
-        avvisa(r.unione ? Esito::UnioneIgnorata : Esito::Ignorata);
+        Avvisa(r.unione ? Esito::UnioneIgnorata : Esito::Ignorata);
         return false;
     }
     if (!annulla(archivio, fd, file, r, formato))
         return false;
-    avvisa(r.unione ? Esito::UnioneAnnullata : Esito::Annullata);
+    Avvisa(r.unione ? Esito::UnioneAnnullata : Esito::Annullata);
     return true;
-}
-
-void AvvisaCon(std::function<void(Esito)> a) {
-    std::lock_guard<std::mutex> g(guardiaAvviso());
-    avviso() = std::move(a);
 }
 
 } // namespace ImportazioneInterrotta

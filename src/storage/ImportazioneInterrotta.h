@@ -55,16 +55,7 @@ bool Presente(const QString &archivio);
 // With the card file open for writing (fd) and its exclusive lock held: when a record is
 // there, puts the card file back as the record says (or drops a record that is not of
 // this card file any more). True when something was undone; the function given to
-// AvvisaCon is told what was done.
+// AvvisoRiparazioni is told what was done.
 bool RiparaSottoBlocco(const QString &archivio, int fd);
-
-enum class Esito {
-    Annullata, // the cards of the interrupted import are gone, the file is as it was
-    Ignorata,  // the card file had been changed since: left as it is
-    UnioneAnnullata, // the same for an interrupted merge
-    UnioneIgnorata,
-};
-// Who tells the user what happened to an interrupted import (the program's windows).
-void AvvisaCon(std::function<void(Esito)> avviso);
 
 } // namespace ImportazioneInterrotta

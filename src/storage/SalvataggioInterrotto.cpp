@@ -1,9 +1,12 @@
 #include "SalvataggioInterrotto.h"
 
 #include "Archivio.h"
+#include "AvvisoRiparazioni.h"
 #include "IOFile.h"
 #include "IndiceSchede.h"
 #include "Storico.h"
+
+#include <QDateTime>
 
 #include <cstring>
 #include <sys/stat.h>
@@ -11,14 +14,69 @@
 
 namespace SalvataggioInterrotto {
 
+namespace {
+
+// A sealed card that opens is whole (the old one, the new one, or one put there whole by
+// something else): only one that does not open can be the write cut short, and what goes
+// back must itself open as the card the entry says it is.
+bool sigillataDaRimettere(const Storico::UltimaVersione &ultima, const FormatoSchede &formato,
+                          CodificaSchede &codifica, const SlotScheda &letta, int fd) {
+    TScheda scheda;
+    if (codifica.leggi(letta.byte, ultima.numero, scheda))
+        return false;
+    if (ultima.sigillo < 2)
+        return codifica.leggi(ultima.vecchia.byte, ultima.numero, scheda) && codifica.somma(scheda) == ultima.somma;
+    // The second format: only a card whose write the header still notes as under way.
+    unsigned char testa[FormatoSchede::DimensioneTesta];
+    RiassuntoSchede riassunto;
+    return ultima.aperta && IOFile::leggiTutto(fd, testa, sizeof testa, 0) && riassunto.leggi(testa, *formato.chiave())
+           && riassunto.inCorso == quint32(ultima.numero);
+}
+
+// A plain card is told by its pieces: each the new card's or the old one's is the write cut
+// short; any other is not this save's, and stays. An entry of the first layout has no
+// pieces: then only the very card file the save was made to.
+enum class Chiara { Rimettere, Lasciare, Altra };
+Chiara chiaraDaRimettere(const Storico::UltimaVersione &ultima, const FormatoSchede &formato,
+                         CodificaSchede &codifica, const SlotScheda &letta, const struct stat &st) {
+    TScheda scheda;
+    if (codifica.leggi(letta.byte, ultima.numero, scheda) && codifica.somma(scheda) == ultima.sommaNuova)
+        return Chiara::Lasciare;
+    if (!ultima.pezzi)
+        return quint64(st.st_dev) == ultima.dispositivo && quint64(st.st_ino) == ultima.inode ? Chiara::Rimettere
+                                                                                               : Chiara::Lasciare;
+    return PezziScheda::Confronta(letta.byte, ultima.vecchia.byte, ultima.pezziNuova, formato.slot(),
+                                  formato.inizio(ultima.numero - 1))
+                   == PezziScheda::Confronto::Altra
+               ? Chiara::Altra
+               : Chiara::Rimettere;
+}
+
+// A card found as neither is said once: a version entry as a save of it would have made
+// (the card before, then this one), so that the history tells what happened and the next
+// opening finds nothing to explain.
+void annotaAltra(const QString &archivio, const FormatoSchede &formato, CodificaSchede &codifica,
+                 const Storico::UltimaVersione &ultima, const SlotScheda &letta, const struct stat &st) {
+    Storico::VersioneDaAccodare v;
+    v.numero = ultima.numero;
+    v.prendi(formato, ultima.vecchia, nullptr);
+    v.somma = ultima.somma;
+    TScheda trovata;
+    codifica.leggi(letta.byte, ultima.numero, trovata);
+    v.sommaNuova = codifica.somma(trovata);
+    v.pezzi = true;
+    v.pezziNuova = PezziScheda::Di(letta.byte, formato.slot(), formato.inizio(ultima.numero - 1));
+    if (Storico::Accoda(archivio, formato, v, st, QDateTime::currentMSecsSinceEpoch()))
+        AvvisoRiparazioni::Avvisa(AvvisoRiparazioni::Esito::SchedaLasciata, ultima.numero);
+}
+
+} // namespace
+
 Esito Ripara(const QString &archivio, int fd) {
     const std::optional<Storico::UltimaVersione> ultima = Storico::Ultima(archivio);
     struct stat st {};
     FormatoSchede formato;
-    // Only the card file the save was made to: one put in place since (a restore, a copy
-    // by hand) has cards of its own.
-    if (!ultima || ultima->sommaNuova == 0 || ::fstat(fd, &st) != 0 || quint64(st.st_dev) != ultima->dispositivo
-        || quint64(st.st_ino) != ultima->inode || ultima->numero < 1
+    if (!ultima || ultima->sommaNuova == 0 || ::fstat(fd, &st) != 0 || ultima->numero < 1
         || FormatoSchede::Riconosci(fd, st.st_size, formato) != (ultima->sigillata ? FormatoSchede::Stato::Sigillato
                                                                                  : FormatoSchede::Stato::Chiaro)
         || (ultima->sigillata && formato.versione() != ultima->sigillo)
@@ -32,23 +90,24 @@ Esito Ripara(const QString &archivio, int fd) {
     if (!IOFile::leggiTutto(fd, letta.byte, slot, dove) || std::memcmp(letta.byte, ultima->vecchia.byte, slot) == 0)
         return Esito::Niente;
     CodificaSchede codifica(formato);
-    TScheda scheda;
-    const bool aperta = codifica.leggi(letta.byte, ultima->numero, scheda);
-    if (aperta && codifica.somma(scheda) == ultima->sommaNuova)
-        return Esito::Niente;
-    // The second sealed format keeps the version sealed in its entry's role: the card on
-    // disk may still be it, and what goes back is it sealed anew as the card.
     SlotScheda rimessa = ultima->vecchia;
-    if (formato.sigillato() && ultima->sigillo >= 2) {
-        // Only a card whose write the header still notes as under way can be torn: any
-        // other was put there whole by something else (a copy put back by hand), and stays.
-        unsigned char testa[FormatoSchede::DimensioneTesta];
-        RiassuntoSchede riassunto;
-        if (!ultima->aperta || (aperta && StessoContenuto(scheda, ultima->chiara))
-            || !IOFile::leggiTutto(fd, testa, sizeof testa, 0) || !riassunto.leggi(testa, *formato.chiave())
-            || riassunto.inCorso != quint32(ultima->numero))
+    if (formato.sigillato()) {
+        if (!sigillataDaRimettere(*ultima, formato, codifica, letta, fd))
             return Esito::Niente;
-        codifica.scrivi(ultima->chiara, ultima->numero, rimessa.byte);
+        // The second sealed format keeps the version sealed in its entry's role: what goes
+        // back is it sealed anew as the card.
+        if (ultima->sigillo >= 2)
+            codifica.scrivi(ultima->chiara, ultima->numero, rimessa.byte);
+    } else {
+            switch (chiaraDaRimettere(*ultima, formato, codifica, letta, st)) {
+        case Chiara::Lasciare:
+            return Esito::Niente;
+        case Chiara::Altra:
+            annotaAltra(archivio, formato, codifica, *ultima, letta, st);
+            return Esito::Niente;
+        case Chiara::Rimettere:
+            break;
+        }
     }
     if (!IOFile::scriviTutto(fd, rimessa.byte, slot, dove) || ::fdatasync(fd) != 0)
         return Esito::Niente; // the next writer tries again

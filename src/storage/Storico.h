@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FormatoSchede.h"
+#include "PezziScheda.h"
 #include "Scheda.h"
 
 #include <QDateTime>
@@ -21,9 +22,11 @@
 //
 // The file: a header of 64 bytes ("VARNELIO STORICO", the format's number, the size of a
 // card as kept, the archive's identity, a CRC-32), then entries of 48 bytes plus the card:
-// "VST2", the kind, the card's number (0 for a draft of a new card), the time (ms since
-// 1970), the CRC-32 of the card written in its place (versions) and of its own card, the
-// card file's device and inode at the save, a CRC-32 of those 44 bytes; then the card.
+// "VST2", the kind, the layout of the entry (0 or 1), the card's number (0 for a draft of a
+// new card), the time (ms since 1970), the CRC-32 of the card written in its place
+// (versions) and of its own card; then, in layout 0, the card file's device and inode at
+// the save, in layout 1 the CRC-32 of each 4 KiB piece of the card written in its place
+// (PezziScheda) and 4 bytes of zeros; a CRC-32 of those 44 bytes; then the card.
 // All numbers little endian. A damaged tail (a crash, a full disk) is cut back by the next
 // append; a damaged entry is left out on reading. The first format (entries of 4,466 bytes
 // without a header) is still read, and turned into this one at the first append. The
@@ -51,6 +54,10 @@ struct VersioneDaAccodare {
     // goes as it was, in vecchia (it opens as nothing).
     TScheda chiara{};
     bool daSigillare = false;
+    // A save's overwrite: the sums of the pieces of the card written in its place, by which
+    // a card on disk is told for that write cut short (layout 1).
+    bool pezzi = false;
+    PezziScheda::Somme pezziNuova{};
     // Fills the card from what the card file held (its slot, and the card opened from it
     // when opened is true), as the history of that format keeps it.
     void prendi(const FormatoSchede &formato, const SlotScheda &slot, const TScheda *aperta);
@@ -111,8 +118,8 @@ struct Elenco {
 };
 Elenco TutteLeVersioni(const QString &archivio, const QByteArray &identita);
 
-// The last version entry of the file, when it is of the current format and whole: what
-// the repair of a save cut short needs.
+// The last version entry of the file that reads whole (within its last entries, past any
+// damaged one), when it is of the current format: what the repair of a save cut short needs.
 struct UltimaVersione {
     int numero = 0;
     SlotScheda vecchia{}; // as the card file held it (the second sealed format: as the entry holds it)
@@ -121,8 +128,10 @@ struct UltimaVersione {
     // The second sealed format: the card opened from the entry, when it opens.
     TScheda chiara{};
     bool aperta = false;
-    quint32 sommaNuova = 0;
-    quint64 dispositivo = 0, inode = 0; // the card file's, at the save
+    quint32 somma = 0, sommaNuova = 0;
+    bool pezzi = false; // layout 1: the pieces' sums of the card written, not the card file's inode
+    PezziScheda::Somme pezziNuova{};
+    quint64 dispositivo = 0, inode = 0; // the card file's, at the save (layout 0)
 };
 std::optional<UltimaVersione> Ultima(const QString &archivio);
 

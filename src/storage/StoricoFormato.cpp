@@ -70,15 +70,22 @@ bool LeggiTesta(const Disposizione &d, const unsigned char *voce, Lettura &l) {
     }
     if (std::memcmp(voce, FirmaVoce, 4) != 0 || Leggi32(voce + VoceSommaTesta) != Crc(voce, VoceSommaTesta))
         return false;
+    l = Lettura{};
     l.tipo = Tipo(voce[VoceTipo]);
-    if (l.tipo != Tipo::Versione && l.tipo != Tipo::Bozza)
+    if ((l.tipo != Tipo::Versione && l.tipo != Tipo::Bozza) || voce[VoceDisposizione] > 1)
         return false;
     l.numero = int(Leggi32(voce + VoceNumero) & 0x7FFFFFFF);
     l.ms = qint64(Leggi64(voce + VoceQuando));
     l.sommaNuova = Leggi32(voce + VoceSommaNuova);
     l.somma = Leggi32(voce + VoceSomma);
-    l.dispositivo = Leggi64(voce + VoceDispositivo);
-    l.inode = Leggi64(voce + VoceInode);
+    l.pezzi = voce[VoceDisposizione] == 1;
+    if (l.pezzi) {
+        for (int k = 0; k < PezziScheda::Massimi; ++k)
+            l.pezziNuova[std::size_t(k)] = Leggi32(voce + VoceDispositivo + 4 * k);
+    } else {
+        l.dispositivo = Leggi64(voce + VoceDispositivo);
+        l.inode = Leggi64(voce + VoceInode);
+    }
     return true;
 }
 
@@ -143,15 +150,22 @@ void ComponiVoce(unsigned char *voce, Tipo tipo, int numero, qint64 ms, quint32 
                  quint64 inode, const VersioneDaAccodare &v, int byteScheda, bool sigillata, CodificaSchede *codifica) {
     std::memcpy(voce, FirmaVoce, 4);
     voce[VoceTipo] = static_cast<unsigned char>(tipo);
-    voce[VoceTipo + 1] = voce[VoceTipo + 2] = voce[VoceTipo + 3] = 0;
+    voce[VoceDisposizione] = v.pezzi ? 1 : 0;
+    voce[VoceTipo + 2] = voce[VoceTipo + 3] = 0;
     Metti32(voce + VoceNumero, quint32(numero));
     Metti64(voce + VoceQuando, quint64(ms));
     Metti32(voce + VoceSommaNuova, sommaNuova);
     if (!(sigillata && v.daSigillare))
         std::memcpy(voce + VoceScheda, v.vecchia.byte, std::size_t(byteScheda));
     Metti32(voce + VoceSomma, sigillata ? v.somma : Crc(voce + VoceScheda, std::size_t(byteScheda)));
-    Metti64(voce + VoceDispositivo, dispositivo);
-    Metti64(voce + VoceInode, inode);
+    if (v.pezzi) {
+        for (int k = 0; k < PezziScheda::Massimi; ++k)
+            Metti32(voce + VoceDispositivo + 4 * k, v.pezziNuova[std::size_t(k)]);
+        Metti32(voce + VoceDispositivo + 4 * PezziScheda::Massimi, 0);
+    } else {
+        Metti64(voce + VoceDispositivo, dispositivo);
+        Metti64(voce + VoceInode, inode);
+    }
     // Sealed last, bound to everything the head says of it.
     if (sigillata && v.daSigillare)
         codifica->scrivi(v.chiara, numero, LegameDellaVoce(codifica->formato(), tipo, voce), voce + VoceScheda);

@@ -40,7 +40,7 @@ inline constexpr int TestaVersione = 16, TestaScheda = 20, TestaIdentita = 24, T
 
 // An entry of the current format: its fixed part, then the card.
 inline constexpr char FirmaVoce[4] = {'V', 'S', 'T', '2'};
-inline constexpr int VoceTipo = 4, VoceNumero = 8, VoceQuando = 12, VoceSommaNuova = 20, VoceSomma = 24,
+inline constexpr int VoceTipo = 4, VoceDisposizione = 5, VoceNumero = 8, VoceQuando = 12, VoceSommaNuova = 20, VoceSomma = 24,
                      VoceDispositivo = 28, VoceInode = 36, VoceSommaTesta = 44, VoceScheda = 48;
 
 // An entry of the first format: "VSTO", number, time, card, CRC-32 of all that.
@@ -75,7 +75,9 @@ struct Lettura {
     int numero = 0;
     qint64 ms = 0;
     quint32 sommaNuova = 0, somma = 0;
-    quint64 dispositivo = 0, inode = 0;
+    quint64 dispositivo = 0, inode = 0; // layout 0
+    bool pezzi = false;                 // layout 1
+    PezziScheda::Somme pezziNuova{};
 };
 bool LeggiTesta(const Disposizione &d, const unsigned char *voce, Lettura &l);
 // The card of an entry whose fixed part was read: false when its bytes do not match (a

@@ -262,9 +262,12 @@ std::optional<UltimaVersione> Ultima(const QString &archivio) {
     // the last version, a few entries back at most.
     const qint64 voci = d.voci(st.st_size);
     for (qint64 posto = voci - 1; posto >= 0 && posto >= voci - 64; --posto) {
+        // An entry torn by the same power cut (a draft another copy kept meanwhile) is
+        // passed over: the save's entry may be behind it. A version that reads but whose card
+        // does not is the last save's, and puts nothing back.
         Lettura l;
         if (!IOFile::leggiTutto(file.fd(), dati.data(), dati.size(), d.inizio(posto)) || !LeggiTesta(d, dati.data(), l))
-            return std::nullopt;
+            continue;
         if (l.tipo != Tipo::Versione)
             continue;
         // The card as the card file held it, whole: a plain one to its CRC-32 (a sealed one
@@ -281,7 +284,10 @@ std::optional<UltimaVersione> Ultima(const QString &archivio) {
             u.aperta = LeggiScheda(d, dati.data(), l, u.chiara, codifica.codifica.get());
         }
         u.numero = l.numero;
+        u.somma = l.somma;
         u.sommaNuova = l.sommaNuova;
+        u.pezzi = l.pezzi;
+        u.pezziNuova = l.pezziNuova;
         u.dispositivo = l.dispositivo;
         u.inode = l.inode;
         return u;
