@@ -4,6 +4,7 @@
 // whole reading's check of the header, the repairs, the history's listing and the import's
 // undo must never crash nor hang, whatever the bytes; they may only refuse.
 #include "Archivio.h"
+#include "Modifiche.h"
 #include "FileChiavi.h"
 #include "Storico.h"
 
@@ -60,20 +61,7 @@ struct Base {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t quanti) {
     static Base base;
     QByteArray carte = base.carte, storico = base.storico;
-    // Three bytes a change: its place (two bytes, over both files), the byte to mix in.
-    std::size_t k = 0;
-    if (quanti >= 2) {
-        const int taglio = (dati[0] | dati[1] << 8) % (carte.size() + 64);
-        if (taglio < carte.size() && dati[0] % 4 == 0)
-            carte.truncate(taglio);
-        k = 2;
-    }
-    for (; k + 3 <= quanti; k += 3) {
-        const std::size_t posto = std::size_t(dati[k] | dati[k + 1] << 8) * 7;
-        QByteArray &dove = posto % 2 == 0 || storico.isEmpty() ? carte : storico;
-        if (!dove.isEmpty())
-            dove[qsizetype((posto / 2) % std::size_t(dove.size()))] ^= char(dati[k + 2] ? dati[k + 2] : 1);
-    }
+    ApplicaModifiche(dati, quanti, {&carte, &storico});
     base.scrivi("Database.pro", carte);
     base.scrivi("Storico.pro", storico);
     RegistroIndice::Dimentica();
