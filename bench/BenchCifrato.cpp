@@ -49,10 +49,34 @@ double salvataggio(const QString &percorso, int numero) {
     return mediana(tempi);
 }
 
+// 200 cards added one by one to the end, as the card window's "Salva" adds a new card: the
+// median; the file then cut back to what it was, so that the rest compares the same cards.
+double aggiunta(const QString &percorso) {
+    const qint64 prima = QFileInfo(percorso).size();
+    std::vector<double> tempi;
+    {
+        TArchivio archivio(percorso);
+        archivio.Apri();
+        TScheda scheda = archivio.LeggiScheda(1);
+        for (int i = 0; i < 200; ++i) {
+            CampoDaTesto(scheda, Campo::Note, QStringLiteral("Aggiunta per la %1ª volta").arg(i + 1));
+            QElapsedTimer t;
+            t.start();
+            archivio.AccodaScheda(scheda);
+            tempi.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        archivio.Chiudi();
+    }
+    if (!QFile::resize(percorso, prima))
+        throw std::runtime_error("the card file could not be cut back");
+    return mediana(tempi);
+}
+
 // The encrypted archive, made anew from the card file's copy (cp: its time is the anchor)
 // with a save on it first (the history it leaves is converted too); the encryption timed
 // three times, taken away between: the best of each way.
-std::pair<double, double> preparaCifrato(const Contesto &c, const QString &cartella, Risultati &r) {
+std::pair<double, double> preparaCifrato(const Contesto &c, const QString &cartella, Risultati &r,
+                                         double &aggiuntaChiaro) {
     Esegui(QStringLiteral("rm"), {QStringLiteral("-rf"), cartella});
     QDir().mkpath(cartella);
     const QString carte = cartella + QStringLiteral("/Database.pro");
@@ -65,6 +89,7 @@ std::pair<double, double> preparaCifrato(const Contesto &c, const QString &carte
                           }));
     }
     const double salvaChiaro = salvataggio(carte, c.schede / 2);
+    aggiuntaChiaro = aggiunta(carte);
     const ChiaviArchivio::CodiceRecupero codice = ChiaviArchivio::CodiceRecupero::Nuovo();
     const auto nessunaCopia = [] { return Copie::Esito{}; };
     double cifra = 1e100, decifra = 1e100;
@@ -143,7 +168,8 @@ std::pair<double, int> sqlcipher(const Contesto &c, const QString &sql, const QS
 void BenchCifrato(const Contesto &c, Risultati &r) {
     const QString cartella = c.cartella + QStringLiteral("/cifrato");
     const QString carte = cartella + QStringLiteral("/Database.pro");
-    const auto [salvaChiaro, salvaCifrato] = preparaCifrato(c, cartella, r);
+    double aggiuntaChiaro = 0;
+    const auto [salvaChiaro, salvaCifrato] = preparaCifrato(c, cartella, r, aggiuntaChiaro);
     const CostoArgon::Costo costo = CostoArgon::Calibrato();
     r.metti(QStringLiteral("encrypted: login, store's hash and key (Argon2id, %1 passes x %2 MiB, each)")
                 .arg(costo.passaggi)
@@ -154,6 +180,8 @@ void BenchCifrato(const Contesto &c, Risultati &r) {
             Confronto(cercaCifrato, cercaChiaro), QStringLiteral("1.5 x; 2 x at 1M"));
     r.metti(QStringLiteral("encrypted: save of one card (median of 200) / plain's"),
             Confronto(salvaCifrato, salvaChiaro), QStringLiteral("1 ms more"));
+    r.metti(QStringLiteral("plain: save of one card (median of 200)"), Ms(salvaChiaro), QString());
+    r.metti(QStringLiteral("plain: add of one card at the end (median of 200)"), Ms(aggiuntaChiaro), QString());
 
     QStringList parametri;
     const QString dove = ArchivioSqlite::dove({QStringLiteral("ross")}, parametri);

@@ -175,16 +175,24 @@ void TestTaglio::lavoroInterrotto() {
 
 void TestTaglio::fileRimessoAlPosto_data() {
     QTest::addColumn<QString>("come");
-    QTest::newRow("copiato al suo posto") << "cp";
-    QTest::newRow("rsync --inplace") << "rsync";
-    QTest::newRow("una scheda riscritta da un altro programma") << "dd";
+    QTest::addColumn<bool>("sigillato");
+    QTest::newRow("copiato al suo posto") << "cp" << false;
+    QTest::newRow("rsync --inplace") << "rsync" << false;
+    QTest::newRow("una scheda riscritta da un altro programma") << "dd" << false;
+    // A whole older encrypted card file: its header vouches for it, the history tells.
+    QTest::newRow("cifrato, copiato al suo posto") << "cp" << true;
+    QTest::newRow("cifrato, rsync --inplace") << "rsync" << true;
+    // Another file put in its place (a synchronising program's, a restore by hand): its
+    // cards are its own, and nothing is said.
+    QTest::newRow("un altro file al suo posto") << "mv" << false;
 }
 
 void TestTaglio::fileRimessoAlPosto() {
     // An older card file put back in place keeps the inode: card 2 as it was then must
     // stay, not be taken for a save cut short and replaced by a version in between.
     QFETCH(QString, come);
-    prepara(m_cartella->path(), false);
+    QFETCH(bool, sigillato);
+    prepara(m_cartella->path(), sigillato);
     const QString vecchio = m_cartella->filePath(QStringLiteral("vecchio.pro"));
     QVERIFY(QFile::copy(carte(), vecchio));
     {
@@ -199,6 +207,8 @@ void TestTaglio::fileRimessoAlPosto() {
     int fatto = -1;
     if (come == QLatin1String("cp"))
         fatto = QProcess::execute(QStringLiteral("cp"), {vecchio, carte()});
+    else if (come == QLatin1String("mv"))
+        fatto = QProcess::execute(QStringLiteral("mv"), {vecchio, carte()});
     else if (come == QLatin1String("rsync")) {
         if (QStandardPaths::findExecutable(QStringLiteral("rsync")).isEmpty())
             QSKIP("rsync is not installed");
@@ -214,11 +224,15 @@ void TestTaglio::fileRimessoAlPosto() {
     QCOMPARE(fatto, 0);
     struct stat dopo {};
     QCOMPARE(::stat(QFile::encodeName(carte()).constData(), &dopo), 0);
-    QCOMPARE(dopo.st_ino, prima.st_ino);
+    QCOMPARE(dopo.st_ino == prima.st_ino, come != QLatin1String("mv"));
 
     const int attesa = come == QLatin1String("dd") ? 7 : 0;
     TArchivio::Ripara(carte()); // as the next start of the program does
     QCOMPARE(versioni(carte()), (std::map<int, int>{{1, 0}, {2, attesa}, {3, 0}}));
+    if (come == QLatin1String("mv")) {
+        QVERIFY(m_avvisi.empty());
+        return;
+    }
     QCOMPARE(m_avvisi.size(), std::size_t(1));
     QCOMPARE(m_avvisi.front(), std::make_pair(Esito::SchedaLasciata, 2));
     // Said once: the history now tells what happened, and the next opening finds nothing.

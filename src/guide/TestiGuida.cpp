@@ -174,7 +174,12 @@ QString testoDi(char chiave) {
             "conservato come “Bozza non salvata” tra le versioni della scheda (per una scheda nuova, Ctrl+H su una "
             "scheda nuova elenca le bozze di schede nuove), e la riga in basso lo ricorda; le bozze restano 30 "
             "giorni, o le ultime 50 se sono di più. Versioni e bozze si trovano nel file Storico.pro della "
-            "cartella dell'archivio.");
+            "cartella dell'archivio. Se un salvataggio o l'inserimento di una scheda viene interrotto (per "
+            "un'interruzione di corrente, una chiavetta staccata, la chiusura forzata del programma), alla "
+            "riapertura la scheda torna com'era prima del salvataggio, e una scheda inserita solo in parte viene "
+            "tolta, con un avviso; se invece il file delle schede è stato rimesso al suo posto o cambiato da un "
+            "altro programma, la scheda resta com'è e il programma lo dice una volta. Il piccolo file "
+            "Database.pro.aggiunta accanto al file delle schede serve a questo.");
     case 'g':
         return QStringLiteral(
             "Accanto all'icona di Excel, “Esporta in un altro formato...” scrive le stesse schede, dove si "

@@ -16,40 +16,48 @@ namespace SalvataggioInterrotto {
 
 namespace {
 
-// A sealed card that opens is whole (the old one, the new one, or one put there whole by
-// something else): only one that does not open can be the write cut short, and what goes
-// back must itself open as the card the entry says it is.
-bool sigillataDaRimettere(const Storico::UltimaVersione &ultima, const FormatoSchede &formato,
-                          CodificaSchede &codifica, const SlotScheda &letta, int fd) {
+enum class Trovata { Rimettere, Lasciare, Altra };
+
+// A sealed card that opens is whole: the old one, the new one, or one put there whole by
+// something else (Altra). Only one that does not open can be the write cut short, and
+// what goes back must itself open as the card the entry says it is.
+Trovata sigillata(const Storico::UltimaVersione &ultima, const FormatoSchede &formato, CodificaSchede &codifica,
+                  const SlotScheda &letta, int fd) {
     TScheda scheda;
-    if (codifica.leggi(letta.byte, ultima.numero, scheda))
-        return false;
+    if (codifica.leggi(letta.byte, ultima.numero, scheda)) {
+        const bool vecchia = ultima.sigillo < 2 ? std::memcmp(letta.byte, ultima.vecchia.byte, std::size_t(formato.slot())) == 0
+                                                : ultima.aperta && StessoContenuto(scheda, ultima.chiara);
+        return vecchia || codifica.somma(scheda) == ultima.sommaNuova ? Trovata::Lasciare : Trovata::Altra;
+    }
     if (ultima.sigillo < 2)
-        return codifica.leggi(ultima.vecchia.byte, ultima.numero, scheda) && codifica.somma(scheda) == ultima.somma;
+        return codifica.leggi(ultima.vecchia.byte, ultima.numero, scheda) && codifica.somma(scheda) == ultima.somma
+                   ? Trovata::Rimettere
+                   : Trovata::Lasciare;
     // The second format: only a card whose write the header still notes as under way.
     unsigned char testa[FormatoSchede::DimensioneTesta];
     RiassuntoSchede riassunto;
     return ultima.aperta && IOFile::leggiTutto(fd, testa, sizeof testa, 0) && riassunto.leggi(testa, *formato.chiave())
-           && riassunto.inCorso == quint32(ultima.numero);
+                   && riassunto.inCorso == quint32(ultima.numero)
+               ? Trovata::Rimettere
+               : Trovata::Lasciare;
 }
 
 // A plain card is told by its pieces: each the new card's or the old one's is the write cut
-// short; any other is not this save's, and stays. An entry of the first layout has no
-// pieces: then only the very card file the save was made to.
-enum class Chiara { Rimettere, Lasciare, Altra };
-Chiara chiaraDaRimettere(const Storico::UltimaVersione &ultima, const FormatoSchede &formato,
-                         CodificaSchede &codifica, const SlotScheda &letta, const struct stat &st) {
+// short; any other is not this save's (Altra), and stays. An entry of the first layout has
+// no pieces: then only the very card file the save was made to.
+Trovata chiara(const Storico::UltimaVersione &ultima, const FormatoSchede &formato, CodificaSchede &codifica,
+               const SlotScheda &letta, const struct stat &st) {
     TScheda scheda;
     if (codifica.leggi(letta.byte, ultima.numero, scheda) && codifica.somma(scheda) == ultima.sommaNuova)
-        return Chiara::Lasciare;
+        return Trovata::Lasciare;
     if (!ultima.pezzi)
-        return quint64(st.st_dev) == ultima.dispositivo && quint64(st.st_ino) == ultima.inode ? Chiara::Rimettere
-                                                                                               : Chiara::Lasciare;
+        return quint64(st.st_dev) == ultima.dispositivo && quint64(st.st_ino) == ultima.inode ? Trovata::Rimettere
+                                                                                               : Trovata::Lasciare;
     return PezziScheda::Confronta(letta.byte, ultima.vecchia.byte, ultima.pezziNuova, formato.slot(),
                                   formato.inizio(ultima.numero - 1))
                    == PezziScheda::Confronto::Altra
-               ? Chiara::Altra
-               : Chiara::Rimettere;
+               ? Trovata::Altra
+               : Trovata::Rimettere;
 }
 
 // A card found as neither is said once: a version entry as a save of it would have made
@@ -59,7 +67,7 @@ void annotaAltra(const QString &archivio, const FormatoSchede &formato, Codifica
                  const Storico::UltimaVersione &ultima, const SlotScheda &letta, const struct stat &st) {
     Storico::VersioneDaAccodare v;
     v.numero = ultima.numero;
-    v.prendi(formato, ultima.vecchia, nullptr);
+    v.prendi(formato, ultima.vecchia, ultima.aperta ? &ultima.chiara : nullptr);
     v.somma = ultima.somma;
     TScheda trovata;
     codifica.leggi(letta.byte, ultima.numero, trovata);
@@ -90,25 +98,25 @@ Esito Ripara(const QString &archivio, int fd) {
     if (!IOFile::leggiTutto(fd, letta.byte, slot, dove) || std::memcmp(letta.byte, ultima->vecchia.byte, slot) == 0)
         return Esito::Niente;
     CodificaSchede codifica(formato);
-    SlotScheda rimessa = ultima->vecchia;
-    if (formato.sigillato()) {
-        if (!sigillataDaRimettere(*ultima, formato, codifica, letta, fd))
-            return Esito::Niente;
-        // The second sealed format keeps the version sealed in its entry's role: what goes
-        // back is it sealed anew as the card.
-        if (ultima->sigillo >= 2)
-            codifica.scrivi(ultima->chiara, ultima->numero, rimessa.byte);
-    } else {
-            switch (chiaraDaRimettere(*ultima, formato, codifica, letta, st)) {
-        case Chiara::Lasciare:
-            return Esito::Niente;
-        case Chiara::Altra:
+    switch (formato.sigillato() ? sigillata(*ultima, formato, codifica, letta, fd)
+                                : chiara(*ultima, formato, codifica, letta, st)) {
+    case Trovata::Lasciare:
+        return Esito::Niente;
+    case Trovata::Altra:
+        // Said when it is still the card file the save was made to (put back in place,
+        // written by another program); one put there whole since (a synchronising program's,
+        // a restored one) is another file, with cards of its own.
+        if (ultima->pezzi && quint32(st.st_ino) == quint32(ultima->inode))
             annotaAltra(archivio, formato, codifica, *ultima, letta, st);
-            return Esito::Niente;
-        case Chiara::Rimettere:
-            break;
-        }
+        return Esito::Niente;
+    case Trovata::Rimettere:
+        break;
     }
+    // The second sealed format keeps the version sealed in its entry's role: what goes back
+    // is it sealed anew as the card.
+    SlotScheda rimessa = ultima->vecchia;
+    if (formato.riassunto())
+        codifica.scrivi(ultima->chiara, ultima->numero, rimessa.byte);
     if (!IOFile::scriviTutto(fd, rimessa.byte, slot, dove) || ::fdatasync(fd) != 0)
         return Esito::Niente; // the next writer tries again
     RegistroIndice::Dimentica();

@@ -26,7 +26,8 @@
 // new card), the time (ms since 1970), the CRC-32 of the card written in its place
 // (versions) and of its own card; then, in layout 0, the card file's device and inode at
 // the save, in layout 1 the CRC-32 of each 4 KiB piece of the card written in its place
-// (PezziScheda) and 4 bytes of zeros; a CRC-32 of those 44 bytes; then the card.
+// (PezziScheda) and the low 32 bits of the card file's inode (a hint: a remount changes
+// it); a CRC-32 of those 44 bytes; then the card.
 // All numbers little endian. A damaged tail (a crash, a full disk) is cut back by the next
 // append; a damaged entry is left out on reading. The first format (entries of 4,466 bytes
 // without a header) is still read, and turned into this one at the first append. The
@@ -131,7 +132,7 @@ struct UltimaVersione {
     quint32 somma = 0, sommaNuova = 0;
     bool pezzi = false; // layout 1: the pieces' sums of the card written, not the card file's inode
     PezziScheda::Somme pezziNuova{};
-    quint64 dispositivo = 0, inode = 0; // the card file's, at the save (layout 0)
+    quint64 dispositivo = 0, inode = 0; // the card file's, at the save (layout 1: the inode's low 32 bits)
 };
 std::optional<UltimaVersione> Ultima(const QString &archivio);
 

@@ -82,6 +82,7 @@ bool LeggiTesta(const Disposizione &d, const unsigned char *voce, Lettura &l) {
     if (l.pezzi) {
         for (int k = 0; k < PezziScheda::Massimi; ++k)
             l.pezziNuova[std::size_t(k)] = Leggi32(voce + VoceDispositivo + 4 * k);
+        l.inode = Leggi32(voce + VoceDispositivo + 4 * PezziScheda::Massimi);
     } else {
         l.dispositivo = Leggi64(voce + VoceDispositivo);
         l.inode = Leggi64(voce + VoceInode);
@@ -161,7 +162,7 @@ void ComponiVoce(unsigned char *voce, Tipo tipo, int numero, qint64 ms, quint32 
     if (v.pezzi) {
         for (int k = 0; k < PezziScheda::Massimi; ++k)
             Metti32(voce + VoceDispositivo + 4 * k, v.pezziNuova[std::size_t(k)]);
-        Metti32(voce + VoceDispositivo + 4 * PezziScheda::Massimi, 0);
+        Metti32(voce + VoceDispositivo + 4 * PezziScheda::Massimi, quint32(inode)); // a hint only
     } else {
         Metti64(voce + VoceDispositivo, dispositivo);
         Metti64(voce + VoceInode, inode);

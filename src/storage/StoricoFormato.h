@@ -75,7 +75,7 @@ struct Lettura {
     int numero = 0;
     qint64 ms = 0;
     quint32 sommaNuova = 0, somma = 0;
-    quint64 dispositivo = 0, inode = 0; // layout 0
+    quint64 dispositivo = 0, inode = 0; // layout 0; layout 1 keeps the inode's low 32 bits
     bool pezzi = false;                 // layout 1
     PezziScheda::Somme pezziNuova{};
 };
