@@ -378,10 +378,12 @@ void TestSigillo::pezziLegatiAlLoroRuolo() {
 
 void TestSigillo::fileIntegroOComeUnTutto_data() {
     QTest::addColumn<QString>("caso");
-    QTest::newRow("una scheda rimessa ai byte di prima") << "indietro";
-    QTest::newRow("una scheda portata da un'altra copia con la stessa chiave") << "altraCopia";
-    QTest::newRow("il file tagliato di una scheda intera") << "tagliato";
-    QTest::newRow("una scheda in più, accodata da fuori") << "allungato";
+    QTest::addColumn<int>("nelFile"); // what the message tells of which cards
+    QTest::addColumn<bool>("cambiate");
+    QTest::newRow("una scheda rimessa ai byte di prima") << "indietro" << 3 << true;
+    QTest::newRow("una scheda portata da un'altra copia con la stessa chiave") << "altraCopia" << 3 << true;
+    QTest::newRow("il file tagliato di una scheda intera") << "tagliato" << 2 << false;
+    QTest::newRow("una scheda in più, accodata da fuori") << "allungato" << 4 << false;
 }
 
 // The card file as a whole is what its header vouches for: a card rolled back, brought
@@ -389,6 +391,8 @@ void TestSigillo::fileIntegroOComeUnTutto_data() {
 // at the opening or by the first whole reading, and nothing is written over it.
 void TestSigillo::fileIntegroOComeUnTutto() {
     QFETCH(QString, caso);
+    QFETCH(int, nelFile);
+    QFETCH(bool, cambiate);
     {
         TArchivio a(carte());
         a.Apri();
@@ -433,6 +437,10 @@ void TestSigillo::fileIntegroOComeUnTutto() {
     }
     QVERIFY(detto);
     QCOMPARE(contenuto(carte()), b);
+    const TArchivio::Garanzia g = TArchivio::Garantite(carte());
+    QCOMPARE(g.nelFile, nelFile);
+    QCOMPARE(g.garantite, 3);
+    QCOMPARE(g.cambiate, cambiate);
 }
 
 // Saves and appends killed at any moment: the next opening always explains what the disk

@@ -1,5 +1,6 @@
 #include "CopieDelProgramma.h"
 
+#include "Archivio.h"
 #include "CartellaProgramma.h"
 #include "IdentitaArchivio.h"
 #include "LavoroInCorso.h"
@@ -102,12 +103,36 @@ QString PiuRecente(bool cifrata) {
         .arg(Quando(scelta->manifesto.creata), QFileInfo(scelta->percorso).fileName(), QDir::toNativeSeparators(cartella));
 }
 
+namespace {
+
+// Which cards, as far as the header tells: the ones cut away or added, or that some are not
+// the ones saved.
+QString QualiSchede() {
+    const TArchivio::Garanzia g = TArchivio::Garantite(Programma::Cartella().file(NomiFile::Database));
+    if (g.nelFile < g.garantite)
+        return g.garantite - g.nelFile == 1
+                   ? QStringLiteral("Manca la scheda n. %1. ").arg(g.garantite)
+                   : QStringLiteral("Mancano le schede dalla n. %1 alla n. %2. ").arg(g.nelFile + 1).arg(g.garantite);
+    if (g.nelFile > g.garantite)
+        return g.nelFile - g.garantite == 1
+                   ? QStringLiteral("La scheda n. %1 non è stata salvata dal programma. ").arg(g.nelFile)
+                   : QStringLiteral("Le schede dalla n. %1 alla n. %2 non sono state salvate dal programma. ")
+                         .arg(g.garantite + 1)
+                         .arg(g.nelFile);
+    if (g.cambiate)
+        return QStringLiteral("Almeno una delle %1 schede non è quella salvata dal programma. ").arg(g.nelFile);
+    return {};
+}
+
+} // namespace
+
 QString SchedeNonCifrate() {
     const QString copia = PiuRecente(true);
     return QStringLiteral("Attenzione: il file delle schede (Database.pro) è danneggiato (schede cambiate, rimesse a "
                           "una versione precedente, portate da un'altra copia o tagliate via fuori dal programma), "
-                          "oppure non è cifrato come dovrebbe in questo archivio cifrato. Le schede non vengono "
-                          "aperte, e nulla viene letto o scritto in chiaro.\n\n")
+                          "oppure non è cifrato come dovrebbe in questo archivio cifrato. ")
+           + QualiSchede()
+           + QStringLiteral("Le schede non vengono aperte, e nulla viene letto o scritto in chiaro.\n\n")
            + (copia.isEmpty()
                   ? QStringLiteral("Non è stata trovata alcuna copia di sicurezza di questo archivio: ripristinare il "
                                    "file da un'altra copia dell'archivio.")

@@ -69,6 +69,15 @@ public:
     void Apri();
     // The same for a card file that is not open (at start, before a backup copy).
     static void Ripara(const QString &percorso);
+    // An encrypted card file refused as not what its header vouches for: how many whole
+    // cards it holds, how many its header vouches for, and whether a whole reading found
+    // cards that are not the ones saved (rolled back, from another copy). All zero when
+    // the header cannot be read with the key held.
+    struct Garanzia {
+        int nelFile = 0, garantite = 0;
+        bool cambiate = false;
+    };
+    static Garanzia Garantite(const QString &percorso);
 
     // Every write takes the card file's exclusive lock and puts right what a crash left
     // halfway before it writes a byte, so that it never lands after another copy's

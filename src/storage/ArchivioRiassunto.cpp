@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -175,4 +176,21 @@ bool TArchivio::sommaConcorde(const RiassuntoSchede &riletto) {
         discordanze().push_back({st.st_dev, st.st_ino, riletto.somma});
     }
     return false;
+}
+
+TArchivio::Garanzia TArchivio::Garantite(const QString &percorso) {
+    Garanzia g;
+    const IOFile::Descrittore file(::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    FormatoSchede formato;
+    unsigned char testa[FormatoSchede::DimensioneTesta];
+    RiassuntoSchede r;
+    if (file.fd() < 0 || ::fstat(file.fd(), &st) != 0
+        || FormatoSchede::Riconosci(file.fd(), st.st_size, formato) != FormatoSchede::Stato::Sigillato
+        || !formato.riassunto() || !formato.chiave() || !leggiTesta(file.fd(), testa) || !r.leggi(testa, *formato.chiave()))
+        return g;
+    g.nelFile = formato.schede(st.st_size);
+    g.garantite = int(r.schede);
+    g.cambiate = Discorde(st, r);
+    return g;
 }
