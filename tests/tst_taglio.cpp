@@ -20,6 +20,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <random>
 #include <sys/stat.h>
@@ -167,7 +168,9 @@ void TestTaglio::lavoroInterrotto() {
                                     .arg(giro).arg(numero).arg(versione)
                                     .arg(trovate.count(numero) ? trovate.at(numero) : -1)));
         for (const auto &[esito, numero] : m_avvisi)
-            QVERIFY2(esito == Esito::AggiuntaTolta, "only what the program itself wrote was found");
+            QVERIFY2(esito == Esito::AggiuntaTolta,
+                     qPrintable(QStringLiteral("round %1: notice %2 for card %3, though only the program wrote")
+                                    .arg(giro).arg(int(esito)).arg(numero)));
         m_avvisi.clear();
     }
     QVERIFY2(aRischio > 0, "the kills must catch writes not yet flushed");
@@ -292,32 +295,32 @@ void TestTaglio::importazioneInterrottaEDiscoRimontato() {
     if (QProcess::execute(mkfs, tipo == QLatin1String("ext4") ? QStringList{QStringLiteral("-q"), immagine}
                                                               : QStringList{immagine}) != 0)
         QSKIP("cannot make the file system");
-    // Mounted on a loop device; the second time on another one, as a disk plugged in again.
-    QString occupato;
-    const auto monta = [&](bool altro) {
+    // Mounted on a loop device; the second time on another one, as a disk plugged in again
+    // (the first stays attached until then, so that the second cannot be the same).
+    const auto attacca = [&] {
         QProcess losetup;
-        if (altro) {
-            losetup.start(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), immagine});
-            losetup.waitForFinished();
-            occupato = QString::fromLatin1(losetup.readAllStandardOutput().trimmed());
-        }
         losetup.start(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), immagine});
         losetup.waitForFinished();
-        const QString dispositivo = QString::fromLatin1(losetup.readAllStandardOutput().trimmed());
-        if (dispositivo.isEmpty())
-            return false;
-        return tipo == QLatin1String("ext4")
-                   ? QProcess::execute(QStringLiteral("mount"), {dispositivo, punto}) == 0
-                   : QProcess::execute(QStringLiteral("mount.exfat-fuse"), {dispositivo, punto}) == 0;
+        return QString::fromLatin1(losetup.readAllStandardOutput().trimmed());
     };
-    const auto smonta = [&] {
+    const auto monta = [&](const QString &dispositivo) {
+        return !dispositivo.isEmpty()
+               && (tipo == QLatin1String("ext4")
+                       ? QProcess::execute(QStringLiteral("mount"), {dispositivo, punto}) == 0
+                       : QProcess::execute(QStringLiteral("mount.exfat-fuse"), {dispositivo, punto}) == 0);
+    };
+    const auto stacca = [](const QString &dispositivo) {
+        QProcess::execute(QStringLiteral("losetup"), {QStringLiteral("-d"), dispositivo});
+    };
+    QString primo = attacca(), secondo;
+    // Whatever the test's end, nothing stays mounted or attached.
+    const std::unique_ptr<void, std::function<void(void *)>> pulizia(this, [&](void *) {
         QProcess::execute(QStringLiteral("umount"), {punto});
-        QProcess::execute(QStringLiteral("losetup"), {QStringLiteral("-j"), immagine});
-        QProcess l;
-        l.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("losetup -j '%1' | cut -d: -f1 | xargs -r -n1 losetup -d").arg(immagine)});
-        l.waitForFinished();
-    };
-    if (!monta(false))
+        for (const QString &d : {primo, secondo})
+            if (!d.isEmpty())
+                stacca(d);
+    });
+    if (!monta(primo))
         QSKIP("cannot mount a disk image here");
     prepara(punto, false);
     const QString percorso = QDir(punto).filePath(QStringLiteral("Database.pro"));
@@ -336,17 +339,17 @@ void TestTaglio::importazioneInterrottaEDiscoRimontato() {
     QVERIFY(QFileInfo(percorso).size() > 3 * DimensioneScheda);
     QVERIFY(ImportazioneInterrotta::Presente(percorso));
     ::sync();
-    smonta();
-    const bool rimontato = monta(true);
-    if (!occupato.isEmpty())
-        QProcess::execute(QStringLiteral("losetup"), {QStringLiteral("-d"), occupato});
+    QProcess::execute(QStringLiteral("umount"), {punto});
+    secondo = attacca();
+    const bool rimontato = monta(secondo);
+    stacca(primo);
+    primo.clear();
     QVERIFY(rimontato);
     struct stat dopo {};
     QCOMPARE(::stat(QFile::encodeName(percorso).constData(), &dopo), 0);
     if (tipo == QLatin1String("ext4"))
         QVERIFY(dopo.st_dev != prima.st_dev);
     const std::map<int, int> trovate = versioni(percorso);
-    smonta();
     QCOMPARE(trovate, (std::map<int, int>{{1, 0}, {2, 0}, {3, 0}}));
     QCOMPARE(m_avvisi.size(), std::size_t(1));
     QCOMPARE(m_avvisi.front().first, Esito::Annullata);

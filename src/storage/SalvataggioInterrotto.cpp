@@ -25,9 +25,11 @@ Trovata sigillata(const Storico::UltimaVersione &ultima, const FormatoSchede &fo
                   const SlotScheda &letta, int fd) {
     TScheda scheda;
     if (codifica.leggi(letta.byte, ultima.numero, scheda)) {
-        const bool vecchia = ultima.sigillo < 2 ? std::memcmp(letta.byte, ultima.vecchia.byte, std::size_t(formato.slot())) == 0
-                                                : ultima.aperta && StessoContenuto(scheda, ultima.chiara);
-        return vecchia || codifica.somma(scheda) == ultima.sommaNuova ? Trovata::Lasciare : Trovata::Altra;
+        // Told by the sums the entry's head keeps: its own card may be torn by the same cut.
+        const quint32 somma = codifica.somma(scheda);
+        return somma == ultima.somma || somma == ultima.sommaNuova || (ultima.aperta && StessoContenuto(scheda, ultima.chiara))
+                   ? Trovata::Lasciare
+                   : Trovata::Altra;
     }
     if (ultima.sigillo < 2)
         return codifica.leggi(ultima.vecchia.byte, ultima.numero, scheda) && codifica.somma(scheda) == ultima.somma
