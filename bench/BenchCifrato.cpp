@@ -182,6 +182,10 @@ void BenchCifrato(const Contesto &c, Risultati &r) {
             Confronto(salvaCifrato, salvaChiaro), QStringLiteral("1 ms more"));
     r.metti(QStringLiteral("plain: save of one card (median of 200)"), Ms(salvaChiaro), QString());
     r.metti(QStringLiteral("plain: add of one card at the end (median of 200)"), Ms(aggiuntaChiaro), QString());
+    // What the first opening after a clean close looks at: the notes beside the card file
+    // and the history's last entries, whatever the number of cards.
+    r.metti(QStringLiteral("plain: an opening's repairs after a clean close, nothing to put right (best of 20)"),
+            Ms(Migliore([&] { TArchivio::Ripara(c.percorso); }, 20)), QString());
 
     QStringList parametri;
     const QString dove = ArchivioSqlite::dove({QStringLiteral("ross")}, parametri);

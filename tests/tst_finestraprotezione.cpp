@@ -179,9 +179,17 @@ void TestFinestraProtezione::cifraETogliDallaFinestra() {
         FormatoSchede formato;
         QCOMPARE(FormatoSchede::DelFile(carte(), formato), FormatoSchede::Stato::Sigillato);
         QVERIFY(!m_ambiente->leggiFile(NomiFile::Database).contains("Bianchi"));
+        // Right after the encryption there is no encrypted copy yet: one is made and checked
+        // before the plain one goes, and the question says what stays.
         Messaggi::AccodaRisposta(QMessageBox::Yes);
         f->btnEliminaCopie->click();
         QVERIFY(!f->btnEliminaCopie->isVisible());
+        QVERIFY(messaggioCon(QStringLiteral("Eliminare la copia di sicurezza in chiaro di questo archivio, fatta prima "
+                                            "della cifratura?\n\nResta la copia di sicurezza cifrata.")));
+        const std::vector<Copie::CopiaTrovata> rimaste = Copie::Elenca(CopieDelProgramma::Leggi().cartella);
+        QCOMPARE(rimaste.size(), std::size_t(1));
+        QVERIFY(rimaste.front().manifesto.cifrata);
+        QVERIFY(Copie::Verifica(rimaste.front().percorso).riuscito());
 
         // And back, the password asked again and the step confirmed.
         QuandoModale([&](QWidget *p) {
@@ -199,11 +207,13 @@ void TestFinestraProtezione::cifraETogliDallaFinestra() {
     QVERIFY(chiave.size() == 29);
     QVERIFY(!QFileInfo::exists(FileChiavi::Percorso(carte())));
     QVERIFY(m_ambiente->leggiFile(NomiFile::Database).contains("Bianchi"));
-    // The copies made on the way: the encrypted one before taking the encryption away.
+    // The copies made on the way, both encrypted: the one that took the plain copy's place,
+    // and the one before taking the encryption away.
     const std::vector<Copie::CopiaTrovata> copie = Copie::Elenca(CopieDelProgramma::Leggi().cartella);
-    QCOMPARE(int(copie.size()), 1);
-    QVERIFY(copie[0].manifesto.cifrata);
-    QCOMPARE(copie[0].manifesto.motivo, Copie::Motivo::PrimaDellaDecifratura);
+    QCOMPARE(int(copie.size()), 2);
+    QVERIFY(copie[0].manifesto.cifrata && copie[1].manifesto.cifrata);
+    QVERIFY(copie[0].manifesto.motivo == Copie::Motivo::PrimaDellaDecifratura
+            || copie[1].manifesto.motivo == Copie::Motivo::PrimaDellaDecifratura);
 }
 
 void TestFinestraProtezione::cifraturaInterrottaComeLaInterrompeUnUtente_data() {

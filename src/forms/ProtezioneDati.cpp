@@ -195,6 +195,13 @@ std::vector<QString> TfrmProtezioneDati::copieInChiaro() const {
     return trovate;
 }
 
+std::size_t TfrmProtezioneDati::copieCifrate() const {
+    std::size_t quante = 0;
+    for (const Copie::CopiaTrovata &c : Copie::Elenca(CopieDelProgramma::Leggi().cartella))
+        quante += c.manifesto.cifrata && CopieDelProgramma::DiQuestoArchivio(c.manifesto) ? 1 : 0;
+    return quante;
+}
+
 void TfrmProtezioneDati::spnBloccaDopoChange() {
     if (m_aggiornando)
         return;

@@ -57,6 +57,7 @@ private:
     bool passwordConfermata(const QString &perche, QString &password);
     // The plain backup copies of this archive (made before the encryption).
     std::vector<QString> copieInChiaro() const;
+    std::size_t copieCifrate() const;
 
     RigaSuggerimenti *m_suggerimenti = nullptr;
     bool m_cambiaPassword = false;

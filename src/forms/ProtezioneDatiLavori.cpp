@@ -211,11 +211,27 @@ void TfrmProtezioneDati::btnEliminaCopieClick() {
     const std::vector<QString> copie = copieInChiaro();
     if (copie.empty())
         return;
-    const QString quante = copie.size() == 1 ? QStringLiteral("la copia di sicurezza in chiaro")
-                                             : QStringLiteral("le %1 copie di sicurezza in chiaro").arg(copie.size());
-    if (!Messaggi::ConfermaPrudente(QStringLiteral("Eliminare %1 di questo archivio, fatte prima della cifratura?\n\n"
-                                                   "Le copie cifrate restano. L'eliminazione non si può annullare.")
-                                        .arg(quante)))
+    // The plain copies go only once an encrypted copy, checked whole, can take their place.
+    std::size_t cifrate = copieCifrate();
+    if (cifrate == 0) {
+        const Copie::Esito fatta = CopieDelProgramma::Crea(this, Copie::Motivo::AMano);
+        if (!fatta.riuscito()) {
+            Messaggi::Avviso(CopieDelProgramma::Spiega(fatta, QStringLiteral("la copia di sicurezza cifrata")) +
+                             QStringLiteral("\n\nLe copie in chiaro non sono state eliminate."));
+            return;
+        }
+        cifrate = copieCifrate();
+    }
+    const QString domanda =
+        copie.size() == 1 ? QStringLiteral("Eliminare la copia di sicurezza in chiaro di questo archivio, fatta prima "
+                                           "della cifratura?")
+                          : QStringLiteral("Eliminare le %1 copie di sicurezza in chiaro di questo archivio, fatte "
+                                           "prima della cifratura?")
+                                .arg(copie.size());
+    const QString restano = cifrate == 1 ? QStringLiteral("Resta la copia di sicurezza cifrata.")
+                                         : QStringLiteral("Restano le %1 copie di sicurezza cifrate.").arg(cifrate);
+    if (!Messaggi::ConfermaPrudente(domanda + QStringLiteral("\n\n") + restano
+                                    + QStringLiteral(" L'eliminazione non si può annullare.")))
         return;
     QStringList rimaste;
     for (const QString &copia : copie)
@@ -227,5 +243,5 @@ void TfrmProtezioneDati::btnEliminaCopieClick() {
                              .arg(rimaste.join(u'\n')));
         return;
     }
-    Annunci::Stato(panInfo, QStringLiteral("Le copie di sicurezza in chiaro sono state eliminate."));
+    Annunci::Stato(panInfo, QStringLiteral("Le copie di sicurezza in chiaro sono state eliminate; ") + restano.toLower());
 }
