@@ -648,6 +648,16 @@ void TestCopie::ripristinoAltroveSoloInCartelleVuote() {
     const Istantanea prima = istantanea(altrove);
     QCOMPARE(Copie::RipristinaAltrove(copia, altrove).errore, Errore::CartellaOccupata);
     QCOMPARE(istantanea(altrove), prima);
+    // Nor a folder with anything else: the home folder, one that holds the copies folder.
+    const QString casa = m_dir->filePath(QStringLiteral("casa"));
+    QDir().mkpath(casa + QStringLiteral("/Varnelio - Copie di sicurezza"));
+    scrivi(casa, ".profile", "# mio");
+    const Istantanea primaCasa = istantanea(casa);
+    QCOMPARE(Copie::RipristinaAltrove(copia, casa).errore, Errore::CartellaOccupata);
+    QCOMPARE(istantanea(casa), primaCasa);
+    const QString vuota = m_dir->filePath(QStringLiteral("vuota"));
+    QVERIFY(QDir().mkpath(vuota));
+    QVERIFY(Copie::RipristinaAltrove(copia, vuota).riuscito());
 }
 
 void TestCopie::allegatiCollegatiDetti() {

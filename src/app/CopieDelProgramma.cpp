@@ -195,7 +195,8 @@ QString Spiega(const Copie::Esito &e, const QString &cosa) {
         perche = QStringLiteral("un'altra copia del programma sta usando questo archivio; chiuderla e riprovare");
         break;
     case Errore::CartellaOccupata:
-        perche = QStringLiteral("la cartella scelta contiene già file di un archivio; sceglierne una vuota");
+        perche = QStringLiteral("la cartella scelta non è vuota; sceglierne una vuota, oppure crearne una nuova "
+                                "dalla finestra di scelta della cartella");
         break;
     case Errore::NessunArchivio:
         perche = QStringLiteral("la cartella non contiene un archivio di Varnelio (né il file delle schede "

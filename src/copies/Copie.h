@@ -27,7 +27,7 @@ enum class Errore {
     Danneggiata,          // a changed byte, a missing or extra file, a size that does not match
     NomeNonAmmesso,       // a name with "..", an absolute path, or outside the archive's files
     ArchivioInUso,        // another running copy of the program has this archive open
-    CartellaOccupata,     // restoring elsewhere into a folder that already holds an archive
+    CartellaOccupata,     // restoring elsewhere into a folder that is not empty
     NessunArchivio,       // the folder to copy holds no archive (no card file, no settings)
     SchedeNonValide,      // its card file is no regular file in it, or not a whole number of cards
     CopieNellArchivio,    // the copies folder lies inside the archive folder
@@ -117,8 +117,8 @@ Esito Sostituisci(const QString &archivio, const std::function<Esito(const QByte
                   const std::function<Esito()> &primaDiCambiare = {});
 // Whether a replacement of the archive's files is being prepared (by this copy or another).
 bool FileInCorsoDiSostituzione(const QString &archivio);
-// Makes a new archive folder from a copy; refuses a folder that already holds any file of
-// an archive.
+// Makes a new archive folder from a copy, in a folder that is new or empty; refuses any
+// other (CartellaOccupata).
 Esito RipristinaAltrove(const QString &copia, const QString &cartella, const Avanzamento &avanzamento = {});
 // Checks a copy whole and writes its files into a new folder, made here (and removed
 // again on any failure): what a merge reads from.

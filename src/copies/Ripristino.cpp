@@ -171,12 +171,12 @@ Esito Ripristina(const QString &copia, const QString &archivio, const Avanzament
 }
 
 Esito RipristinaAltrove(const QString &copia, const QString &cartella, const Avanzamento &avanzamento) {
-    // Any file of an archive there would be replaced, and a new archive keeps no copy of it.
-    const QByteArray dir = cartellaDi(cartella);
-    for (const QByteArray &nome : NomiPrincipali())
-        if (esiste(dir + '/' + nome))
-            return errore(Errore::CartellaOccupata, cartella);
+    // Only an empty folder, or a new one: any file of an archive there would be replaced
+    // (and a new archive keeps no copy of it), and the archive's files would lie among the
+    // user's own (the home folder, one that holds the copies folder).
     const QDir d(cartella);
+    if (d.exists() && !d.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        return errore(Errore::CartellaOccupata, cartella);
     if (!d.exists() && ::mkdir(QFile::encodeName(cartella).constData(), 0755) != 0)
         return errore(DaErrno(errno), Spiega(errno));
     return ripristinaIn(copia, cartella, avanzamento, {});
