@@ -356,6 +356,10 @@ Q_NEVER_INLINE void accodaSegrete(const QString &carte, const std::vector<QByteA
 // After the lock, nothing the user saw or typed of the cards is left in the program's
 // memory: not the cards browsed, nor a saved edit, nor an unsaved draft.
 void TestFinestraProtezione::bloccaNonLasciaTestiInMemoria() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("under the address sanitizer the program does not wipe what it frees (the sanitizer's allocator keeps "
+          "freed blocks aside), and its shadow memory is too large to scan");
+#endif
     cifra();
     accedi(Password);
     QVERIFY(frmAvvio()->isVisible());

@@ -568,7 +568,9 @@ void TestImportazione::valoriEnormi() {
         QVERIFY(avvisi.front().valore.size() <= 60);
         QVERIFY(avvisi.front().esito.startsWith(QStringLiteral("Più lungo di")));
     }
+#if !defined(__SANITIZE_ADDRESS__) // whose shadow memory and quarantine are counted too
     QVERIFY2(mb < 30, qPrintable(QStringLiteral("%1 MB").arg(mb)));
+#endif
     const auto lette = schedeDi(file("Database.pro"));
     QCOMPARE(int(lette.size()), schede);
     QCOMPARE(testo(lette.back(), Campo::Campo01), QStringLiteral("Rossi"));

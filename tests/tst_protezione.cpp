@@ -448,7 +448,8 @@ void TestProtezione::conversioneUccisaInUnMomentoQualsiasi() {
             QCOMPARE(ChiaviArchivio::ApriAlLogin(carte(), PasswordNormalizzata(QStringLiteral("Segreta 1"))),
                      ChiaviArchivio::Esito::Aperta);
         QCOMPARE(comeSiLegge(), m_lettoPrima);
-        QCOMPARE(nomi(dopo), nomi(arrivo));
+        QVERIFY2(nomi(dopo) == nomi(arrivo), qPrintable(QStringLiteral("after the kill: %1; converted whole: %2")
+                                                            .arg(nomi(dopo).join(u' '), nomi(arrivo).join(u' '))));
         if (!cifrando)
             QCOMPARE(dopo, arrivo);
     };

@@ -476,7 +476,9 @@ void TestSigillo::scrittureUcciseSempreSpiegate() {
         QVERIFY2(indice.errore.empty(), qPrintable(QStringLiteral("volta %1: %2").arg(volta).arg(QString::fromStdString(indice.errore))));
         QVERIFY2(indice.indice->danneggiate().empty(), qPrintable(QStringLiteral("volta %1").arg(volta)));
         QCOMPARE(primo(a.LeggiScheda(1)), QStringLiteral("Uno"));
-        QVERIFY(primo(a.LeggiScheda(2)).startsWith(QStringLiteral("Salvata")) || volta == 0);
+        // One of the versions written, whole (a slow machine may not have saved it yet).
+        const QString due = primo(a.LeggiScheda(2));
+        QVERIFY2(due == QStringLiteral("Due") || due.startsWith(QStringLiteral("Salvata")), qPrintable(due));
     }
 }
 
