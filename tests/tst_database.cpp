@@ -522,6 +522,7 @@ void TestDatabase::versioniPrecedenti() {
     QuandoModale([&](QWidget *w) {
         auto *v = qobject_cast<TfrmVersioniScheda *>(w);
         QCOMPARE(v->grdVersioni->model()->rowCount(), 3);
+        QCOMPARE(v->lblScheda->text(), QStringLiteral("Scheda numero 1: 3 versioni precedenti."));
         QCOMPARE(v->grdVersioni->model()->index(0, 2).data().toString(), QStringLiteral("Campo 2")); // no titles set
         QCOMPARE(v->grdConfronto->model()->index(1, 1).data().toString(), QStringLiteral("Tre"));
         QCOMPARE(v->grdConfronto->model()->index(1, 2).data().toString(), QStringLiteral("Quattro"));

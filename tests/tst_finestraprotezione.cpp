@@ -174,6 +174,9 @@ void TestFinestraProtezione::cifraETogliDallaFinestra() {
         QVERIFY(f->btnTogliCifratura->isVisible() && !f->btnCifra->isVisible());
         QCOMPARE(f->spnBloccaDopo->value(), 10);
         QVERIFY(messaggioCon(QStringLiteral("L'archivio è cifrato")));
+        // The lock's time, changed from never by the encryption, is said.
+        QVERIFY(messaggioCon(QStringLiteral("L'archivio si blocca da solo dopo 10 minuti senza attività (si può "
+                                            "cambiare in «Blocca dopo» di questa finestra).")));
         // The plain copy made first is the one left in the clear.
         QVERIFY(f->btnEliminaCopie->isVisible());
         FormatoSchede formato;

@@ -157,11 +157,18 @@ void TfrmProtezioneDati::btnCifraClick() {
     }
     Inattivita::Avvia({}); // an encrypted archive locks itself after its minutes
     Annunci::Stato(panInfo, QStringLiteral("L'archivio è cifrato."));
+    // The lock's time may have changed with the encryption (from never to its minimum): said.
+    const int minuti = Inattivita::Minuti();
+    const QString blocco =
+        minuti == 0   ? QStringLiteral("L'archivio non si blocca da solo")
+        : minuti == 1 ? QStringLiteral("L'archivio si blocca da solo dopo 1 minuto senza attività")
+                      : QStringLiteral("L'archivio si blocca da solo dopo %1 minuti senza attività").arg(minuti);
     Messaggi::Informazione(QStringLiteral(
         "L'archivio è cifrato: le schede, le versioni precedenti e gli allegati si leggono soltanto con la password "
         "o con la chiave di recupero, e così anche le copie di sicurezza fatte da ora in poi.\n\nLa copia fatta prima "
         "della cifratura, come le precedenti, è in chiaro: conservarla in un posto sicuro oppure eliminarla con "
-        "«Elimina le copie in chiaro...»."));
+        "«Elimina le copie in chiaro...».\n\n")
+                           + blocco + QStringLiteral(" (si può cambiare in «Blocca dopo» di questa finestra)."));
 }
 
 void TfrmProtezioneDati::btnTogliCifraturaClick() {

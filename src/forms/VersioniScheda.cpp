@@ -120,9 +120,21 @@ void TfrmVersioniScheda::FormShow() {
     else if (quante == 0)
         lblScheda->setText(QStringLiteral("Scheda numero %1: non è mai stata modificata dopo il primo salvataggio.")
                                .arg(italiano.toString(m_numero)));
-    else
-        lblScheda->setText(QStringLiteral("Scheda numero %1: %2 versioni precedenti e bozze.")
-                               .arg(italiano.toString(m_numero), italiano.toString(qint64(quante))));
+    else {
+        // "2 versioni precedenti e 1 bozza", in the number each has.
+        qint64 bozze = 0;
+        for (const Storico::Voce &v : versioni.voci)
+            bozze += v.tipo == Storico::Tipo::Bozza ? 1 : 0;
+        const qint64 precedenti = qint64(quante) - bozze;
+        QStringList parti;
+        if (precedenti > 0)
+            parti << (precedenti == 1 ? QStringLiteral("1 versione precedente")
+                                      : QStringLiteral("%1 versioni precedenti").arg(italiano.toString(precedenti)));
+        if (bozze > 0)
+            parti << (bozze == 1 ? QStringLiteral("1 bozza") : QStringLiteral("%1 bozze").arg(italiano.toString(bozze)));
+        lblScheda->setText(QStringLiteral("Scheda numero %1: %2.")
+                               .arg(italiano.toString(m_numero), parti.join(QStringLiteral(" e "))));
+    }
     btnRiporta->setEnabled(quante > 0);
     btnRiporta->setDefault(quante > 0);
     mostraVersione(quante == 0 ? -1 : 0);
