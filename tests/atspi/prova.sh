@@ -8,13 +8,25 @@ varnelio="$1"
 cartella=$(dirname "$0")
 lavoro=$(mktemp -d)
 export DISPLAY=:$((90 + $$ % 9))
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$lavoro"' EXIT
+# Everything started here ends with it, also when a check fails (a shell without job
+# control keeps no list of its jobs for a trap: each one's pid is kept).
+avviati=""
+ferma() {
+    for pid in $avviati; do kill "$pid" 2>/dev/null; done
+    for pid in $avviati; do wait "$pid" 2>/dev/null; done
+    rm -rf "$lavoro"
+}
+trap ferma EXIT
 Xvfb "$DISPLAY" -screen 0 1280x800x24 >/dev/null 2>&1 &
+avviati="$! $avviati"
 sleep 1
 openbox >/dev/null 2>&1 &
+avviati="$! $avviati"
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+avviati="$! $avviati"
 sleep 1
 /usr/bin/python3 "$cartella/ascolta.py" > "$lavoro/uditi" 2>/dev/null &
+avviati="$! $avviati"
 sleep 2
 mkdir -p "$lavoro/archivio" "$lavoro/casa"
 /usr/bin/python3 - "$lavoro/archivio/Database.pro" <<'PY'
@@ -29,6 +41,7 @@ for i in range(3):
 open(sys.argv[1], 'wb').write(schede)
 PY
 HOME="$lavoro/casa" QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$varnelio" "$lavoro/archivio" >/dev/null 2>&1 &
+avviati="$! $avviati"
 sleep 3
 tasti() { xdotool "$@"; sleep 0.7; }
 tasti type VARNELIO
