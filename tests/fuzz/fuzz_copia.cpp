@@ -3,12 +3,12 @@
 // crash nor a hang.
 #include "Archivio.h"
 #include "Copie.h"
+#include "FileDiProva.h"
 #include "IdentitaArchivio.h"
 #include "Modifiche.h"
 #include "Storico.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -33,10 +33,7 @@ struct Base {
         CampoDaTesto(s, Campo::Campo01, QStringLiteral("Rossi Mario"));
         a.ScriviScheda(1, s);
         a.Chiudi();
-        QFile allegato(archivio + QStringLiteral("/Documenti_Allegati/lettera.txt"));
-        if (allegato.open(QIODevice::WriteOnly))
-            allegato.write("Gentile signora, ...");
-        allegato.close();
+        ScriviFile(archivio + QStringLiteral("/Documenti_Allegati/lettera.txt"), "Gentile signora, ...");
         Copie::Richiesta r;
         r.archivio = archivio;
         r.cartellaCopie = file(QStringLiteral("copie"));
@@ -44,9 +41,7 @@ struct Base {
         r.identita = IdentitaArchivio::Assicura(archivio);
         r.adesso = QDateTime(QDate(2027, 1, 4), QTime(9, 0));
         const Copie::Esito fatta = Copie::Crea(r);
-        QFile f(fatta.percorso);
-        if (f.open(QIODevice::ReadOnly))
-            copia = f.readAll();
+        copia = LeggiFile(fatta.percorso);
     }
 };
 
@@ -57,11 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t quan
     QByteArray copia = base.copia;
     ApplicaModifiche(dati, quanti, {&copia});
     const QString percorso = base.file(QStringLiteral("in esame.zip"));
-    QFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!ScriviFile(percorso, copia))
         return 0;
-    f.write(copia);
-    f.close();
     (void)Copie::LeggiManifesto(percorso);
     if (Copie::Verifica(percorso).riuscito()) {
         const QString estratta = base.file(QStringLiteral("estratta"));

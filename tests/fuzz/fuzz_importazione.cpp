@@ -1,10 +1,10 @@
 // A file chosen for an import, whatever its bytes (a CSV, a web page's table, an .xlsx, an
 // .ods or a flat .fods): told apart, read row by row and previewed; refused at most,
 // never a crash nor a hang.
+#include "FileDiProva.h"
 #include "FileImportato.h"
 #include "Importazione.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -12,11 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t quanti) {
     static QTemporaryDir cartella;
     const QString percorso = cartella.filePath(QStringLiteral("elenco"));
-    QFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!ScriviFile(percorso, ComeByte(dati, quanti)))
         return 0;
-    f.write(reinterpret_cast<const char *>(dati), qint64(quanti));
-    f.close();
     const FileImportato::Rilevato rilevato = FileImportato::Rileva(percorso);
     for (int foglio = 0; foglio < std::max<int>(1, int(rilevato.fogli.size())) && foglio < 3; ++foglio) {
         FileImportato::Formato formato = rilevato.formato;

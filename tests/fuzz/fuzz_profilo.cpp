@@ -1,9 +1,9 @@
 // A profile file of any bytes: reads never fail and a written value reads back trimmed.
+#include "FileDiProva.h"
 #include "Profilo.h"
 #include "Testo.h"
 #include "Windows1252.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -11,12 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t quanti) {
     static QTemporaryDir cartella;
     const QString percorso = cartella.filePath(QStringLiteral("Archivio.ini"));
-    {
-        QFile file(percorso);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char *>(dati), qint64(quanti));
-    }
+    if (!ScriviFile(percorso, ComeByte(dati, quanti)))
+        return 0;
     FileProfilo profilo(percorso);
     for (const char *chiave : {"Nome Archivio", "Sottotitolo Archivio", "Campo 01"})
         if (profilo.leggi(QStringLiteral("Database"), QString::fromLatin1(chiave)).size()

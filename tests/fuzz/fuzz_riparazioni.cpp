@@ -5,6 +5,7 @@
 #include "AggiuntaInCorso.h"
 #include "Archivio.h"
 #include "ImportazioneInterrotta.h"
+#include "FileDiProva.h"
 #include "Modifiche.h"
 #include "Storico.h"
 
@@ -51,15 +52,8 @@ struct Base {
         nota = leggi("Database.pro.aggiunta");
         carte.append(reinterpret_cast<const char *>(&s), DimensioneScheda / 2).append(DimensioneScheda / 2 + 1, '\0');
     }
-    QByteArray leggi(const char *nome) const {
-        QFile f(file(nome));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    void scrivi(const char *nome, const QByteArray &b) const {
-        QFile f(file(nome));
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(b);
-    }
+    QByteArray leggi(const char *nome) const { return LeggiFile(file(nome)); }
+    void scrivi(const char *nome, const QByteArray &b) const { ScriviFile(file(nome), b); }
 };
 
 } // namespace

@@ -4,12 +4,12 @@
 // whole reading's check of the header, the repairs, the history's listing and the import's
 // undo must never crash nor hang, whatever the bytes; they may only refuse.
 #include "Archivio.h"
+#include "FileDiProva.h"
 #include "Modifiche.h"
 #include "FileChiavi.h"
 #include "Storico.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -45,15 +45,8 @@ struct Base {
         carte = leggi("Database.pro");
         storico = leggi("Storico.pro");
     }
-    QByteArray leggi(const char *nome) const {
-        QFile f(file(nome));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    void scrivi(const char *nome, const QByteArray &b) const {
-        QFile f(file(nome));
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(b);
-    }
+    QByteArray leggi(const char *nome) const { return LeggiFile(file(nome)); }
+    void scrivi(const char *nome, const QByteArray &b) const { ScriviFile(file(nome), b); }
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // changed anywhere and cut): opened and compared with this archive; refused at most,
 // never a crash nor a hang, and nothing written to either side.
 #include "Archivio.h"
+#include "FileDiProva.h"
 #include "IdentitaArchivio.h"
 #include "Modifiche.h"
 #include "Storico.h"
@@ -46,18 +47,9 @@ struct Base {
         salva(qui(), 1, "Cambiata qui");
         salva(la(), 2, "Cambiata la");
         salva(la(), 4, "Aggiunta la");
-        carte = leggi(la() + QStringLiteral("/Database.pro"));
-        storico = leggi(la() + QStringLiteral("/Storico.pro"));
-        impostazioni = leggi(la() + QStringLiteral("/Archivio.ini"));
-    }
-    static QByteArray leggi(const QString &nome) {
-        QFile f(nome);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void scrivi(const QString &nome, const QByteArray &b) {
-        QFile f(nome);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(b);
+        carte = LeggiFile(la() + QStringLiteral("/Database.pro"));
+        storico = LeggiFile(la() + QStringLiteral("/Storico.pro"));
+        impostazioni = LeggiFile(la() + QStringLiteral("/Archivio.ini"));
     }
 };
 
@@ -67,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dati, std::size_t quan
     static Base base;
     QByteArray carte = base.carte, storico = base.storico, impostazioni = base.impostazioni;
     ApplicaModifiche(dati, quanti, {&carte, &storico, &impostazioni});
-    base.scrivi(base.la() + QStringLiteral("/Database.pro"), carte);
-    base.scrivi(base.la() + QStringLiteral("/Storico.pro"), storico);
-    base.scrivi(base.la() + QStringLiteral("/Archivio.ini"), impostazioni);
+    ScriviFile(base.la() + QStringLiteral("/Database.pro"), carte);
+    ScriviFile(base.la() + QStringLiteral("/Storico.pro"), storico);
+    ScriviFile(base.la() + QStringLiteral("/Archivio.ini"), impostazioni);
     Unione::Sorgente sorgente;
     if (!Unione::Apri(base.la(), base.qui(), base.identita, sorgente).riuscito())
         return 0;
