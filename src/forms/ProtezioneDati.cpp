@@ -167,7 +167,7 @@ void TfrmProtezioneDati::aggiorna() {
     spnBloccaDopo->setValue(Inattivita::Minuti());
     m_aggiornando = false;
 
-    const std::size_t copie = cifrato ? copieInChiaro().size() : 0;
+    const std::size_t copie = cifrato ? copieDellArchivio().inChiaro.size() : 0;
     lblCopie->setText(copie == 0   ? QString()
                       : copie == 1 ? QStringLiteral("Nella cartella delle copie c'è una copia di sicurezza "
                                                     "di questo archivio fatta prima della cifratura: è in "
@@ -187,19 +187,17 @@ void TfrmProtezioneDati::aggiorna() {
     lblAvanzi->setVisible(!avanzi.isEmpty()); // an empty selectable text is a stop for nothing
 }
 
-std::vector<QString> TfrmProtezioneDati::copieInChiaro() const {
-    std::vector<QString> trovate;
-    for (const Copie::CopiaTrovata &c : Copie::Elenca(CopieDelProgramma::Leggi().cartella))
-        if (!c.manifesto.cifrata && CopieDelProgramma::DiQuestoArchivio(c.manifesto))
-            trovate.push_back(c.percorso);
+TfrmProtezioneDati::CopieDellArchivio TfrmProtezioneDati::copieDellArchivio() const {
+    CopieDellArchivio trovate;
+    for (const Copie::CopiaTrovata &c : Copie::Elenca(CopieDelProgramma::Leggi().cartella)) {
+        if (!CopieDelProgramma::DiQuestoArchivio(c.manifesto))
+            continue;
+        if (c.manifesto.cifrata)
+            ++trovate.cifrate;
+        else
+            trovate.inChiaro.push_back(c.percorso);
+    }
     return trovate;
-}
-
-std::size_t TfrmProtezioneDati::copieCifrate() const {
-    std::size_t quante = 0;
-    for (const Copie::CopiaTrovata &c : Copie::Elenca(CopieDelProgramma::Leggi().cartella))
-        quante += c.manifesto.cifrata && CopieDelProgramma::DiQuestoArchivio(c.manifesto) ? 1 : 0;
-    return quante;
 }
 
 void TfrmProtezioneDati::spnBloccaDopoChange() {

@@ -55,9 +55,13 @@ private:
     void aggiorna();
     // The password asked again before the work; false when cancelled or wrong (said).
     bool passwordConfermata(const QString &perche, QString &password);
-    // The plain backup copies of this archive (made before the encryption).
-    std::vector<QString> copieInChiaro() const;
-    std::size_t copieCifrate() const;
+    // This archive's backup copies, in one reading of the copies folder: the plain ones
+    // (made before the encryption) by path, and how many are encrypted.
+    struct CopieDellArchivio {
+        std::vector<QString> inChiaro;
+        std::size_t cifrate = 0;
+    };
+    CopieDellArchivio copieDellArchivio() const;
 
     RigaSuggerimenti *m_suggerimenti = nullptr;
     bool m_cambiaPassword = false;

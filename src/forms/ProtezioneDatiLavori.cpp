@@ -215,11 +215,12 @@ void TfrmProtezioneDati::btnTogliCifraturaClick() {
 }
 
 void TfrmProtezioneDati::btnEliminaCopieClick() {
-    const std::vector<QString> copie = copieInChiaro();
+    const CopieDellArchivio trovate = copieDellArchivio();
+    const std::vector<QString> &copie = trovate.inChiaro;
     if (copie.empty())
         return;
     // The plain copies go only once an encrypted copy, checked whole, can take their place.
-    std::size_t cifrate = copieCifrate();
+    std::size_t cifrate = trovate.cifrate;
     if (cifrate == 0) {
         const Copie::Esito fatta = CopieDelProgramma::Crea(this, Copie::Motivo::AMano);
         if (!fatta.riuscito()) {
@@ -227,7 +228,7 @@ void TfrmProtezioneDati::btnEliminaCopieClick() {
                              QStringLiteral("\n\nLe copie in chiaro non sono state eliminate."));
             return;
         }
-        cifrate = copieCifrate();
+        cifrate = 1;
     }
     const QString domanda =
         copie.size() == 1 ? QStringLiteral("Eliminare la copia di sicurezza in chiaro di questo archivio, fatta prima "
