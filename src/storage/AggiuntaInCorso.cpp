@@ -115,29 +115,27 @@ bool DaSistemare(const QString &archivio) {
     return daSistemare(archivio, file).stato == InCorso;
 }
 
-bool Annota(const QString &archivio, int numero, off_t dove, const unsigned char *carta, int lunghezza) {
+bool Annotazione::annota(const QString &archivio, int numero, off_t dove, const unsigned char *carta,
+                         int lunghezza) {
     struct stat st {};
     const bool nuova = ::lstat(nome(archivio).constData(), &st) != 0;
-    const IOFile::Descrittore file(apri(archivio, O_RDWR | O_CREAT));
-    Nota n;
-    n.stato = InCorso;
-    n.numero = numero;
-    n.dove = dove;
-    n.pezzi = PezziScheda::Di(carta, lunghezza, dove);
-    if (file.fd() < 0 || !scrivi(file.fd(), n, true))
+    m_file.prendi(apri(archivio, O_RDWR | O_CREAT));
+    m_numero = numero;
+    m_dove = dove;
+    m_pezzi = PezziScheda::Di(carta, lunghezza, dove);
+    if (m_file.fd() < 0 || !scrivi(m_file.fd(), {InCorso, numero, dove, m_pezzi}, true)) {
+        m_file.chiudi();
         return false;
+    }
     if (nuova)
         SincronizzaCartella(Percorso(archivio));
     return true;
 }
 
-void Conclusa(const QString &archivio) {
-    IOFile::Descrittore file;
-    Nota n = daSistemare(archivio, file);
-    if (n.stato == InCorso) {
-        n.stato = Scritta;
-        scrivi(file.fd(), n, false); // flushed by the next writer that overwrites, first
-    }
+void Annotazione::conclusa() {
+    if (m_file.fd() >= 0)
+        scrivi(m_file.fd(), {Scritta, m_numero, m_dove, m_pezzi}, false);
+    m_file.chiudi();
 }
 
 bool RiparaSottoBlocco(const QString &archivio, int fd, bool primaDiAggiungere) {

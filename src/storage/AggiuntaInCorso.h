@@ -1,5 +1,8 @@
 #pragma once
 
+#include "IOFile.h"
+#include "PezziScheda.h"
+
 #include <QString>
 
 #include <sys/types.h>
@@ -23,12 +26,22 @@ namespace AggiuntaInCorso {
 
 QString Percorso(const QString &archivio);
 
-// Before the append of card numero (lunghezza bytes at dove), with the card file's
-// exclusive lock held; flushed. False, with errno set, when it cannot be kept: nothing
-// must be written then.
-bool Annota(const QString &archivio, int numero, off_t dove, const unsigned char *carta, int lunghezza);
-// After the card was flushed.
-void Conclusa(const QString &archivio);
+// One add's note, kept open from before its card is written to after.
+class Annotazione {
+public:
+    // Before the append of card numero (lunghezza bytes at dove), with the card file's
+    // exclusive lock held; flushed. False, with errno set, when it cannot be kept: nothing
+    // must be written then.
+    bool annota(const QString &archivio, int numero, off_t dove, const unsigned char *carta, int lunghezza);
+    // After the card was flushed (the note is flushed by the next writer that overwrites).
+    void conclusa();
+
+private:
+    IOFile::Descrittore m_file;
+    int m_numero = 0;
+    off_t m_dove = 0;
+    PezziScheda::Somme m_pezzi{};
+};
 
 // With the card file open for writing (fd) and its exclusive lock held, before anything
 // is written (primaDiAggiungere: an append): an append under way is settled, and one

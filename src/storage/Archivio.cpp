@@ -293,13 +293,14 @@ int TArchivio::AccodaScheda(const TScheda &scheda) {
         }
     } else {
         // Noted first: a power cut may keep the file's new size and not all of the card.
-        if (!AggiuntaInCorso::Annota(m_percorso, nuovo + 1, dove, slot.byte, m_formato.slot()))
+        AggiuntaInCorso::Annotazione nota;
+        if (!nota.annota(m_percorso, nuovo + 1, dove, slot.byte, m_formato.slot()))
             fallisci("write");
         if (!scriviTutto(m_fd, slot.byte, std::size_t(m_formato.slot()), dove) || ::fdatasync(m_fd) != 0) {
             taglia();
             fallisci("write");
         }
-        AggiuntaInCorso::Conclusa(m_percorso);
+        nota.conclusa();
     }
     m_posizione = nuovo + 1;
     m_lettiNelBlocco = 0;

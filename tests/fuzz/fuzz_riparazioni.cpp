@@ -47,8 +47,8 @@ struct Base {
         ::close(fd);
         registro = leggi("Database.pro.importazione");
         ImportazioneInterrotta::Rimuovi(percorso);
-        AggiuntaInCorso::Annota(percorso, 4, off_t(carte.size()), reinterpret_cast<const unsigned char *>(&s),
-                                DimensioneScheda);
+        AggiuntaInCorso::Annotazione().annota(percorso, 4, off_t(carte.size()),
+                                              reinterpret_cast<const unsigned char *>(&s), DimensioneScheda);
         nota = leggi("Database.pro.aggiunta");
         carte.append(reinterpret_cast<const char *>(&s), DimensioneScheda / 2).append(DimensioneScheda / 2 + 1, '\0');
     }
