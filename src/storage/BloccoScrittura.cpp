@@ -45,9 +45,10 @@ struct Verificato {
     ino_t inode = 0;
 };
 
-struct stat statoCarte(const QString &percorso) {
+// The open card file's identity (fd: open on it); all zero when it cannot be told.
+struct stat statoCarte(int fd) {
     struct stat st {};
-    if (::stat(QFile::encodeName(percorso).constData(), &st) != 0)
+    if (::fstat(fd, &st) != 0)
         st = {};
     return st;
 }
@@ -56,15 +57,15 @@ Verificato &verificato() {
     return v;
 }
 
-void segnaVerificato(const QString &percorso) {
+void segnaVerificato(const QString &percorso, int fd) {
     std::lock_guard<std::mutex> g(guardiaVerifica());
-    const struct stat carte = statoCarte(percorso);
+    const struct stat carte = statoCarte(fd);
     verificato() = {percorso, Storico::Stato(percorso), carte.st_dev, carte.st_ino};
 }
 
-bool giaVerificato(const QString &percorso) {
+bool giaVerificato(const QString &percorso, int fd) {
     std::lock_guard<std::mutex> g(guardiaVerifica());
-    const struct stat carte = statoCarte(percorso);
+    const struct stat carte = statoCarte(fd);
     return verificato().percorso == percorso && IOFile::StessoStato(verificato().storico, Storico::Stato(percorso))
            && verificato().dispositivo == carte.st_dev && verificato().inode == carte.st_ino;
 }
@@ -84,11 +85,11 @@ void TArchivio::riparaSottoBlocco(const QString &percorso, int fd, bool perAggiu
     const bool rimandata = SalvataggioInterrotto::Ripara(percorso, fd) == SalvataggioInterrotto::Esito::Rimandata;
     riconcilia(fd);
     if (!rimandata)
-        segnaVerificato(percorso);
+        segnaVerificato(percorso, fd);
 }
 
 // This copy's own write, whole and under the lock, leaves nothing to put right.
-void TArchivio::dopoLaScrittura() { segnaVerificato(m_percorso); }
+void TArchivio::dopoLaScrittura() { segnaVerificato(m_percorso, m_fd); }
 
 void TArchivio::riparaSeServe() {
     // A write another copy left halfway is noted beside the card file or, encrypted, in its
@@ -96,7 +97,7 @@ void TArchivio::riparaSeServe() {
     RiassuntoSchede testa;
     const bool annotata = m_formato.riassunto() && rileggiRiassunto(testa) && testa.inCorso != 0;
     if (!annotata && !ImportazioneInterrotta::Presente(m_percorso) && !AggiuntaInCorso::DaSistemare(m_percorso)
-        && giaVerificato(m_percorso))
+        && giaVerificato(m_percorso, m_fd))
         return;
     // Held by a running copy: its import or its save is still going on, and it is that
     // copy's own to finish.
